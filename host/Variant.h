@@ -1,0 +1,63 @@
+// The one owner of a VARIANT: empty when made, cleared when it goes, so that
+// every way out of a command releases what the command obtained.
+#pragma once
+
+#include "OleAutomation.h"
+
+#include <cstdint>
+#include <utility>
+
+class Variant {
+public:
+    Variant() noexcept { VariantInit(&value_); }
+    ~Variant() { VariantClear(&value_); }
+
+    // A copy is VariantCopy: another reference, a duplicated BSTR, a deep-copied
+    // array. Throws EOleSysError when the copy fails.
+    Variant(const Variant& other);
+    Variant& operator=(const Variant& other);
+
+    // A move hands the VARIANT over; the source is left VT_EMPTY.
+    Variant(Variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
+    Variant& operator=(Variant&& other) noexcept {
+        if (this != &other) {
+            VariantClear(&value_);
+            value_ = other.value_;
+            VariantInit(&other.value_);
+        }
+        return *this;
+    }
+
+    static Variant FromInt(std::int32_t value) noexcept;
+    static Variant FromBool(bool value) noexcept;
+    // Takes over one reference to the interface (AddRef is the caller's).
+    static Variant AttachDispatch(IDispatch* dispatch) noexcept;
+    static Variant AttachUnknown(IUnknown* unknown) noexcept;
+    // Takes over the array, which the Variant destroys.
+    static Variant AttachArray(VARTYPE elementType, SAFEARRAY* array) noexcept;
+
+    VARTYPE Type() const noexcept { return value_.vt; }
+    bool IsEmpty() const noexcept { return value_.vt == VT_EMPTY; }
+
+    const VARIANT& Get() const noexcept { return value_; }
+    VARIANT& Get() noexcept { return value_; }
+
+    // Releases what is held; afterwards VT_EMPTY.
+    void Clear() noexcept { VariantClear(&value_); }
+
+    // Clears, then hands out the VARIANT as the destination of a call that fills it.
+    VARIANT* Receive() noexcept {
+        VariantClear(&value_);
+        return &value_;
+    }
+
+    // Gives up ownership: the caller owns the returned VARIANT.
+    VARIANT Detach() noexcept {
+        VARIANT out = value_;
+        VariantInit(&value_);
+        return out;
+    }
+
+private:
+    VARIANT value_;
+};
