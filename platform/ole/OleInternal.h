@@ -1,0 +1,15 @@
+// Helpers shared by the layer's own source files; not for the program.
+#pragma once
+
+#include "OleAutomation.h"
+
+namespace ole::detail {
+
+// A new BSTR with the same length and text as source; null for a null source
+// or when memory runs out (check the source to tell the two apart).
+BSTR DuplicateBstr(BSTR source) noexcept;
+
+// Whether vt (without VT_BYREF and VT_ARRAY) is a type that a VARIANT can hold.
+bool IsVariantBaseType(VARTYPE vt) noexcept;
+
+}  // namespace ole::detail
