@@ -1,0 +1,45 @@
+#include "HostCommands.h"
+
+#include "ComRef.h"
+#include "LateBoundCall.h"
+#include "OleErrors.h"
+#include "TextConversion.h"
+
+void StartHost(Variant& powerPointApp) {
+    const OleString progId = ToOleString("PowerPoint.Application");
+    CLSID clsid{};
+    OleCheck(CLSIDFromProgID(progId.c_str(), &clsid));
+
+    ComRef<IDispatch> app;
+    OleCheck(
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, app.PutVoid()));
+    // A success without an object would leave nothing to call; keep the old reference.
+    if (!app) OleCheck(E_NOINTERFACE);
+
+    // The move clears the old content only now that the new reference is held.
+    powerPointApp = Variant::AttachDispatch(app.Detach());
+}
+
+void ShowHost(const Variant& powerPointApp, bool checked) {
+    Put(powerPointApp, "Visible", checked);
+}
+
+void QuitHost(const Variant& powerPointApp) {
+    Call(powerPointApp, "Quit");
+}
+
+void AddPresentation(const Variant& powerPointApp) {
+    const Variant presentations = Get(powerPointApp, "Presentations");
+    Call(presentations, "Add");
+}
+
+void CloseActivePresentation(const Variant& powerPointApp) {
+    const Variant presentation = Get(powerPointApp, "ActivePresentation");
+    Call(presentation, "Close");
+}
+
+void AddSlide(const Variant& powerPointApp) {
+    const Variant presentation = Get(powerPointApp, "ActivePresentation");
+    const Variant slides = Get(presentation, "Slides");
+    Call(slides, "Add", {1, 2});
+}

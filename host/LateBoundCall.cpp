@@ -1,0 +1,164 @@
+#include "LateBoundCall.h"
+
+#include "Bstr.h"
+#include "OleErrors.h"
+#include "TextConversion.h"
+
+#include <string>
+#include <vector>
+
+VARIANT Arg::ToSlot() const noexcept {
+    VARIANT slot;
+    VariantInit(&slot);
+    switch (kind_) {
+        case Kind::Int:
+            V_VT(&slot) = VT_I4;
+            V_I4(&slot) = int_;
+            break;
+        case Kind::Bool:
+            V_VT(&slot) = VT_BOOL;
+            V_BOOL(&slot) = bool_ ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
+        case Kind::Variant:
+            slot = variant_->Get();
+            break;
+    }
+    return slot;
+}
+
+namespace {
+
+// Owns the strings that the host leaves in an EXCEPINFO, whatever way the call ends.
+class ExcepInfo {
+public:
+    ExcepInfo() noexcept : info_{} {}
+    ~ExcepInfo() {
+        Bstr source(info_.bstrSource);
+        Bstr description(info_.bstrDescription);
+        Bstr helpFile(info_.bstrHelpFile);
+    }
+    ExcepInfo(const ExcepInfo&) = delete;
+    ExcepInfo& operator=(const ExcepInfo&) = delete;
+
+    EXCEPINFO* Get() noexcept { return &info_; }
+
+    EOleException ToFailure() {
+        if (info_.pfnDeferredFillIn) {
+            auto fill = info_.pfnDeferredFillIn;
+            info_.pfnDeferredFillIn = nullptr;
+            fill(&info_);
+        }
+        std::string message = TrimMessageEnd(BstrToNarrow(info_.bstrDescription));
+        if (message.empty()) message = OleSysMessage(info_.scode);
+        return EOleException(std::move(message), info_.scode, BstrToNarrow(info_.bstrSource),
+                             BstrToNarrow(info_.bstrHelpFile), info_.dwHelpContext);
+    }
+
+private:
+    EXCEPINFO info_;
+};
+
+IDispatch* TargetDispatch(const Variant& target) {
+    const VARIANT& value = target.Get();
+    switch (V_VT(&value)) {
+        case VT_DISPATCH:
+            // A null reference cannot be called; it fails like a reference
+            // that is not an automation object.
+            if (!V_DISPATCH(&value)) throw EOleError("Variant does not reference an automation object");
+            return V_DISPATCH(&value);
+        case VT_UNKNOWN:
+            throw EOleError("Variant does not reference an automation object");
+        default:
+            throw EVariantInvalidOpError();
+    }
+}
+
+WORD FlagsFor(CallForm form, std::size_t argCount, bool resultTaken) {
+    switch (form) {
+        case CallForm::Put:
+            return DISPATCH_PROPERTYPUT;
+        case CallForm::Get:
+            return argCount == 0 ? WORD(DISPATCH_METHOD | DISPATCH_PROPERTYGET) : WORD(DISPATCH_METHOD);
+        case CallForm::Call:
+            break;
+    }
+    // A call that takes a result with no arguments is a get.
+    return resultTaken && argCount == 0 ? WORD(DISPATCH_METHOD | DISPATCH_PROPERTYGET) : WORD(DISPATCH_METHOD);
+}
+
+void Invoke(const Variant& target, std::string_view member, CallForm form, std::span<const Arg> args,
+            Variant* received) {
+    IDispatch* dispatch = TargetDispatch(target);
+
+    OleString name = ToOleString(member);
+    LPOLESTR names[1] = {name.data()};
+    DISPID dispId = DISPID_UNKNOWN;
+    HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispId);
+    if (hr == DISP_E_UNKNOWNNAME)
+        throw EOleError("Method '" + std::string(member) + "' not supported by automation object");
+    if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
+
+    // A put assigns its one value; without exactly one the host would be
+    // handed a named argument that is not there.
+    if (form == CallForm::Put && args.size() != 1)
+        throw EOleSysError(OleSysMessage(DISP_E_BADPARAMCOUNT), DISP_E_BADPARAMCOUNT);
+
+    // The slots are shallow: a Variant argument keeps its owner, so they are
+    // never cleared here.
+    std::vector<VARIANT> slots(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) slots[args.size() - 1 - i] = args[i].ToSlot();
+
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{};
+    params.rgvarg = slots.empty() ? nullptr : slots.data();
+    params.cArgs = static_cast<UINT>(slots.size());
+    if (form == CallForm::Put) {
+        params.rgdispidNamedArgs = &putId;
+        params.cNamedArgs = 1;
+    }
+
+    ExcepInfo excepInfo;
+    hr = dispatch->Invoke(dispId, IID_NULL, 0, FlagsFor(form, args.size(), received != nullptr), &params,
+                          received ? received->Receive() : nullptr, excepInfo.Get(), nullptr);
+    if (hr == DISP_E_EXCEPTION) throw excepInfo.ToFailure();
+    if (hr != S_OK) throw EOleSysError(OleSysMessage(hr), hr);
+}
+
+}  // namespace
+
+void LateBoundCall(const Variant& target, std::string_view member, CallForm form, std::span<const Arg> args,
+                   Variant* result) {
+    Variant received;
+    try {
+        Invoke(target, member, form, args, result ? &received : nullptr);
+        if (result) {
+            Variant copy(received);
+            *result = std::move(copy);
+        }
+    } catch (...) {
+        // The destination may be the target or an argument, so it is only
+        // touched once the call is over.
+        if (result) result->Clear();
+        throw;
+    }
+}
+
+Variant Get(const Variant& target, std::string_view member) {
+    Variant result;
+    LateBoundCall(target, member, CallForm::Get, {}, &result);
+    return result;
+}
+
+void Call(const Variant& target, std::string_view member, std::initializer_list<Arg> args) {
+    LateBoundCall(target, member, CallForm::Call, std::span<const Arg>(args.begin(), args.size()), nullptr);
+}
+
+Variant CallFor(const Variant& target, std::string_view member, std::initializer_list<Arg> args) {
+    Variant result;
+    LateBoundCall(target, member, CallForm::Call, std::span<const Arg>(args.begin(), args.size()), &result);
+    return result;
+}
+
+void Put(const Variant& target, std::string_view member, Arg value) {
+    LateBoundCall(target, member, CallForm::Put, std::span<const Arg>(&value, 1), nullptr);
+}

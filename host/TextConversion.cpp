@@ -1,0 +1,29 @@
+#include "TextConversion.h"
+
+#include <climits>
+
+OleString ToOleString(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
+    const int inLength = static_cast<int>(text.size());
+    const int outLength = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, nullptr, 0);
+    if (outLength <= 0) return {};
+    OleString out(static_cast<std::size_t>(outLength), OLECHAR{});
+    const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, out.data(), outLength);
+    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return out;
+}
+
+std::string ToNarrow(const OLECHAR* text, std::size_t length) {
+    if (!text || length == 0 || length > static_cast<std::size_t>(INT_MAX)) return {};
+    const int inLength = static_cast<int>(length);
+    const int outLength = WideCharToMultiByte(CP_ACP, 0, text, inLength, nullptr, 0, nullptr, nullptr);
+    if (outLength <= 0) return {};
+    std::string out(static_cast<std::size_t>(outLength), '\0');
+    const int written = WideCharToMultiByte(CP_ACP, 0, text, inLength, out.data(), outLength, nullptr, nullptr);
+    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return out;
+}
+
+std::string BstrToNarrow(BSTR text) {
+    return text ? ToNarrow(text, SysStringLen(text)) : std::string();
+}
