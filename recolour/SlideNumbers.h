@@ -30,6 +30,6 @@ std::int32_t ParseInteger(std::string_view piece);
 
 // Splits text at commas, converts each piece and returns the selection: a
 // VT_ARRAY|VT_VARIANT of eleven elements. Raises the failure of the first bad
-// piece, EConvertError for a twelfth number, or EVariantError when the array
-// cannot be made.
+// piece, an Exception "No more than 11 slide numbers can be given" for a
+// twelfth number, or EVariantError when the array cannot be made.
 Variant BuildSlideNumbers(std::string_view text);

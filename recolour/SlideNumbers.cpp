@@ -1,0 +1,90 @@
+#include "SlideNumbers.h"
+
+#include <string>
+
+namespace {
+
+[[noreturn]] void RaiseNotAnInteger(std::string_view piece) {
+    throw EConvertError("'" + std::string(piece) + "' is not a valid integer value");
+}
+
+// The digit's value in the given base, or -1 when the character is not one of its digits.
+int DigitValue(char c, unsigned base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16) {
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Refuses the twelfth number where it would be stored: dropping it would report
+// a failure as success, and there is no twelfth slot to write to.
+void Store(SlideNumbers& slots, std::size_t& counter, std::int32_t number) {
+    if (counter == slots.size()) throw Exception("No more than 11 slide numbers can be given");
+    slots[counter] = Variant::FromInt(number);
+    ++counter;
+}
+
+Variant Pack(SlideNumbers& slots) {
+    SAFEARRAYBOUND bound{static_cast<ULONG>(slots.size()), 0};
+    SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
+    if (array == nullptr) throw EVariantError("Error creating variant or safe array");
+    // Owned from here on, so a failed copy below still destroys the array.
+    Variant selection = Variant::AttachArray(VT_VARIANT, array);
+    for (LONG index = 0; index < static_cast<LONG>(slots.size()); ++index) {
+        // A VARIANT array stores its own copy of each slot.
+        OleCheck(SafeArrayPutElement(array, &index, &slots[static_cast<std::size_t>(index)].Get()));
+    }
+    return selection;
+}
+
+}  // namespace
+
+std::int32_t ParseInteger(std::string_view piece) {
+    std::size_t at = 0;
+    while (at < piece.size() && piece[at] == ' ') ++at;
+
+    bool negative = false;
+    if (at < piece.size() && (piece[at] == '-' || piece[at] == '+')) {
+        negative = piece[at] == '-';
+        ++at;
+    }
+
+    unsigned base = 10;
+    if (at < piece.size() && (piece[at] == '$' || piece[at] == 'x' || piece[at] == 'X')) {
+        base = 16;
+        at += 1;
+    } else if (at + 1 < piece.size() && piece[at] == '0' && (piece[at + 1] == 'x' || piece[at + 1] == 'X')) {
+        base = 16;
+        at += 2;
+    }
+    if (at == piece.size()) RaiseNotAnInteger(piece);
+
+    // Hexadecimal takes any 32 bits; decimal goes one further below zero than above it.
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t value = 0;
+    for (; at < piece.size(); ++at) {
+        const int digit = DigitValue(piece[at], base);
+        if (digit < 0) RaiseNotAnInteger(piece);
+        value = value * base + static_cast<unsigned>(digit);
+        if (value > limit) RaiseNotAnInteger(piece);
+    }
+
+    // Two's complement with wrap-around: -$1 is -1, -$FFFFFFFF is 1, -$80000000 stays the lowest value.
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    if (negative) bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
+
+Variant BuildSlideNumbers(std::string_view text) {
+    SlideNumbers slots;
+    std::size_t counter = 0;
+    std::string_view remainder = text;
+    for (std::size_t comma = remainder.find(','); comma != std::string_view::npos; comma = remainder.find(',')) {
+        Store(slots, counter, ParseInteger(remainder.substr(0, comma)));
+        remainder.remove_prefix(comma + 1);
+    }
+    if (!remainder.empty()) Store(slots, counter, ParseInteger(remainder));
+    return Pack(slots);
+}
