@@ -51,10 +51,14 @@ enum class SchemeEntry : int {
 
 // The backend sees only checked arguments: an open presentation, an index in
 // 1..count+1, a known layout, an entry in 1..8, a colour in 0..0xFFFFFF.
-// Any of its operations may throw HostError.
+// Any of its operations may throw HostError; its description says what went
+// wrong, and the member table puts "Kind.Member : " before it.
 class Backend {
 public:
     virtual ~Backend() = default;
+
+    // The source of the host's exceptions, as EXCEPINFO gives it.
+    virtual std::string HostName() const { return "Presentation host"; }
 
     virtual bool Visible() = 0;
     virtual void SetVisible(bool visible) = 0;

@@ -1,0 +1,456 @@
+#include "Application.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pphost {
+namespace {
+
+// What every object of one host shares: the backend, and whether the host has gone.
+struct HostContext {
+    std::unique_ptr<Backend> backend;
+    std::string hostName;
+    bool gone = false;
+    IDispatch* application = nullptr;  // the live application object, not owned
+};
+
+std::weak_ptr<HostContext>& CurrentHost() {
+    static std::weak_ptr<HostContext> host;
+    return host;
+}
+
+std::string Str(long long n) {
+    return std::to_string(n);
+}
+
+[[noreturn]] void Refuse(std::string what) {
+    throw HostError(E_INVALIDARG, std::move(what));
+}
+
+// "The index 5 is out of range; valid indices are 1 to 3", or "...; there are none".
+[[noreturn]] void OutOfRange(const std::string& what, std::int32_t value, std::size_t count, const char* plural,
+                             const char* whenNone) {
+    std::string text = "The " + what + " " + Str(value) + " is out of range; ";
+    if (count == 0)
+        text += whenNone;
+    else
+        text += std::string("valid ") + plural + " are 1 to " + Str(static_cast<long long>(count));
+    Refuse(std::move(text));
+}
+
+class HostObject : public DispatchObject {
+protected:
+    explicit HostObject(std::shared_ptr<HostContext> host) : host_(std::move(host)) {}
+
+    HRESULT Availability() const override { return host_->gone ? HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) : S_OK; }
+    std::string SourceName() const override { return host_->hostName; }
+
+    Backend& Host() { return *host_->backend; }
+
+    void RequireOpen(PresentationId presentation, const char* what) {
+        if (!Host().IsOpen(presentation)) throw HostError(E_FAIL, what);
+    }
+
+    std::shared_ptr<HostContext> host_;
+};
+
+// Hands out a new object as the call's result.
+template <class T, class... A>
+void Return(VARIANT& result, A&&... args) {
+    SetResultDispatch(result, new T(std::forward<A>(args)...));
+}
+
+// ---- RGBColor -----------------------------------------------------------------
+
+class RgbColorObject final : public HostObject {
+public:
+    RgbColorObject(std::shared_ptr<HostContext> host, PresentationId presentation, std::vector<SlideId> slides,
+                   SchemeEntry entry)
+        : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)), entry_(entry) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{{"RGB", 1, kGet | kPut, {}, ArgKind::Integer}};
+        return members;
+    }
+    std::string_view KindName() const override { return "RGBColor"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation of these slides has been closed");
+        if (call.form == Form::Put) {
+            const std::int32_t rgb = call.args[0].number;
+            if (rgb < 0 || rgb > 0xFFFFFF) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(rgb));
+                Refuse(std::string("The colour ") + hex + " is out of range; valid colours are 0 to 0xFFFFFF");
+            }
+            Host().SetSchemeColor(presentation_, slides_, entry_, rgb);
+        } else {
+            SetResult(result, Host().SchemeColor(presentation_, slides_.front(), entry_));
+        }
+    }
+
+private:
+    PresentationId presentation_;
+    std::vector<SlideId> slides_;  // never empty
+    SchemeEntry entry_;
+};
+
+// ---- ColorScheme --------------------------------------------------------------
+
+class ColorSchemeObject final : public HostObject {
+public:
+    ColorSchemeObject(std::shared_ptr<HostContext> host, PresentationId presentation, std::vector<SlideId> slides)
+        : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{{"Colors", 1, kMethod, {{ArgKind::Integer}}}};
+        return members;
+    }
+    std::string_view KindName() const override { return "ColorScheme"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation of these slides has been closed");
+        const std::int32_t entry = call.args[0].number;
+        if (entry < 1 || entry > 8) OutOfRange("entry", entry, 8, "entries", "");
+        Return<RgbColorObject>(result, host_, presentation_, slides_, static_cast<SchemeEntry>(entry));
+    }
+
+private:
+    PresentationId presentation_;
+    std::vector<SlideId> slides_;
+};
+
+// ---- SlideRange and Slide -----------------------------------------------------
+
+class SlideRangeObject final : public HostObject {
+public:
+    SlideRangeObject(std::shared_ptr<HostContext> host, PresentationId presentation, std::vector<SlideId> slides)
+        : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{{"ColorScheme", 1, kGet, {}}, {"Count", 2, kGet, {}}};
+        return members;
+    }
+    std::string_view KindName() const override { return "SlideRange"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation of these slides has been closed");
+        if (call.member.id == 1)
+            Return<ColorSchemeObject>(result, host_, presentation_, slides_);
+        else
+            SetResult(result, static_cast<std::int32_t>(slides_.size()));
+    }
+
+private:
+    PresentationId presentation_;
+    std::vector<SlideId> slides_;
+};
+
+class SlideObject final : public HostObject {
+public:
+    SlideObject(std::shared_ptr<HostContext> host, PresentationId presentation, SlideId slide)
+        : HostObject(std::move(host)), presentation_(presentation), slide_(slide) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{
+            {"SlideIndex", 1, kGet, {}}, {"Layout", 2, kGet, {}}, {"ColorScheme", 3, kGet, {}}};
+        return members;
+    }
+    std::string_view KindName() const override { return "Slide"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation of this slide has been closed");
+        switch (call.member.id) {
+            case 1: {
+                const auto slides = Host().Slides(presentation_);
+                const auto at = std::find(slides.begin(), slides.end(), slide_);
+                if (at == slides.end()) throw HostError(E_FAIL, "The slide has been deleted");
+                SetResult(result, static_cast<std::int32_t>(at - slides.begin() + 1));
+                break;
+            }
+            case 2:
+                SetResult(result, Host().Layout(presentation_, slide_));
+                break;
+            default:
+                Return<ColorSchemeObject>(result, host_, presentation_, std::vector<SlideId>{slide_});
+        }
+    }
+
+private:
+    PresentationId presentation_;
+    SlideId slide_;
+};
+
+// ---- Slides -------------------------------------------------------------------
+
+// The slides that Range's argument names: one number, or an array of them in
+// which VT_EMPTY entries are passed over; a repeat counts once.
+std::vector<SlideId> SelectSlides(const VARIANT& index, const std::vector<SlideId>& slides) {
+    std::vector<std::int32_t> numbers;
+    const VARIANT& value = Dereferenced(index);
+    if (IsMissing(value)) {
+        // nothing given
+    } else if (auto number = IntegerOf(value)) {
+        numbers.push_back(*number);
+    } else if ((value.vt & VT_ARRAY) && (value.vt & VT_TYPEMASK) != 0) {
+        SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
+        const VARTYPE element = value.vt & VT_TYPEMASK;
+        if (!array || (element != VT_VARIANT && element != VT_I4 && element != VT_I2))
+            throw HostError(DISP_E_TYPEMISMATCH, "");
+        std::size_t count = array->cDims > 0 ? 1 : 0;
+        for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
+        void* data = nullptr;
+        if (FAILED(SafeArrayAccessData(array, &data))) throw HostError(DISP_E_TYPEMISMATCH, "");
+        bool typeMismatch = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (element == VT_I4) {
+                numbers.push_back(static_cast<const LONG*>(data)[i]);
+            } else if (element == VT_I2) {
+                numbers.push_back(static_cast<const SHORT*>(data)[i]);
+            } else {
+                const VARIANT& item = static_cast<const VARIANT*>(data)[i];
+                if (IsMissing(item)) continue;
+                if (auto number = IntegerOf(item))
+                    numbers.push_back(*number);
+                else
+                    typeMismatch = true;
+            }
+        }
+        SafeArrayUnaccessData(array);
+        if (typeMismatch) throw HostError(DISP_E_TYPEMISMATCH, "");
+    } else {
+        throw HostError(DISP_E_TYPEMISMATCH, "");
+    }
+
+    std::vector<SlideId> chosen;
+    for (const std::int32_t number : numbers) {
+        if (number < 1 || static_cast<std::size_t>(number) > slides.size())
+            OutOfRange("slide number", number, slides.size(), "numbers", "the presentation has no slides");
+        const SlideId slide = slides[static_cast<std::size_t>(number - 1)];
+        if (std::find(chosen.begin(), chosen.end(), slide) == chosen.end()) chosen.push_back(slide);
+    }
+    if (chosen.empty()) Refuse("No slide was given");
+    return chosen;
+}
+
+class SlidesObject final : public HostObject {
+public:
+    SlidesObject(std::shared_ptr<HostContext> host, PresentationId presentation)
+        : HostObject(std::move(host)), presentation_(presentation) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{
+            {"Add", 1, kMethod, {{ArgKind::Integer}, {ArgKind::Integer}}},
+            {"Count", 2, kGet, {}},
+            {"Item", 3, kMethod, {{ArgKind::Integer}}},
+            {"Range", 4, kMethod, {{ArgKind::Value}}},
+        };
+        return members;
+    }
+    std::string_view KindName() const override { return "Slides"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation of these slides has been closed");
+        const std::vector<SlideId> slides = Host().Slides(presentation_);
+        switch (call.member.id) {
+            case 1: {
+                const std::int32_t index = call.args[0].number;
+                const std::int32_t layout = call.args[1].number;
+                if (index < 1 || static_cast<std::size_t>(index) > slides.size() + 1)
+                    OutOfRange("index", index, slides.size() + 1, "indices", "");
+                if (layout < 1 || layout > 12)
+                    Refuse("The layout " + Str(layout) + " is not known; valid layouts are 1 to 12");
+                const SlideId slide = Host().AddSlide(presentation_, index, layout);
+                Return<SlideObject>(result, host_, presentation_, slide);
+                break;
+            }
+            case 2:
+                SetResult(result, static_cast<std::int32_t>(slides.size()));
+                break;
+            case 3: {
+                const std::int32_t index = call.args[0].number;
+                if (index < 1 || static_cast<std::size_t>(index) > slides.size())
+                    OutOfRange("index", index, slides.size(), "indices", "the presentation has no slides");
+                Return<SlideObject>(result, host_, presentation_, slides[static_cast<std::size_t>(index - 1)]);
+                break;
+            }
+            default:
+                Return<SlideRangeObject>(result, host_, presentation_, SelectSlides(*call.args[0].value, slides));
+        }
+    }
+
+private:
+    PresentationId presentation_;
+};
+
+// ---- Presentation(s) ----------------------------------------------------------
+
+class PresentationObject final : public HostObject {
+public:
+    PresentationObject(std::shared_ptr<HostContext> host, PresentationId presentation)
+        : HostObject(std::move(host)), presentation_(presentation) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{{"Close", 1, kMethod, {}}, {"Slides", 2, kGet, {}}, {"Name", 3, kGet, {}}};
+        return members;
+    }
+    std::string_view KindName() const override { return "Presentation"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        RequireOpen(presentation_, "The presentation has been closed");
+        switch (call.member.id) {
+            case 1:
+                Host().Close(presentation_);
+                break;
+            case 2:
+                Return<SlidesObject>(result, host_, presentation_);
+                break;
+            default:
+                SetResultText(result, Host().Name(presentation_));
+        }
+    }
+
+private:
+    PresentationId presentation_;
+};
+
+class PresentationsObject final : public HostObject {
+public:
+    explicit PresentationsObject(std::shared_ptr<HostContext> host) : HostObject(std::move(host)) {}
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{
+            {"Add", 1, kMethod, {{ArgKind::Flag, true}}},
+            {"Count", 2, kGet, {}},
+            {"Item", 3, kMethod, {{ArgKind::Integer}}},
+        };
+        return members;
+    }
+    std::string_view KindName() const override { return "Presentations"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        switch (call.member.id) {
+            case 1: {
+                const bool withWindow = !call.args[0].given || call.args[0].number != 0;
+                Return<PresentationObject>(result, host_, Host().AddPresentation(withWindow));
+                break;
+            }
+            case 2:
+                SetResult(result, static_cast<std::int32_t>(Host().Presentations().size()));
+                break;
+            default: {
+                const auto open = Host().Presentations();
+                const std::int32_t index = call.args[0].number;
+                if (index < 1 || static_cast<std::size_t>(index) > open.size())
+                    OutOfRange("index", index, open.size(), "indices", "no presentation is open");
+                Return<PresentationObject>(result, host_, open[static_cast<std::size_t>(index - 1)]);
+            }
+        }
+    }
+};
+
+// ---- Application --------------------------------------------------------------
+
+class ApplicationObject final : public HostObject {
+public:
+    explicit ApplicationObject(std::shared_ptr<HostContext> host) : HostObject(std::move(host)) {
+        host_->application = this;
+    }
+    ~ApplicationObject() override {
+        if (host_->application == this) host_->application = nullptr;
+    }
+
+protected:
+    const MemberTable& Members() const override {
+        static const MemberTable members{
+            {"Visible", 1, kGet | kPut, {}, ArgKind::Flag},
+            {"Quit", 2, kMethod, {}},
+            {"Presentations", 3, kGet, {}},
+            {"ActivePresentation", 4, kGet, {}},
+        };
+        return members;
+    }
+    std::string_view KindName() const override { return "Application"; }
+
+    void Run(const Call& call, VARIANT& result) override {
+        switch (call.member.id) {
+            case 1:
+                if (call.form == Form::Put)
+                    Host().SetVisible(call.args[0].number != 0);
+                else
+                    SetResultBool(result, Host().Visible());
+                break;
+            case 2: {
+                // The host is gone whatever its backend says; the backend (and
+                // the window it carries) goes with it.
+                struct Gone {
+                    HostContext& host;
+                    ~Gone() {
+                        host.gone = true;
+                        host.backend.reset();
+                    }
+                } gone{*host_};
+                Host().Quit();
+                break;
+            }
+            case 3:
+                Return<PresentationsObject>(result, host_);
+                break;
+            default: {
+                const auto active = Host().ActivePresentation();
+                if (!active) throw HostError(E_FAIL, "No presentation is open");
+                Return<PresentationObject>(result, host_, *active);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    try {
+        std::shared_ptr<HostContext> host = CurrentHost().lock();
+        if (!host || host->gone) {
+            std::unique_ptr<Backend> backend = makeBackend ? makeBackend() : nullptr;
+            if (!backend) return E_FAIL;
+            host = std::make_shared<HostContext>();
+            host->hostName = backend->HostName();
+            host->backend = std::move(backend);
+            CurrentHost() = host;
+        }
+        IDispatch* application = host->application;
+        if (application)
+            application->AddRef();
+        else
+            application = new ApplicationObject(host);
+        const HRESULT hr = application->QueryInterface(riid, ppv);
+        application->Release();
+        return hr;
+    } catch (const HostError& error) {
+        return FAILED(error.Code()) ? error.Code() : E_FAIL;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+bool HostRunning() {
+    const auto host = CurrentHost().lock();
+    return host && !host->gone;
+}
+
+}  // namespace pphost
