@@ -1,0 +1,189 @@
+#include "Application.h"
+
+#include "Controls.h"
+#include "OleErrors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+std::string ApplicationTitleFromPath(std::string_view path) {
+    if (const auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (const auto dot = path.find('.'); dot != std::string_view::npos) path = path.substr(0, dot);
+    // Lower-cased by character, so that a name in another script changes too.
+    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    QList<uint> codePoints = name.toUcs4();
+    for (qsizetype i = 1; i < codePoints.size(); ++i) codePoints[i] = QChar::toLower(codePoints[i]);
+    const QString title =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+    return title.toUtf8().toStdString();
+}
+
+std::string ExecutablePath() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(length));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);  // may have been cut: try again with more room
+    }
+}
+
+std::string ErrorBoxText(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) message += '.';
+    return message;
+}
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void WriteSignalByte(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+TApplication::TApplication(QApplication& qtApplication) : QObject(&qtApplication) {
+    Application = this;
+    // Only the main form decides when the program ends, not the last window.
+    qtApplication.setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("slideremote"));
+    SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    SetIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+TApplication::~TApplication() {
+    if (signalNotifier_) {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_DFL);
+        delete signalNotifier_;
+        close(signalPipe[0]);
+        close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+    }
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string title) {
+    title_ = std::move(title);
+    // The program's name to the desktop (the window class). Not the display
+    // name: that would be appended to the main window's caption.
+    QCoreApplication::setApplicationName(QString::fromStdString(title_));
+}
+
+void TApplication::SetIcon(const QIcon& icon) {
+    icon_ = icon;
+    QApplication::setWindowIcon(icon_);
+}
+
+TForm* TApplication::MainForm() const noexcept {
+    return mainForm_.data();
+}
+
+void TApplication::CreateForm(TForm* form) {
+    if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+    if (mainForm_) {
+        mainForm_->show();
+        mainForm_->FocusFirstControl();
+    }
+    if (terminated_) return;
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // exit, not quit: quit would first ask every window to close, and another
+    // window (the host's) could refuse and keep the program running.
+    if (running_) QCoreApplication::exit(0);
+}
+
+void TApplication::HandleTerminationSignals() {
+    if (signalNotifier_) return;
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, &TApplication::OnTerminationSignal);
+    struct sigaction action {};
+    action.sa_handler = WriteSignalByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
+void TApplication::OnTerminationSignal() {
+    std::array<char, 64> bytes{};
+    while (read(signalPipe[0], bytes.data(), bytes.size()) > 0) {
+    }
+    Terminate();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    QWidget* owner = mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (focused) {
+        focused->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const Exception& failure) {
+        message = failure.Message();
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory";
+    } catch (const std::exception& failure) {
+        message = failure.what();
+    } catch (...) {
+        message = "Unknown failure";
+    }
+    try {
+        ShowException(message);
+    } catch (...) {
+        std::fputs(ErrorBoxText(message).c_str(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+void DispatchClick(const TNotifyEvent& handler, TObject* sender) noexcept {
+    if (!handler) return;
+    if (Application) {
+        Application->Dispatch([&] { handler(sender); });
+        return;
+    }
+    try {
+        handler(sender);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", ErrorBoxText(failure.what()).c_str());
+    } catch (...) {
+        std::fputs("Unknown failure.\n", stderr);
+    }
+}

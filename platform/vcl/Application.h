@@ -1,0 +1,85 @@
+// The application object: the title, the icon, the event loop, the error box,
+// and the dispatch in which every click handler runs.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QApplication;
+class QSocketNotifier;
+class TForm;
+
+using TObject = QObject;
+// A click handler: takes the control that raised the event.
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// The title a program of that executable path carries: the file name after
+// the last "/", cut at its first ".", every character after the first lower-cased.
+std::string ApplicationTitleFromPath(std::string_view path);
+// The full path of the running executable, as the kernel reports it (no length limit).
+std::string ExecutablePath();
+// The text of the error box for a failure's message: a "." is appended when the
+// message is not empty and its last byte is above 0x2E.
+std::string ErrorBoxText(std::string message);
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    // Works over an existing QApplication; takes the title from the running
+    // executable and the icon from the program's resources.
+    explicit TApplication(QApplication& qtApplication);
+    ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    const std::string& Title() const noexcept { return title_; }
+    // Sets the title, which is also the program's name to the desktop.
+    void SetTitle(std::string title);
+    const QIcon& Icon() const noexcept { return icon_; }
+    void SetIcon(const QIcon& icon);
+
+    // The first form registered becomes the main form: closing it ends the loop.
+    void CreateForm(TForm* form);
+    TForm* MainForm() const noexcept;
+
+    // Shows the main form with the focus on its first control in tab order and
+    // runs the event loop until Terminate.
+    void Run();
+    // Ends the event loop (at once when it runs, or as soon as Run starts).
+    void Terminate();
+    bool Terminated() const noexcept { return terminated_; }
+
+    // SIGTERM, SIGINT and SIGHUP end the loop as Terminate does.
+    void HandleTerminationSignals();
+
+    // The error box: the message by the "." rule, the title as caption, one
+    // OK button, the error icon, modal over every window of the program; the
+    // focus goes back where it was when it closes.
+    void ShowException(const std::string& message);
+
+    // Runs a click handler so that no failure leaves it: a failure is shown
+    // in the error box and the loop goes on.
+    void Dispatch(const std::function<void()>& handler) noexcept;
+
+private:
+    void OnTerminationSignal();
+
+    std::string title_;
+    QIcon icon_;
+    QPointer<TForm> mainForm_;
+    bool terminated_ = false;
+    bool running_ = false;
+    QSocketNotifier* signalNotifier_ = nullptr;
+};
+
+// The one application object, while it exists.
+extern TApplication* Application;
+
+// Runs a handler within the application's dispatch (or, with no application
+// object, with its failure written to stderr): nothing ever propagates.
+void DispatchClick(const TNotifyEvent& handler, TObject* sender) noexcept;

@@ -1,0 +1,180 @@
+#include "Controls.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr Qt::KeyboardModifiers kHeldModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+}  // namespace
+
+void SetControlBounds(QWidget& control, int left, int top, int width, int height) {
+    control.setGeometry(left, top, width, height);
+}
+
+// ---- TForm ------------------------------------------------------------------
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    boundsSet_ = true;
+    // Until the frame is known the whole outer size goes to the client area.
+    resize(width, height);
+    move(left, top);
+}
+
+void TForm::FitOuterBounds() {
+    if (!boundsSet_ || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int frameWidth = frame.width() - client.width();
+    const int frameHeight = frame.height() - client.height();
+    if (frameWidth <= 0 && frameHeight <= 0) return;
+    const QSize wanted(width_ - frameWidth, height_ - frameHeight);
+    if (size() != wanted) resize(wanted);
+    if (frame.topLeft() != QPoint(left_, top_)) move(left_, top_);
+}
+
+void TForm::SetCaption(std::string_view text) {
+    setWindowTitle(FromUtf8(text));
+}
+
+void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    firstInTabOrder_ = controls.size() ? *controls.begin() : nullptr;
+}
+
+void TForm::FocusFirstControl() {
+    if (firstInTabOrder_) {
+        firstInTabOrder_->setFocus(Qt::TabFocusReason);
+    } else {
+        focusNextPrevChild(true);
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window manager adds its frame after the window is mapped.
+    QTimer::singleShot(0, this, &TForm::FitOuterBounds);
+}
+
+bool TForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) FitOuterBounds();
+    return handled;
+}
+
+// ---- TButton ----------------------------------------------------------------
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
+}
+
+void TButton::SetCaption(std::string_view text) {
+    setText(FromUtf8(text));
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool modifiersHeld = (event->modifiers() & kHeldModifiers) != Qt::NoModifier;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (modifiersHeld) {
+                event->ignore();
+            } else {
+                event->accept();
+                click();
+            }
+            return;
+        case Qt::Key_Space:
+            if (modifiersHeld) {
+                event->ignore();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- TCheckBox --------------------------------------------------------------
+
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
+    setTristate(false);
+    // clicked comes after the state has changed, and only from the user.
+    connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
+}
+
+void TCheckBox::SetCaption(std::string_view text) {
+    setText(FromUtf8(text));
+}
+
+// ---- TComboBox --------------------------------------------------------------
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // No completion: the field shows what the user typed, no more.
+    setCompleter(nullptr);
+    setCurrentIndex(-1);
+}
+
+void TComboBox::AddItem(std::string_view text) {
+    const int selected = currentIndex();
+    const QString field = currentText();
+    addItem(FromUtf8(text));
+    // Adding the first item must not select it.
+    if (selected < 0) {
+        setCurrentIndex(-1);
+        setEditText(field);
+    }
+}
+
+int TComboBox::ItemIndex() const {
+    const int selected = currentIndex();
+    if (selected < 0) return -1;
+    if (lineEdit() && lineEdit()->text() != itemText(selected)) return -1;
+    return selected;
+}
+
+// ---- TEdit, TLabel ----------------------------------------------------------
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string TEdit::Text() const {
+    return text().toStdString();
+}
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabel::SetCaption(std::string_view text) {
+    setText(FromUtf8(text));
+}
