@@ -1,0 +1,331 @@
+#include "TestObjects.h"
+
+#include <atomic>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A class of the tests that objects are created from: IDispatch only, deleted
+// on its last Release, with a count of the living ones.
+class TestObject final : public IDispatch {
+public:
+    static inline std::atomic<int> alive{0};
+
+    TestObject() { ++alive; }
+    ~TestObject() { --alive; }
+
+    static HRESULT Create(REFIID riid, void** ppv) {
+        auto* object = new TestObject;
+        const HRESULT hr = object->QueryInterface(riid, ppv);
+        object->Release();
+        return hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+    ULONG Refs() const { return refs_; }
+
+private:
+    ULONG refs_ = 1;
+};
+
+constexpr CLSID kStaticClsid = {0x5A1DE000, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
+constexpr CLSID kLocalClsid = {0x5A1DE000, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x02}};
+constexpr CLSID kOtherClsid = {0x5A1DE000, 0x0003, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x03}};
+constexpr CLSID kUnregisteredClsid = {0x5A1DE000, 0x00FF, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xFF}};
+
+// Registers itself while the program starts, as the built-in host does, from
+// another translation unit than the registry's.
+const bool registeredAtStartUp = [] {
+    ole::RegisterClass({u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
+    return true;
+}();
+
+// Opens COM on the test's thread and closes it again, whatever the test does.
+class ClassRegistryTest : public oletest::LeakCheckedTest {
+protected:
+    void SetUp() override {
+        LeakCheckedTest::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ole::RegisterClass({u"SlideRemote.LocalTest", kLocalClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        aliveBefore_ = TestObject::alive;
+    }
+    void TearDown() override {
+        ole::UnregisterClass(kLocalClsid);
+        ole::UnregisterClass(kOtherClsid);
+        CoUninitialize();
+        EXPECT_EQ(TestObject::alive, aliveBefore_) << "an object was leaked";
+        LeakCheckedTest::TearDown();
+    }
+
+private:
+    int aliveBefore_ = 0;
+};
+
+bool SameGuid(const GUID& guid, DWORD d1, WORD d2, WORD d3, std::initializer_list<BYTE> d4) {
+    GUID expected{d1, d2, d3, {}};
+    int i = 0;
+    for (BYTE b : d4) expected.Data4[i++] = b;
+    return IsEqualGUID(guid, expected);
+}
+
+TEST(InterfaceIdentifiers, HaveTheSystemsValues) {
+    EXPECT_TRUE(SameGuid(IID_NULL, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(SameGuid(IID_IUnknown, 0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
+    EXPECT_TRUE(SameGuid(IID_IDispatch, 0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
+    EXPECT_TRUE(SameGuid(IID_ITypeInfo, 0x00020401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
+    EXPECT_FALSE(IsEqualIID(IID_IUnknown, IID_IDispatch));
+}
+
+TEST(CoInitializeCount, FirstCallOpensLaterCallsAreBalanced) {
+    std::thread([] {
+        EXPECT_EQ(CoInitialize(nullptr), S_OK);
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "one CoUninitialize is still owed";
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "every call was balanced";
+        CoUninitialize();
+    }).join();
+}
+
+TEST(CoInitializeCount, UninitializeWithoutInitializeDoesNothing) {
+    std::thread([] {
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_EQ(CoInitialize(nullptr), S_OK);
+        CoUninitialize();
+        void* object = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(CoCreateInstance(kStaticClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
+        EXPECT_EQ(object, nullptr);
+    }).join();
+}
+
+TEST(CoInitializeCount, EachThreadHasItsOwn) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    HRESULT onOtherThread = E_FAIL;
+    HRESULT createWithoutInit = S_OK;
+    std::thread([&] {
+        void* object = nullptr;
+        createWithoutInit = CoCreateInstance(kStaticClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object);
+        onOtherThread = CoInitialize(nullptr);
+        CoUninitialize();
+    }).join();
+    EXPECT_EQ(createWithoutInit, CO_E_NOTINITIALIZED);
+    EXPECT_EQ(onOtherThread, S_OK);
+    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+    CoUninitialize();
+    CoUninitialize();
+}
+
+TEST_F(ClassRegistryTest, ProgIdIsFoundWithoutRegardToAsciiCase) {
+    ASSERT_TRUE(registeredAtStartUp);
+    const char16_t* spellings[] = {u"SlideRemote.StaticTest", u"slideremote.statictest", u"SLIDEREMOTE.STATICTEST"};
+    for (const char16_t* progId : spellings) {
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+        EXPECT_TRUE(IsEqualCLSID(clsid, kStaticClsid));
+    }
+}
+
+TEST_F(ClassRegistryTest, ProgIdLookupFailures) {
+    CLSID clsid = kOtherClsid;
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.Missing", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(u"", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.StaticTes", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.StaticTestX", &clsid), CO_E_CLASSSTRING);
+    EXPECT_TRUE(IsEqualCLSID(clsid, kOtherClsid));
+    EXPECT_EQ(CLSIDFromProgID(nullptr, &clsid), E_INVALIDARG);
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.StaticTest", nullptr), E_INVALIDARG);
+}
+
+TEST_F(ClassRegistryTest, CaseFoldingIsAsciiOnly) {
+    ole::RegisterClass({u"Тест.Класс", kOtherClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(u"Тест.Класс", &clsid), S_OK);
+    EXPECT_EQ(CLSIDFromProgID(u"ТЕСТ.Класс", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(u"Тест.класс", &clsid), CO_E_CLASSSTRING);
+}
+
+TEST_F(ClassRegistryTest, ProgIdLookupNeedsNoCoInitialize) {
+    HRESULT hr = E_FAIL;
+    CLSID clsid{};
+    std::thread([&] { hr = CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid); }).join();
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(IsEqualCLSID(clsid, kLocalClsid));
+}
+
+TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
+    // Same ProgID, another CLSID: the ProgID now names the new class.
+    ole::RegisterClass({u"slideremote.localtest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(clsid, kOtherClsid));
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
+
+    // Same CLSID, another ProgID: the old ProgID is gone.
+    ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.Renamed", &clsid), S_OK);
+}
+
+TEST_F(ClassRegistryTest, UnregisteredClassIsGoneForBothCalls) {
+    ole::UnregisterClass(kLocalClsid);
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
+    ole::UnregisterClass(kUnregisteredClsid);  // removing what is not there is harmless
+}
+
+TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
+    void* object = nullptr;
+    ASSERT_EQ(
+        CoCreateInstance(kLocalClsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, &object),
+        S_OK);
+    ASSERT_NE(object, nullptr);
+    auto* dispatch = static_cast<IDispatch*>(object);
+    EXPECT_EQ(static_cast<TestObject*>(dispatch)->Refs(), 1u);
+    EXPECT_EQ(dispatch->Release(), 0u);
+}
+
+TEST_F(ClassRegistryTest, CreateFailures) {
+    oletest::CountingUnknown outer;
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        IUnknown* outer;
+        DWORD context;
+        const IID* iid;
+        HRESULT expected;
+    } cases[] = {
+        {"an outer object", kLocalClsid, &outer, CLSCTX_LOCAL_SERVER, &IID_IDispatch, CLASS_E_NOAGGREGATION},
+        {"a class never registered", kUnregisteredClsid, nullptr, CLSCTX_ALL, &IID_IDispatch, REGDB_E_CLASSNOTREG},
+        {"a context the class does not serve", kLocalClsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
+         REGDB_E_CLASSNOTREG},
+        {"no context at all", kLocalClsid, nullptr, 0, &IID_IDispatch, REGDB_E_CLASSNOTREG},
+        {"an interface the object lacks", kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, &IID_ITypeInfo, E_NOINTERFACE},
+    };
+    for (const Case& c : cases) {
+        void* object = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(CoCreateInstance(c.clsid, c.outer, c.context, *c.iid, &object), c.expected) << c.what;
+        EXPECT_EQ(object, nullptr) << c.what;
+    }
+    EXPECT_EQ(outer.refs, 1u);
+    EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, nullptr), E_POINTER);
+}
+
+TEST_F(ClassRegistryTest, NotInitializedComesBeforeEveryOtherCheck) {
+    CoUninitialize();
+    oletest::CountingUnknown outer;
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(CoCreateInstance(kUnregisteredClsid, &outer, CLSCTX_ALL, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);  // the fixture's TearDown balances this one
+}
+
+TEST_F(ClassRegistryTest, FactoryResultIsPassedOnAndAFailureHandsOutNothing) {
+    TestObject* leftBehind = nullptr;
+    ole::RegisterClass({u"SlideRemote.Failing", kOtherClsid, CLSCTX_INPROC_SERVER, [&](REFIID, void** ppv) {
+                            // A careless factory: fails, yet fills the pointer.
+                            leftBehind = new TestObject;
+                            *ppv = leftBehind;
+                            return E_OUTOFMEMORY;
+                        }});
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_OUTOFMEMORY);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_NE(leftBehind, nullptr);
+    leftBehind->Release();
+
+    ole::RegisterClass({u"SlideRemote.Positive", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
+                            const HRESULT hr = TestObject::Create(riid, ppv);
+                            return SUCCEEDED(hr) ? S_FALSE : hr;
+                        }});
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_FALSE);
+    ASSERT_NE(object, nullptr);
+    static_cast<IDispatch*>(object)->Release();
+}
+
+TEST_F(ClassRegistryTest, FactoryThatThrowsBecomesAFailureCode) {
+    ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
+                        [](REFIID, void**) -> HRESULT { throw std::bad_alloc(); }});
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_OUTOFMEMORY);
+    EXPECT_EQ(object, nullptr);
+    ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
+                        [](REFIID, void**) -> HRESULT { throw std::runtime_error("broken"); }});
+    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_UNEXPECTED);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(ClassRegistryTest, FactoryMayUseTheRegistryItself) {
+    // A factory that creates another object through the layer must not deadlock.
+    ole::RegisterClass({u"SlideRemote.Outer", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
+                            CLSID inner{};
+                            HRESULT hr = CLSIDFromProgID(u"SlideRemote.LocalTest", &inner);
+                            if (FAILED(hr)) return hr;
+                            return CoCreateInstance(inner, nullptr, CLSCTX_LOCAL_SERVER, riid, ppv);
+                        }});
+    void* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_OK);
+    static_cast<IDispatch*>(object)->Release();
+}
+
+TEST_F(ClassRegistryTest, ConcurrentRegistrationsAndLookupsStayConsistent) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::atomic<int> wrongAnswers{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrongAnswers] {
+            CLSID mine = {0x5A1DE100u + static_cast<DWORD>(t), 0, 0, {0x80, 0, 0, 0, 0, 0, 0, 0}};
+            const std::u16string progId = u"SlideRemote.Thread" + std::u16string(1, static_cast<char16_t>(u'A' + t));
+            for (int round = 0; round < kRounds; ++round) {
+                ole::RegisterClass({progId, mine, CLSCTX_INPROC_SERVER, &TestObject::Create});
+                CLSID found{};
+                if (CLSIDFromProgID(progId.c_str(), &found) != S_OK || !IsEqualCLSID(found, mine)) ++wrongAnswers;
+                CLSID shared{};
+                if (CLSIDFromProgID(u"SlideRemote.StaticTest", &shared) != S_OK) ++wrongAnswers;
+                ole::UnregisterClass(mine);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrongAnswers, 0);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Objects of the tests' own for the OLE layer: interfaces that count their
+// references, and a fixture that proves no BSTR or array outlives a test.
+#pragma once
+
+#include "OleAutomation.h"
+#include "OleLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace oletest {
+
+// An IDispatch that lives on the test's stack and only counts: Release never
+// deletes, so the test can read the count after every step.
+class CountingDispatch final : public IDispatch {
+public:
+    ULONG refs = 1;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv == nullptr) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+};
+
+// An object that is IUnknown only.
+class CountingUnknown final : public IUnknown {
+public:
+    ULONG refs = 1;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv == nullptr) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown)) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+};
+
+// Every test of the layer leaves as many BSTRs and arrays alive as it found.
+class LeakCheckedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bstrsBefore_ = ole::LiveBstrCount();
+        arraysBefore_ = ole::LiveSafeArrayCount();
+    }
+    void TearDown() override {
+        ole::SetSafeArrayCreateFailure(false);
+        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "a BSTR leaked or was freed twice";
+        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore_) << "a SAFEARRAY leaked or was destroyed twice";
+    }
+
+private:
+    std::size_t bstrsBefore_ = 0;
+    std::size_t arraysBefore_ = 0;
+};
+
+}  // namespace oletest
