@@ -220,16 +220,18 @@ public:
         state_->log.push_back(call);
 
         const int index = ++state_->lookups;
-        if (auto failure = state_->lookupFailures.find(index); failure != state_->lookupFailures.end()) {
-            for (UINT i = 0; rgDispId && i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
-            return failure->second.kind == Failure::Kind::UnknownName ? DISP_E_UNKNOWNNAME : failure->second.code;
-        }
-        if (!rgszNames || !rgDispId || cNames == 0) return E_INVALIDARG;
-        const HostNode::Member* member = node_->Find(call.member);
+        std::optional<HRESULT> injected;
+        if (auto failure = state_->lookupFailures.find(index); failure != state_->lookupFailures.end())
+            injected = failure->second.kind == Failure::Kind::UnknownName ? DISP_E_UNKNOWNNAME : failure->second.code;
+        if (!rgszNames || !rgDispId || cNames == 0) return injected.value_or(E_INVALIDARG);
         for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
+        if (injected && FAILED(*injected)) return *injected;
+        // An injected success code still answers the DISPID, so the call can go on.
+        const HostNode::Member* member = node_->Find(call.member);
         if (!member) return DISP_E_UNKNOWNNAME;
         rgDispId[0] = member->dispId;
-        return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+        if (cNames != 1) return DISP_E_UNKNOWNNAME;
+        return injected.value_or(S_OK);
     }
 
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
@@ -256,6 +258,7 @@ public:
         call.excepInfoNull = pExcepInfo == nullptr;
         call.argErrNull = puArgErr == nullptr;
         state_->log.push_back(call);
+        const std::size_t logIndex = state_->log.size() - 1;
 
         const int index = ++state_->invokes;
         const Failure* failure = nullptr;
@@ -273,6 +276,7 @@ public:
             if (member->child) {
                 V_VT(pVarResult) = VT_DISPATCH;
                 V_DISPATCH(pVarResult) = state_->NewObject(member->child);
+                state_->log[logIndex].resultId = state_->nextId - 1;
             } else if (member->intResult) {
                 V_VT(pVarResult) = VT_I4;
                 V_I4(pVarResult) = *member->intResult;
@@ -309,6 +313,7 @@ private:
                     VariantClear(pVarResult);
                     V_VT(pVarResult) = VT_UNKNOWN;
                     V_UNKNOWN(pVarResult) = state_->NewObject(node_);
+                    state_->log.back().resultId = state_->nextId - 1;
                 }
                 return S_OK;
             case Failure::Kind::InvokeCode:

@@ -88,13 +88,14 @@ struct HostCall {
     bool resultNull = true;
     bool excepInfoNull = true;
     bool argErrNull = true;
+    int resultId = 0;  // the object handed out as the result, if any
 };
 
 // What to do instead of the normal answer.
 struct Failure {
     enum class Kind {
         UnknownName,    // GetIDsOfNames: DISP_E_UNKNOWNNAME
-        LookupCode,     // GetIDsOfNames: code
+        LookupCode,     // GetIDsOfNames: code (a success code still answers the DISPID)
         Exception,      // Invoke: DISP_E_EXCEPTION with the EXCEPINFO filled
         InvokeCode,     // Invoke: code (S_FALSE or any other)
         ResultInt,      // Invoke: S_OK, result VT_I4 value
