@@ -1,0 +1,111 @@
+// The office host's backing: presentations that live in a running
+// LibreOffice Impress, driven over a UNO pipe connection. The member table of
+// the presentation host answers the same members over this backend as over the
+// built-in one; what differs is noted here.
+//
+// - A new presentation comes with the one slide the office gives every new
+//   Impress document (the built-in host's has none).
+// - The office can insert a page only after another one: Slides.Add at index
+//   1 of a presentation that has slides puts the new slide second.
+// - Colour entry 1 is the page background, entry 2 the colour of all text on
+//   the slide (text shapes, placeholders, text in groups) but the titles,
+//   entry 4 the titles' text; the other entries are kept here and read back.
+// - Visible shows or hides the windows of the presentations made with a
+//   window. With no display the office runs headless: Visible is remembered
+//   but shows nothing.
+// - Letting go without Quit: an office whose windows were shown stays open
+//   for the user; one that was never shown is closed, since nothing could
+//   reach it any more.
+#pragma once
+
+#include "Backend.h"
+
+#include <sys/types.h>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace office {
+
+// CO_E_SERVER_EXEC_FAILURE: the server did not start.
+inline constexpr HRESULT kServerExecFailure = static_cast<HRESULT>(0x80080005u);
+
+struct OfficeOptions {
+    // The office's profile folder, created on first use; empty: DefaultProfileDir().
+    std::string profileDir;
+    // How long the office may take from its start to the first answer.
+    std::chrono::milliseconds startTimeout{30000};
+    // Empty: headless when there is no display. Tests pin it.
+    std::optional<bool> headless;
+};
+
+// Whether LibreOffice Impress is installed where this program was built against.
+bool OfficeInstalled();
+// $SLIDEREMOTE_OFFICE_PROFILE, else $XDG_CACHE_HOME/slideremote/office-profile,
+// else ~/.cache/slideremote/office-profile.
+std::string DefaultProfileDir();
+
+class OfficeBackend final : public pphost::Backend {
+public:
+    // Starts an office and connects to it. Throws pphost::HostError with
+    // kServerExecFailure and a description when it cannot be started or does
+    // not answer within the start time-out.
+    explicit OfficeBackend(OfficeOptions options = {});
+    ~OfficeBackend() override;
+
+    std::string HostName() const override { return "Presentation host (LibreOffice Impress)"; }
+
+    bool Visible() override;
+    void SetVisible(bool visible) override;
+    void Quit() override;
+
+    std::vector<pphost::PresentationId> Presentations() override;
+    pphost::PresentationId AddPresentation(bool withWindow) override;
+    std::optional<pphost::PresentationId> ActivePresentation() override;
+    bool IsOpen(pphost::PresentationId presentation) override;
+    std::string Name(pphost::PresentationId presentation) override;
+    void Close(pphost::PresentationId presentation) override;
+
+    std::vector<pphost::SlideId> Slides(pphost::PresentationId presentation) override;
+    pphost::SlideId AddSlide(pphost::PresentationId presentation, int index, int layout) override;
+    int Layout(pphost::PresentationId presentation, pphost::SlideId slide) override;
+
+    std::int32_t SchemeColor(pphost::PresentationId presentation, pphost::SlideId slide,
+                             pphost::SchemeEntry entry) override;
+    void SetSchemeColor(pphost::PresentationId presentation, std::span<const pphost::SlideId> slides,
+                        pphost::SchemeEntry entry, std::int32_t rgb) override;
+
+    // What the office itself holds, read straight from it (for tests and
+    // diagnostics); pages are 0-based, colours as the office writes them
+    // (0x00RRGGBB, -1 for automatic). They throw HostError like the rest.
+    pid_t ProcessId() const;
+    int PageCount(pphost::PresentationId presentation);
+    // The page's background FillColor, or nullopt when it has no solid fill.
+    std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);
+    // CharColor of each text shape on the page (groups searched), titles or the rest.
+    std::vector<std::int32_t> TextColors(pphost::PresentationId presentation, int page, bool titles);
+    // Whether the presentation's window is shown (its container window).
+    bool WindowShown(pphost::PresentationId presentation);
+    // The office's layout number (AutoLayout) of the page.
+    int PageLayout(pphost::PresentationId presentation, int page);
+    // The window title of the presentation's frame.
+    std::string WindowTitle(pphost::PresentationId presentation);
+    // Closes the document in the office without this host's knowledge, as a
+    // user closing its window does.
+    void CloseInOffice(pphost::PresentationId presentation);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Colours: the host's are 0x00BBGGRR, the office's 0x00RRGGBB.
+constexpr std::int32_t SwapRedBlue(std::int32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+}  // namespace office
