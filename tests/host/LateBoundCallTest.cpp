@@ -446,3 +446,55 @@ TEST_F(LateBoundCallTest, DestinationIsEmptyAfterATargetFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that answers a result or leaves strings in the EXCEPINFO and still
+// reports a failure: whatever it left must be released by the call.
+TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
+    struct Case {
+        const char* name;
+        HRESULT code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"S_FALSE", S_FALSE, "Incorrect function"},
+        {"exception", DISP_E_EXCEPTION, "Left behind"},
+        {"other code", E_FAIL, "Unspecified error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.App().AddHandlerMember("Leaky", [this, &c](const HostCall&, VARIANT* result, EXCEPINFO* info) {
+            if (result) {
+                V_VT(result) = VT_DISPATCH;
+                V_DISPATCH(result) = host_.NewAppDispatch();
+            }
+            if (info) {
+                info->bstrDescription = SysAllocString(u"Left behind.");
+                info->bstrSource = SysAllocString(u"Source");
+                info->bstrHelpFile = SysAllocString(u"help");
+                info->scode = E_FAIL;
+            }
+            return c.code;
+        });
+        Variant result;
+        try {
+            LateBoundCall(app_, "Leaky", CallForm::Get, {}, &result);
+            ADD_FAILURE() << "no failure raised";
+        } catch (const EOleSysError& failure) {
+            EXPECT_EQ(failure.Message(), c.message);
+        }
+        EXPECT_TRUE(result.IsEmpty());
+        EXPECT_EQ(host_.LiveObjects(), 1u) << "the result the host answered was not released";
+        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "the EXCEPINFO strings were not freed";
+    }
+}
+
+TEST_F(LateBoundCallTest, ResultOfACallWithoutDestinationIsNotAskedFor) {
+    const std::size_t created = host_.CreatedObjects();
+    Call(app_, "Presentations");
+    EXPECT_TRUE(host_.Invokes().back().resultNull);
+    EXPECT_EQ(host_.CreatedObjects(), created);
+}
+
+}  // namespace
