@@ -175,6 +175,21 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    SetControlBounds(*this, left, top, width, height);
+    FitWidth();
+}
+
 void TLabel::SetCaption(std::string_view text) {
     setText(FromUtf8(text));
+    FitWidth();
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitWidth();
+}
+
+void TLabel::FitWidth() {
+    resize(sizeHint().width(), height());
 }

@@ -2,7 +2,7 @@
 // keyboard and click behaviour the program's users expect of them.
 #pragma once
 
-#include "Application.h"
+#include "TApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,11 +99,19 @@ public:
     std::string Text() const;
 };
 
-// A static text that never takes the focus.
+// A static text that never takes the focus. Like the platform's labels it
+// sizes its width to its text (AutoSize), so that the text shows whole in
+// whatever font the system has; the left and top stay where they are placed.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabel(QWidget* parent);
-    void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
+    void SetBounds(int left, int top, int width, int height);
     void SetCaption(std::string_view text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitWidth();
 };

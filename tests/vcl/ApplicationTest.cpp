@@ -1,6 +1,6 @@
-#include "Application.h"
 #include "Controls.h"
 #include "OleErrors.h"
+#include "TApplication.h"
 
 #include <QApplication>
 #include <QMessageBox>

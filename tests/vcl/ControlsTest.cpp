@@ -1,6 +1,6 @@
-#include "Application.h"
 #include "Controls.h"
 #include "OleErrors.h"
+#include "TApplication.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,7 +78,14 @@ TEST_F(FormFixture, ControlsSitWhereTheyArePlaced) {
     ASSERT_TRUE(active);
     EXPECT_EQ(button->geometry(), QRect(10, 10, 100, 25));
     EXPECT_EQ(combo->geometry(), QRect(150, 10, 145, 21));
-    EXPECT_EQ(label->geometry(), QRect(150, 70, 60, 13));
+    // A label keeps its place and height and takes the width of its text.
+    EXPECT_EQ(label->pos(), QPoint(150, 70));
+    EXPECT_EQ(label->height(), 13);
+    EXPECT_EQ(label->width(), label->sizeHint().width());
+    const int before = label->width();
+    label->SetCaption("Фон и ещё немного текста");
+    EXPECT_GT(label->width(), before);
+    EXPECT_EQ(label->pos(), QPoint(150, 70));
     EXPECT_EQ(button->text(), QString("Кнопка"));
     // No window manager here: the outer rectangle is the client rectangle.
     EXPECT_EQ(form.frameGeometry(), QRect(100, 80, 300, 200));
