@@ -232,7 +232,17 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
         Run(Call{*member, form, args}, result);
     } catch (const HostError& error) {
         VariantClear(&result);
-        if (error.Description().empty()) return error.Code();
+        if (error.Description().empty()) {
+            // A value the member looked into itself was of the wrong type.
+            if (error.Code() == DISP_E_TYPEMISMATCH && form == Form::Method) {
+                for (UINT i = 0; i < params.cArgs && i < member->args.size(); ++i)
+                    if (member->args[i].kind == ArgKind::Value) {
+                        argError(params.cArgs - 1 - i);
+                        break;
+                    }
+            }
+            return error.Code();
+        }
         try {
             return Fail(pExcepInfo, error.Code(), SourceName(),
                         Described(KindName(), member->name, error.Description()));

@@ -1,0 +1,170 @@
+// The registered host and its window, headless: created by ProgID, hidden
+// at start, shown and hidden through Visible, tabs and thumbnails following
+// every change, hidden by the user, gone with the host.
+#include "HostWindow.h"
+#include "TestHost.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTabBar>
+
+namespace pphosttest {
+namespace {
+
+using pphost::window::HostWindow;
+
+HostWindow* FindWindow() {
+    HostWindow* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<HostWindow*>(widget)) {
+            EXPECT_EQ(found, nullptr) << "more than one host window";
+            found = window;
+        }
+    return found;
+}
+
+class WindowTest : public HostTest {
+protected:
+    Variant StartRegisteredHost() {
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
+        IDispatch* app = nullptr;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                   reinterpret_cast<void**>(&app)),
+                  S_OK);
+        return Variant::AttachDispatch(app);
+    }
+
+    // What the slide view shows, painted now.
+    QImage Painted(HostWindow* window) {
+        QCoreApplication::processEvents();
+        return window->Sorter()->grab().toImage();
+    }
+
+    // True when some pixel inside rect has exactly that colour.
+    static bool HasColor(const QImage& image, const QRect& rect, QColor color) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
+        return false;
+    }
+};
+
+TEST_F(WindowTest, RegisteredHostComesWithAHiddenWindow) {
+    Variant app = StartRegisteredHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose)) << "it must not keep the program running";
+    // A second CoCreateInstance reaches the same host and makes no second window.
+    Variant again = StartRegisteredHost();
+    EXPECT_EQ(again.Get().pdispVal, app.Get().pdispVal);
+    EXPECT_EQ(FindWindow(), window);
+}
+
+TEST_F(WindowTest, VisibleShowsAndHidesIt) {
+    Variant app = StartRegisteredHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    Put(app, "Visible", true);
+    EXPECT_TRUE(window->isVisible());
+    Put(app, "Visible", false);
+    EXPECT_FALSE(window->isVisible());
+    Put(app, "Visible", true);
+    // The user closing it hides it; the host runs on and says it is hidden.
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(FindWindow(), window);
+    EXPECT_EQ(RawGet(app, "Visible").result.Get().boolVal, VARIANT_FALSE);
+    Call(Get(app, "Presentations"), "Add");
+    EXPECT_FALSE(window->isVisible()) << "a change does not bring it back";
+    Put(app, "Visible", true);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, TabsFollowThePresentations) {
+    Variant app = StartRegisteredHost();
+    Put(app, "Visible", true);
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->Tabs();
+    EXPECT_EQ(tabs->count(), 0);
+    Variant presentations = Get(app, "Presentations");
+    for (int i = 0; i < 3; ++i) Call(presentations, "Add");
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Presentation1");
+    EXPECT_EQ(tabs->tabText(2), "Presentation3");
+    EXPECT_EQ(tabs->currentIndex(), 2) << "the active one is marked";
+    EXPECT_TRUE(window->windowTitle().contains("Presentation3"));
+
+    Call(Get(app, "ActivePresentation"), "Close");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(window->windowTitle().contains("Presentation2"));
+
+    // The user choosing a tab makes that presentation the active one.
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(Utf8(Get(Get(app, "ActivePresentation"), "Name").Get().bstrVal), "Presentation1");
+    EXPECT_TRUE(window->windowTitle().contains("Presentation1"));
+}
+
+TEST_F(WindowTest, ThumbnailsShowTheActivePresentationsSlidesInTheirColours) {
+    Variant app = StartRegisteredHost();
+    Put(app, "Visible", true);
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    Variant slides = AddPresentation(app, 3);
+    EXPECT_EQ(window->Sorter()->Slides().size(), 3u);
+
+    Variant selection = NumberArray({1, 3});
+    Variant scheme = Get(CallFor(slides, "Range", {selection}), "ColorScheme");
+    Put(CallFor(scheme, "Colors", {1}), "RGB", 0x00800000);  // navy (0x00BBGGRR)
+    Put(CallFor(scheme, "Colors", {2}), "RGB", 0x0000FFFF);  // yellow text
+    Put(CallFor(scheme, "Colors", {4}), "RGB", 0x0000FF00);  // green title
+    const QColor navy(0, 0, 0x80), yellow(0xFF, 0xFF, 0), green(0, 0xFF, 0), white(Qt::white), black(Qt::black);
+
+    const QImage image = Painted(window);
+    struct Expected {
+        int slide;
+        QColor background, title, text;
+    };
+    const Expected expected[] = {{0, navy, green, yellow}, {1, white, black, black}, {2, navy, green, yellow}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.slide + 1);
+        const QRect thumb = window->Sorter()->ThumbnailRect(e.slide);
+        ASSERT_TRUE(image.rect().contains(thumb));
+        // A corner far from any text shows the background.
+        EXPECT_EQ(image.pixelColor(thumb.left() + 4, thumb.bottom() - 4).rgb(), e.background.rgb());
+        EXPECT_TRUE(HasColor(image, thumb.adjusted(8, 8, -8, -thumb.height() / 2), e.title)) << "title";
+        EXPECT_TRUE(HasColor(image, thumb.adjusted(8, 50, -8, -8), e.text)) << "text";
+    }
+
+    // A new slide appears at its place, in the standard colours.
+    Call(slides, "Add", {1, 1});
+    EXPECT_EQ(window->Sorter()->Slides().size(), 4u);
+    const QImage after = Painted(window);
+    const QRect first = window->Sorter()->ThumbnailRect(0), second = window->Sorter()->ThumbnailRect(1);
+    EXPECT_EQ(after.pixelColor(first.left() + 4, first.bottom() - 4).rgb(), white.rgb());
+    EXPECT_EQ(after.pixelColor(second.left() + 4, second.bottom() - 4).rgb(), navy.rgb());
+}
+
+TEST_F(WindowTest, WindowGoesWithTheHost) {
+    {
+        Variant app = StartRegisteredHost();
+        Put(app, "Visible", true);
+        Variant presentation = CallFor(Get(app, "Presentations"), "Add", {true});
+        ASSERT_NE(FindWindow(), nullptr);
+        Call(app, "Quit");
+        EXPECT_EQ(FindWindow(), nullptr) << "Quit closes the window, while references remain";
+    }
+    {
+        Variant app = StartRegisteredHost();
+        Put(app, "Visible", true);
+        ASSERT_NE(FindWindow(), nullptr);
+    }
+    EXPECT_EQ(FindWindow(), nullptr) << "the last reference released takes the window";
+}
+
+}  // namespace
+}  // namespace pphosttest
