@@ -66,20 +66,20 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
     const VARTYPE vt = pvarg->vt;
     if (!IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
     // A VT_BYREF variant points at storage its owner frees; only the tag goes.
-    if ((vt & VT_BYREF) == 0) {
-        if ((vt & VT_ARRAY) != 0) {
-            if (pvarg->parray != nullptr) {
-                const HRESULT hr = SafeArrayDestroy(pvarg->parray);
-                if (FAILED(hr)) return hr;  // a locked array stays where it is
-            }
-        } else if (vt == VT_BSTR) {
-            SysFreeString(pvarg->bstrVal);
-        } else if (vt == VT_DISPATCH || vt == VT_UNKNOWN) {
-            if (pvarg->punkVal != nullptr) pvarg->punkVal->Release();
-        }
+    if ((vt & VT_BYREF) == 0 && (vt & VT_ARRAY) != 0 && pvarg->parray != nullptr) {
+        const HRESULT hr = SafeArrayDestroy(pvarg->parray);
+        if (FAILED(hr)) return hr;  // a locked array stays where it is
     }
+    // The variant is empty before a Release runs, so that whatever the
+    // object does on its way out never finds the reference still here.
+    const VARIANT old = *pvarg;
     pvarg->vt = VT_EMPTY;
     pvarg->llVal = 0;
+    if (vt == VT_BSTR) {
+        SysFreeString(old.bstrVal);
+    } else if ((vt == VT_DISPATCH || vt == VT_UNKNOWN) && old.punkVal != nullptr) {
+        old.punkVal->Release();
+    }
     return S_OK;
 }
 

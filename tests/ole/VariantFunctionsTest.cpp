@@ -94,6 +94,33 @@ TEST_F(VariantFunctionsTest, ClearReleasesDispatchAndUnknownOnce) {
     EXPECT_EQ(dispatch.refs, 0u);
 }
 
+// An object that, on Release, looks at the variant that held it.
+class WatchingUnknown final : public IUnknown {
+public:
+    const VARIANT* watched = nullptr;
+    VARTYPE seenOnRelease = 0xFFFF;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        seenOnRelease = watched->vt;
+        return 0;
+    }
+};
+
+TEST_F(VariantFunctionsTest, ClearEmptiesTheVariantBeforeTheObjectLetsGo) {
+    WatchingUnknown unknown;
+    VARIANT v = Empty();
+    v.vt = VT_UNKNOWN;
+    v.punkVal = &unknown;
+    unknown.watched = &v;
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(unknown.seenOnRelease, VT_EMPTY);
+}
+
 TEST_F(VariantFunctionsTest, ClearAcceptsNullInterfacesAndStrings) {
     VARIANT d = OfDispatch(nullptr);
     VARIANT u = Empty();
