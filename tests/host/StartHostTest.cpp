@@ -132,6 +132,15 @@ TEST_F(StartHostTest, CreationFailuresLeaveTheHeldReference) {
     }
 }
 
+TEST_F(StartHostTest, SuccessWithoutAnObjectLeavesTheHeldReference) {
+    Register();
+    StartHost(app_);
+    const int held = host_.IdOf(app_.Get().pdispVal);
+    registered_->FailCreation(S_FALSE);  // a success code, and no object
+    ExpectStartFails(E_NOINTERFACE, "No such interface supported");
+    EXPECT_EQ(host_.RefCount(held), 1u);
+}
+
 TEST(StartHostUninitialised, FailsBeforeCoInitialize) {
     testhost::RecordingHost host;
     {

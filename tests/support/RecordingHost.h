@@ -26,7 +26,9 @@
 //   ColorEntry: RGB
 //
 // Members are matched without regard to ASCII case; any other name gives
-// DISP_E_UNKNOWNNAME. Change the tree through Node(name).AddMember(...).
+// DISP_E_UNKNOWNNAME. Change the tree through Node(name): AddMember,
+// AddIntMember (answers a VT_I4), AddHandlerMember (a function of your own
+// answers; it may fill the result and EXCEPINFO), RemoveMember.
 //
 // Failures: FailLookup(k, f) / FailInvoke(k, f) fail the k-th GetIDsOfNames or
 // the k-th Invoke (1-based, counted from construction or the last ClearLog());
