@@ -224,6 +224,7 @@ TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
 
 TEST_F(ClassRegistryTest, CreateFailures) {
     oletest::CountingUnknown outer;
+    ole::RegisterClass({u"SlideRemote.NoFactory", kOtherClsid, CLSCTX_ALL, ole::ClassFactory{}});
     struct Case {
         const char* what;
         CLSID clsid;
@@ -237,6 +238,7 @@ TEST_F(ClassRegistryTest, CreateFailures) {
         {"a context the class does not serve", kLocalClsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
          REGDB_E_CLASSNOTREG},
         {"no context at all", kLocalClsid, nullptr, 0, &IID_IDispatch, REGDB_E_CLASSNOTREG},
+        {"a class without a factory", kOtherClsid, nullptr, CLSCTX_ALL, &IID_IDispatch, REGDB_E_CLASSNOTREG},
         {"an interface the object lacks", kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, &IID_ITypeInfo, E_NOINTERFACE},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -133,11 +134,44 @@ TEST(TextConversion, DefaultCharacterIsRefusedForUtf8AndReportedForAnsi) {
     EXPECT_EQ(usedDefault, TRUE);
 }
 
-TEST(TextConversion, EveryBmpCharacterRoundTrips) {
+TEST(TextConversion, EveryCharacterRoundTrips) {
     std::u16string all;
     for (char32_t c = 1; c < 0x10000; ++c)
         if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
+    for (char32_t c = 0x10000; c <= 0x10FFFF; ++c) {
+        all.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        all.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
     EXPECT_EQ(ToWide(ToNarrow(all)), all);
+}
+
+bool IsWellFormedUtf16(const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF) return false;
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+TEST(TextConversion, ArbitraryBytesAlwaysGiveWellFormedText) {
+    // Whatever the bytes, the result is well-formed UTF-16 whose UTF-8 form
+    // converts back to the same text.
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<char>((state >> 16) & 0xFF);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(static_cast<std::size_t>(1 + round % 24), '\0');
+        for (char& b : bytes) b = next();
+        const std::u16string wide = ToWide(bytes);
+        ASSERT_TRUE(IsWellFormedUtf16(wide)) << "round " << round;
+        ASSERT_LE(wide.size(), bytes.size()) << "round " << round;
+        ASSERT_EQ(ToWide(ToNarrow(wide)), wide) << "round " << round;
+    }
 }
 
 }  // namespace
