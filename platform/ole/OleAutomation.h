@@ -246,7 +246,10 @@ struct tagSAFEARRAY {
     ULONG cbElements;
     ULONG cLocks;
     PVOID pvData;
-    SAFEARRAYBOUND rgsabound[1];  // cDims of them; the layer allocates room for all
+    // cDims of them; the layer allocates room for all. Here they stand in the
+    // order given to SafeArrayCreate, where Windows keeps them reversed: read
+    // bounds with SafeArrayGetLBound/GetUBound, never from this member.
+    SAFEARRAYBOUND rgsabound[1];
 };
 using SAFEARRAY = tagSAFEARRAY;
 using LPSAFEARRAY = SAFEARRAY*;
