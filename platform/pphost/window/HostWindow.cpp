@@ -157,10 +157,14 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     file->addAction(QStringLiteral("Скрыть окно"), this, &QWidget::close);
-    menuBar()->addMenu(QStringLiteral("Правка"))->setEnabled(false);
-    menuBar()->addMenu(QStringLiteral("Вид"))->setEnabled(false);
-    menuBar()->addMenu(QStringLiteral("Вставка"))->setEnabled(false);
-    menuBar()->addMenu(QStringLiteral("Показ слайдов"))->setEnabled(false);
+    // The rest is done through automation; the menus say what the window is.
+    const auto offer = [this](const char* menu, const char* item) {
+        menuBar()->addMenu(QString::fromUtf8(menu))->addAction(QString::fromUtf8(item))->setEnabled(false);
+    };
+    offer("Правка", "Отменить");
+    offer("Вид", "Сортировщик слайдов");
+    offer("Вставка", "Новый слайд");
+    offer("Показ слайдов", "С начала");
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
