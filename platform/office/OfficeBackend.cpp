@@ -31,6 +31,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
+#include "MemoryBackend.h"
 #include "OfficeBackend.h"
 #include "OfficeProcess.h"
 
@@ -138,12 +139,6 @@ int HostLayoutOf(sal_Int16 officeLayout) {
     return 12;
 }
 
-// The colour scheme of a new slide, as 0x00BBGGRR: white background, black
-// text and titles, grey shadows, and the usual fill and accents.
-constexpr std::array<std::int32_t, 8> kStandardScheme = {
-    0xFFFFFF, 0x000000, 0x808080, 0x000000, 0xE3E0BB, 0x993333, 0x009999, 0x99CC00,
-};
-
 const OUString kTitleShape = "com.sun.star.presentation.TitleTextShape";
 const OUString kGroupShape = "com.sun.star.drawing.GroupShape";
 
@@ -172,7 +167,7 @@ class OfficeBackend::Impl {
 public:
     struct SlideState {
         int layout = 12;
-        std::array<std::int32_t, 8> scheme = kStandardScheme;
+        std::array<std::int32_t, 8> scheme = pphost::MemoryBackend::kStandardScheme;  // as the built-in host's
     };
 
     struct Presentation {

@@ -1,0 +1,267 @@
+// The office backend against a real headless office: what it does is read
+// back from the office itself, not from what the backend remembers.
+#include "MemoryBackend.h"
+#include "OfficeBackend.h"
+#include "OfficeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using office::OfficeBackend;
+using office::SwapRedBlue;
+using officetest::ProcessAlive;
+using officetest::TestOptions;
+using pphost::HostError;
+using pphost::SchemeEntry;
+
+const HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+
+class OfficeBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(office::OfficeInstalled());
+        backend = std::make_unique<OfficeBackend>(TestOptions());
+    }
+    std::unique_ptr<OfficeBackend> backend;
+};
+
+TEST(OfficeColours, SwapRedBlueTurnsHostOrderIntoOfficeOrder) {
+    EXPECT_EQ(SwapRedBlue(0x0000FF), 0xFF0000);  // red
+    EXPECT_EQ(SwapRedBlue(0xFF0000), 0x0000FF);  // blue
+    EXPECT_EQ(SwapRedBlue(0x123456), 0x563412);
+    EXPECT_EQ(SwapRedBlue(SwapRedBlue(0xABCDEF)), 0xABCDEF);
+}
+
+TEST_F(OfficeBackendTest, NewPresentationComesWithTheOfficesOneSlide) {
+    EXPECT_TRUE(backend->Presentations().empty());
+    EXPECT_FALSE(backend->ActivePresentation());
+    EXPECT_FALSE(backend->Visible());
+
+    const auto first = backend->AddPresentation(true);
+    const auto second = backend->AddPresentation(false);
+    EXPECT_EQ(backend->Presentations(), (std::vector{first, second}));
+    EXPECT_EQ(backend->ActivePresentation(), second);
+    EXPECT_EQ(backend->Name(first), "Presentation1");
+    EXPECT_EQ(backend->Name(second), "Presentation2");
+    EXPECT_EQ(backend->WindowTitle(first), "Presentation1");
+    EXPECT_EQ(backend->PageCount(first), 1);
+    EXPECT_EQ(backend->Slides(first).size(), 1u);
+    // Its colours are the standard scheme's until changed.
+    const auto slide = backend->Slides(first)[0];
+    EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Background), 0xFFFFFF);
+    EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Foreground), 0x000000);
+    EXPECT_FALSE(backend->PageFillColor(first, 0));
+}
+
+TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
+    const auto p = backend->AddPresentation(true);
+    const auto original = backend->Slides(p)[0];
+    struct Case {
+        int index, layout;
+        int officeLayout;  // AutoLayout the page must get
+        int position;      // where the new slide must be, 1-based
+    };
+    const Case cases[] = {
+        {2, 2, 1, 2},    // title and text, at the end
+        {3, 12, 20, 3},  // blank, at the end
+        {2, 11, 19, 2},  // title only, in the middle
+        {1, 1, 0, 2},    // before the first: the office can only put it second
+        {6, 3, 3, 6},    // two columns of text, at the end again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Add(" << c.index << ", " << c.layout << ")");
+        const auto before = backend->Slides(p);
+        const auto added = backend->AddSlide(p, c.index, c.layout);
+        const auto after = backend->Slides(p);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_EQ(backend->PageCount(p), static_cast<int>(after.size()));
+        EXPECT_EQ(after[c.position - 1], added);
+        EXPECT_EQ(backend->PageLayout(p, c.position - 1), c.officeLayout);
+        EXPECT_EQ(backend->Layout(p, added), c.layout);
+        // The others keep their ids and their order.
+        auto rest = after;
+        rest.erase(rest.begin() + (c.position - 1));
+        EXPECT_EQ(rest, before);
+    }
+    EXPECT_EQ(backend->Slides(p)[0], original);
+}
+
+TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 2, 2);
+    backend->AddSlide(p, 3, 1);
+    const auto slides = backend->Slides(p);
+    ASSERT_EQ(slides.size(), 3u);
+    const std::vector range = {slides[0], slides[2]};
+
+    backend->SetSchemeColor(p, range, SchemeEntry::Background, 0x0000FF);  // red, as 0x00BBGGRR
+    backend->SetSchemeColor(p, range, SchemeEntry::Foreground, 0x00FF00);  // green
+    backend->SetSchemeColor(p, range, SchemeEntry::Title, 0xFF0000);       // blue
+    backend->SetSchemeColor(p, range, SchemeEntry::Accent, 0x123456);      // kept by the host
+
+    for (int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(backend->PageFillColor(p, page), 0xFF0000);
+        const auto text = backend->TextColors(p, page, false);
+        const auto titles = backend->TextColors(p, page, true);
+        ASSERT_FALSE(text.empty());
+        ASSERT_FALSE(titles.empty());
+        for (auto colour : text) EXPECT_EQ(colour, 0x00FF00);
+        for (auto colour : titles) EXPECT_EQ(colour, 0x0000FF);
+        const auto slide = slides[static_cast<std::size_t>(page)];
+        EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Background), 0x0000FF);
+        EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Foreground), 0x00FF00);
+        EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Title), 0xFF0000);
+        EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Accent), 0x123456);
+    }
+    // The slide outside the range is untouched, in the office too.
+    EXPECT_FALSE(backend->PageFillColor(p, 1));
+    for (auto colour : backend->TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
+    EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Background), 0xFFFFFF);
+    EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent), pphost::MemoryBackend::kStandardScheme[5]);
+}
+
+TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
+    const auto a = backend->AddPresentation(true);
+    const auto b = backend->AddPresentation(true);
+    const auto c = backend->AddPresentation(true);
+    backend->Close(c);
+    EXPECT_FALSE(backend->IsOpen(c));
+    EXPECT_EQ(backend->ActivePresentation(), b);
+    backend->Close(a);
+    EXPECT_EQ(backend->ActivePresentation(), b);
+    EXPECT_EQ(backend->Presentations(), std::vector{b});
+    backend->Close(b);
+    EXPECT_FALSE(backend->ActivePresentation());
+    EXPECT_TRUE(backend->Presentations().empty());
+    // The office keeps running with no documents.
+    EXPECT_TRUE(ProcessAlive(backend->ProcessId()));
+    const auto d = backend->AddPresentation(true);
+    EXPECT_EQ(backend->Name(d), "Presentation4");
+}
+
+TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) {
+    const auto p = backend->AddPresentation(true);
+    backend->CloseInOffice(p);  // as a user closing its window
+    try {
+        backend->Slides(p);
+        FAIL() << "no failure";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.Code(), DISP_E_EXCEPTION);
+        EXPECT_EQ(e.Description().rfind("Slides : ", 0), 0u) << e.Description();
+        EXPECT_GT(e.Description().size(), std::string("Slides : .").size());
+        EXPECT_EQ(e.Description().back(), '.');
+    }
+    // The office itself is still there.
+    EXPECT_NO_THROW(backend->AddPresentation(true));
+}
+
+TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 2, 2);
+    backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x00FF00);  // modified: no dialog
+    const pid_t pid = backend->ProcessId();
+    backend->Quit();
+    EXPECT_FALSE(ProcessAlive(pid));
+    for (auto call : std::initializer_list<std::function<void()>>{
+             [&] { backend->Visible(); },
+             [&] { backend->AddPresentation(true); },
+             [&] { backend->Slides(p); },
+             [&] { backend->Quit(); },
+         }) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.Code(), kServerUnavailable);
+            EXPECT_EQ(e.Description(), "");
+        }
+    }
+}
+
+TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
+    const auto p = backend->AddPresentation(true);
+    const pid_t pid = backend->ProcessId();
+    ASSERT_EQ(kill(-pid, SIGKILL), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            backend->AddSlide(p, 2, 2);
+            ADD_FAILURE() << "no failure";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.Code(), kServerUnavailable);
+            EXPECT_EQ(e.Description(), "");
+        }
+    }
+    backend.reset();  // letting go of a dead office is safe
+
+    OfficeBackend fresh(TestOptions());
+    EXPECT_NE(fresh.ProcessId(), pid);
+    const auto q = fresh.AddPresentation(true);
+    EXPECT_EQ(fresh.PageCount(q), 1);
+    fresh.Quit();
+}
+
+TEST(OfficeStart, AnOfficeThatDoesNotAnswerInTimeIsAClearFailure) {
+    auto options = TestOptions();
+    options.startTimeout = std::chrono::milliseconds(1);
+    try {
+        OfficeBackend backend(options);
+        FAIL() << "started within 1 ms";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.Code(), office::kServerExecFailure);
+        EXPECT_NE(e.Description().find("did not answer"), std::string::npos) << e.Description();
+    }
+}
+
+TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {
+    pid_t pid = 0;
+    {
+        OfficeBackend backend(TestOptions());
+        pid = backend.ProcessId();
+        const auto p = backend.AddPresentation(true);
+        backend.AddSlide(p, 2, 2);  // modified: closing must not ask
+    }
+    EXPECT_FALSE(ProcessAlive(pid));
+}
+
+TEST(OfficeStart, TheProfileIsCreatedOnFirstUse) {
+    const std::string folder = officetest::TestProfile() + "-fresh/nested";
+    auto options = TestOptions();
+    options.profileDir = folder;
+    {
+        OfficeBackend backend(options);
+        backend.Quit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/user"));
+    std::filesystem::remove_all(officetest::TestProfile() + "-fresh");
+}
+
+TEST(OfficeStart, DefaultProfileFollowsTheEnvironment) {
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+        ~Saved() { value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str()); }
+    };
+    auto save = [](const char* name) {
+        const char* value = std::getenv(name);
+        return Saved{name, value ? std::optional<std::string>(value) : std::nullopt};
+    };
+    const Saved own = save("SLIDEREMOTE_OFFICE_PROFILE"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
+    setenv("SLIDEREMOTE_OFFICE_PROFILE", "/tmp/own-profile", 1);
+    setenv("XDG_CACHE_HOME", "/tmp/cache-home", 1);
+    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/own-profile");
+    unsetenv("SLIDEREMOTE_OFFICE_PROFILE");
+    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/cache-home/slideremote/office-profile");
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "/tmp/home-dir", 1);
+    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/home-dir/.cache/slideremote/office-profile");
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The office host as the remote sees it: registered as "PowerPoint.Application",
+// driven by the remote's own commands through late-bound calls, with the
+// failures the error box would show.
+#include "Application.h"
+#include "ColorChoices.h"
+#include "HostCommands.h"
+#include "LateBoundCall.h"
+#include "OfficeBackend.h"
+#include "OfficeTestSupport.h"
+#include "OleErrors.h"
+#include "OleLayer.h"
+#include "RecolourCommand.h"
+#include "Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+using office::OfficeBackend;
+using officetest::ProcessAlive;
+
+const HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+// {5D1C0E2A-7B43-4C6E-9F21-3A8E6B0C4D17}: the test's registration of the office host.
+constexpr CLSID kTestClsid = {0x5D1C0E2A, 0x7B43, 0x4C6E, {0x9F, 0x21, 0x3A, 0x8E, 0x6B, 0x0C, 0x4D, 0x17}};
+
+// The backend of the host that runs now; valid until that host quits.
+OfficeBackend* currentBackend = nullptr;
+
+class OfficeHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(office::OfficeInstalled());
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ole::RegisterClass({u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
+                                return pphost::CreateApplication(
+                                    [] {
+                                        auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions());
+                                        currentBackend = backend.get();
+                                        return std::unique_ptr<pphost::Backend>(std::move(backend));
+                                    },
+                                    riid, ppv);
+                            }});
+    }
+    void TearDown() override {
+        if (!app.IsEmpty() && pphost::HostRunning()) {
+            try {
+                QuitHost(app);
+            } catch (const Exception&) {
+            }
+        }
+        app.Clear();
+        ole::UnregisterClass(kTestClsid);
+        CoUninitialize();
+        EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+    }
+
+    Variant Slides() { return Get(Get(app, "ActivePresentation"), "Slides"); }
+    int SlideCount() { return IntOf(Get(Slides(), "Count")); }
+    static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
+
+    Variant app;
+};
+
+TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
+    StartHost(app);
+    ASSERT_NE(currentBackend, nullptr);
+    OfficeBackend& office = *currentBackend;
+    AddPresentation(app);
+    for (int i = 0; i < 3; ++i) AddSlide(app);  // Add(1, 2), as the remote's button
+    EXPECT_EQ(SlideCount(), 4);                 // the office's own first slide and three
+    const auto p = *office.ActivePresentation();
+    EXPECT_EQ(office.PageCount(p), 4);
+
+    RecolourSlides(
+        app, "1,3", [] { return 0; }, [] { return 1; });
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        const bool chosen = page == 0 || page == 2;
+        const auto fill = office.PageFillColor(p, page);
+        const auto text = office.TextColors(p, page, false);
+        ASSERT_FALSE(text.empty());
+        if (chosen) {
+            EXPECT_EQ(fill, office::SwapRedBlue(ColorChoices[0]));
+            for (auto colour : text) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[1]));
+        } else {
+            EXPECT_FALSE(fill);
+            for (auto colour : text) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
+        }
+        // And as the host answers it.
+        const Variant rgb =
+            Get(CallFor(Get(CallFor(Slides(), "Range", {page + 1}), "ColorScheme"), "Colors", {1}), "RGB");
+        EXPECT_EQ(IntOf(rgb), chosen ? ColorChoices[0] : 0xFFFFFF);
+    }
+
+    CloseActivePresentation(app);
+    EXPECT_TRUE(office.Presentations().empty());
+    try {
+        Get(app, "ActivePresentation");
+        ADD_FAILURE() << "no failure";
+    } catch (const EOleException& e) {
+        EXPECT_FALSE(e.Message().empty());  // a host exception, with its description
+    }
+}
+
+// Where the office host and the built-in one agree: the member table's checks.
+TEST_F(OfficeHostTest, TheMemberTablesFailuresAreTheSame) {
+    StartHost(app);
+    AddPresentation(app);
+    AddSlide(app);
+    const Variant slides = Slides();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        HRESULT code;  // 0: a failure without a code (the name lookup)
+    };
+    const Case cases[] = {
+        {"unknown member", [&] { Get(app, "NoSuchMember"); }, 0},
+        {"slide beyond the count", [&] { CallFor(slides, "Range", {3}); }, DISP_E_EXCEPTION},
+        {"slide 0", [&] { CallFor(slides, "Range", {0}); }, DISP_E_EXCEPTION},
+        {"layout 13",
+         [&] {
+             Call(slides, "Add", {1, 13});
+         },
+         DISP_E_EXCEPTION},
+        {"index beyond count + 1",
+         [&] {
+             Call(slides, "Add", {4, 1});
+         },
+         DISP_E_EXCEPTION},
+        {"entry 9", [&] { CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {9}); },
+         DISP_E_EXCEPTION},
+        {"colour above 0xFFFFFF",
+         [&] { Put(CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {1}), "RGB", 0x1000000); },
+         DISP_E_EXCEPTION},
+        {"too many arguments",
+         [&] {
+             Call(slides, "Add", {1, 2, 3});
+         },
+         DISP_E_BADPARAMCOUNT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& e) {
+            // A host exception: its description is what the error box shows.
+            EXPECT_EQ(c.code, DISP_E_EXCEPTION) << e.Message();
+            EXPECT_FALSE(e.Message().empty());
+        } catch (const EOleSysError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+        } catch (const EOleError& e) {
+            EXPECT_EQ(c.code, 0) << e.Message();
+            EXPECT_EQ(e.Message(), "Method 'NoSuchMember' not supported by automation object");
+        }
+    }
+    // None of them changed the office's slides.
+    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+}
+
+TEST_F(OfficeHostTest, AfterQuitEveryCallFindsTheServerGoneAndANewStartWorks) {
+    StartHost(app);
+    AddPresentation(app);
+    AddSlide(app);
+    const pid_t first = currentBackend->ProcessId();
+    QuitHost(app);
+    EXPECT_FALSE(ProcessAlive(first));
+    for (auto command : std::initializer_list<std::function<void()>>{
+             [&] { ShowHost(app, true); }, [&] { AddPresentation(app); }, [&] { QuitHost(app); }}) {
+        try {
+            command();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleSysError& e) {
+            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+        }
+    }
+    StartHost(app);
+    EXPECT_NE(currentBackend->ProcessId(), first);
+    AddPresentation(app);
+    EXPECT_EQ(SlideCount(), 1);
+}
+
+TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
+    StartHost(app);
+    AddPresentation(app);
+    const pid_t pid = currentBackend->ProcessId();
+    ASSERT_EQ(kill(-pid, SIGKILL), 0);
+    try {
+        AddSlide(app);
+        ADD_FAILURE() << "no failure";
+    } catch (const EOleSysError& e) {
+        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+        EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+    }
+    // Once the remote lets go of the dead host, a new start gets a new office.
+    app.Clear();
+    EXPECT_FALSE(pphost::HostRunning());
+    StartHost(app);
+    EXPECT_NE(currentBackend->ProcessId(), pid);
+    AddPresentation(app);
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+}
+
+}  // namespace

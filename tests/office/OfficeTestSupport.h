@@ -1,0 +1,24 @@
+// What the office tests share: a private office profile for the whole run
+// (made once, so only the first office start pays for a fresh profile) and
+// the options every test office starts with.
+#pragma once
+
+#include "OfficeBackend.h"
+
+#include <string>
+
+namespace officetest {
+
+// A temporary profile folder, removed when the test program ends.
+const std::string& TestProfile();
+
+// Headless unless the test needs windows.
+office::OfficeOptions TestOptions(bool headless = true);
+
+// Whether a process still runs (zombies count as ended).
+bool ProcessAlive(pid_t pid);
+
+// UNO colours are 0x00RRGGBB.
+inline constexpr std::int32_t kOfficeAutomatic = -1;
+
+}  // namespace officetest
