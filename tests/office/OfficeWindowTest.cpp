@@ -111,7 +111,7 @@ TEST_F(OfficeWindowTest, ScreenshotOfARecolouredPresentation) {
     std::this_thread::sleep_for(std::chrono::seconds(3));  // let it paint
     const auto window = FindWindow("Presentation1");
     ASSERT_TRUE(window);
-    EXPECT_EQ(std::system(("import -window root '" + std::string(file) + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("import -window " + window->id + " '" + std::string(file) + "'").c_str()), 0);
 }
 
 }  // namespace
