@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +25,9 @@ struct EntryColours {
 
 class RecolourEndToEndTest : public testing::Test {
 protected:
+    // The built-in host, also where an office suite could answer instead.
+    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
+
     void SetUp() override {
         ASSERT_GE(CoInitialize(nullptr), 0);
         StartHost(app_);
