@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pphost_window_shot <file.png>\n");
         return 2;
     }
+    setenv("SLIDEREMOTE_HOST", "builtin", 1);  // the built-in host's window is the one pictured
     QApplication application(argc, argv);
     if (FAILED(CoInitialize(nullptr))) return 1;
     int status = 0;
