@@ -1,5 +1,6 @@
 # slideremote_add_test(<name> SOURCES <files…> [LIBRARIES <targets…>] [ENVIRONMENT <VAR=value…>])
-# One GoogleTest binary per subsystem, registered with CTest as one test.
+# One GoogleTest binary per subsystem, registered with CTest as one test. Tests run
+# headless and against the built-in host unless their ENVIRONMENT says otherwise.
 find_package(GTest REQUIRED)
 
 function(slideremote_add_test name)
@@ -11,6 +12,6 @@ function(slideremote_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SLIDEREMOTE_HOST=builtin;${ARG_ENVIRONMENT}"
     TIMEOUT 1200)
 endfunction()
