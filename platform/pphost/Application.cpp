@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "ComRef.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -60,7 +62,7 @@ protected:
 
 // Hands out a new object as the call's result.
 template <class T, class... A>
-void Return(VARIANT& result, A&&... args) {
+void Return(Variant& result, A&&... args) {
     SetResultDispatch(result, new T(std::forward<A>(args)...));
 }
 
@@ -79,7 +81,7 @@ protected:
     }
     std::string_view KindName() const override { return "RGBColor"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         if (call.form == Form::Put) {
             const std::int32_t rgb = call.args[0].number;
@@ -114,7 +116,7 @@ protected:
     }
     std::string_view KindName() const override { return "ColorScheme"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::int32_t entry = call.args[0].number;
         if (entry < 1 || entry > 8) OutOfRange("entry", entry, 8, "entries", "");
@@ -140,7 +142,7 @@ protected:
     }
     std::string_view KindName() const override { return "SlideRange"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         if (call.member.id == 1)
             Return<ColorSchemeObject>(result, host_, presentation_, slides_);
@@ -166,7 +168,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slide"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of this slide has been closed");
         switch (call.member.id) {
             case 1: {
@@ -207,8 +209,16 @@ std::vector<SlideId> SelectSlides(const VARIANT& index, const std::vector<SlideI
             throw HostError(DISP_E_TYPEMISMATCH, "");
         std::size_t count = array->cDims > 0 ? 1 : 0;
         for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
-        void* data = nullptr;
-        if (FAILED(SafeArrayAccessData(array, &data))) throw HostError(DISP_E_TYPEMISMATCH, "");
+        // Held open while it is read; let go on every way out.
+        struct Access {
+            SAFEARRAY* array;
+            void* data = nullptr;
+            explicit Access(SAFEARRAY* a) : array(a) {
+                if (FAILED(SafeArrayAccessData(array, &data))) throw HostError(DISP_E_TYPEMISMATCH, "");
+            }
+            ~Access() { SafeArrayUnaccessData(array); }
+        } access(array);
+        const void* data = access.data;
         bool typeMismatch = false;
         for (std::size_t i = 0; i < count; ++i) {
             if (element == VT_I4) {
@@ -224,7 +234,6 @@ std::vector<SlideId> SelectSlides(const VARIANT& index, const std::vector<SlideI
                     typeMismatch = true;
             }
         }
-        SafeArrayUnaccessData(array);
         if (typeMismatch) throw HostError(DISP_E_TYPEMISMATCH, "");
     } else {
         throw HostError(DISP_E_TYPEMISMATCH, "");
@@ -258,7 +267,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slides"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::vector<SlideId> slides = Host().Slides(presentation_);
         switch (call.member.id) {
@@ -306,7 +315,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentation"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation has been closed");
         switch (call.member.id) {
             case 1:
@@ -339,7 +348,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentations"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         switch (call.member.id) {
             case 1: {
                 const bool withWindow = !call.args[0].given || call.args[0].number != 0;
@@ -383,7 +392,7 @@ protected:
     }
     std::string_view KindName() const override { return "Application"; }
 
-    void Run(const Call& call, VARIANT& result) override {
+    void Run(const Call& call, Variant& result) override {
         switch (call.member.id) {
             case 1:
                 if (call.form == Form::Put)
@@ -431,14 +440,14 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
             host->backend = std::move(backend);
             CurrentHost() = host;
         }
-        IDispatch* application = host->application;
-        if (application)
-            application->AddRef();
-        else
-            application = new ApplicationObject(host);
-        const HRESULT hr = application->QueryInterface(riid, ppv);
-        application->Release();
-        return hr;
+        ComRef<IDispatch> application;
+        if (host->application) {
+            host->application->AddRef();
+            application = ComRef<IDispatch>(host->application);
+        } else {
+            application = ComRef<IDispatch>(new ApplicationObject(host));
+        }
+        return application->QueryInterface(riid, ppv);
     } catch (const HostError& error) {
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
     } catch (const std::bad_alloc&) {

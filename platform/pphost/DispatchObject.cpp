@@ -1,6 +1,7 @@
 #include "DispatchObject.h"
 
 #include "Backend.h"
+#include "Bstr.h"
 
 #include <atomic>
 #include <exception>
@@ -35,10 +36,10 @@ std::u16string Utf16(std::string_view utf8) {
     return out;
 }
 
-BSTR AllocText(std::string_view utf8) {
+Bstr AllocText(std::string_view utf8) {
     const std::u16string text = Utf16(utf8);
-    BSTR out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!out) throw std::bad_alloc();
+    Bstr out(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+    if (!out.Get()) throw std::bad_alloc();
     return out;
 }
 
@@ -91,10 +92,13 @@ std::optional<Argument> Checked(const VARIANT& raw, const ArgRule& rule) {
 
 HRESULT Fail(EXCEPINFO* info, HRESULT code, const std::string& source, const std::string& description) {
     if (info) {
+        Bstr sourceText = AllocText(source);
+        Bstr descriptionText = AllocText(description);
         *info = EXCEPINFO{};
         info->scode = code;
-        info->bstrSource = SysAllocString(Utf16(source).c_str());
-        info->bstrDescription = SysAllocString(Utf16(description).c_str());
+        // The caller frees them, as with every EXCEPINFO.
+        info->bstrSource = sourceText.Detach();
+        info->bstrDescription = descriptionText.Detach();
     }
     return DISP_E_EXCEPTION;
 }
@@ -164,6 +168,7 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNa
 
 HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                                VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
+    if (pVarResult) VariantInit(pVarResult);  // an out parameter: whatever it held is not ours
     if (const HRESULT available = Availability(); available != S_OK) return available;
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
 
@@ -226,12 +231,10 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
         }
     }
 
-    VARIANT result;
-    VariantInit(&result);
+    Variant result;
     try {
         Run(Call{*member, form, args}, result);
     } catch (const HostError& error) {
-        VariantClear(&result);
         if (error.Description().empty()) {
             // A value the member looked into itself was of the wrong type.
             if (error.Code() == DISP_E_TYPEMISMATCH && form == Form::Method) {
@@ -250,44 +253,31 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
             return E_OUTOFMEMORY;
         }
     } catch (const std::bad_alloc&) {
-        VariantClear(&result);
         return E_OUTOFMEMORY;
     } catch (...) {
-        VariantClear(&result);
         return E_UNEXPECTED;
     }
-    if (pVarResult) {
-        VariantClear(pVarResult);
-        *pVarResult = result;  // handed over
-    } else {
-        VariantClear(&result);
-    }
+    if (pVarResult) *pVarResult = result.Detach();
     return S_OK;
 }
 
-void SetResult(VARIANT& result, std::int32_t number) {
-    VariantClear(&result);
-    result.vt = VT_I4;
-    result.lVal = number;
+void SetResult(Variant& result, std::int32_t number) {
+    result = Variant::FromInt(number);
 }
 
-void SetResultBool(VARIANT& result, bool value) {
-    VariantClear(&result);
-    result.vt = VT_BOOL;
-    result.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+void SetResultBool(Variant& result, bool value) {
+    result = Variant::FromBool(value);
 }
 
-void SetResultText(VARIANT& result, std::string_view utf8) {
-    BSTR text = AllocText(utf8);
-    VariantClear(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = text;
+void SetResultText(Variant& result, std::string_view utf8) {
+    Bstr text = AllocText(utf8);
+    result.Clear();
+    result.Get().vt = VT_BSTR;
+    result.Get().bstrVal = text.Detach();
 }
 
-void SetResultDispatch(VARIANT& result, IDispatch* object) {
-    VariantClear(&result);
-    result.vt = VT_DISPATCH;
-    result.pdispVal = object;
+void SetResultDispatch(Variant& result, IDispatch* object) {
+    result = Variant::AttachDispatch(object);
 }
 
 const VARIANT& Dereferenced(const VARIANT& value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "Variant.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,21 +91,21 @@ protected:
     // S_OK while the object can answer; otherwise the code every call gets
     // bare, before any lookup (a host that has gone).
     virtual HRESULT Availability() const { return S_OK; }
-    // Runs a checked call. result is never null (a VT_EMPTY scratch variant
-    // when the caller takes no result). May throw HostError; anything else
+    // Runs a checked call; result starts VT_EMPTY and is handed to the caller
+    // only when the call succeeds. May throw HostError; anything else
     // thrown is reported as E_UNEXPECTED.
-    virtual void Run(const Call& call, VARIANT& result) = 0;
+    virtual void Run(const Call& call, Variant& result) = 0;
 
 private:
     ULONG references_ = 1;
 };
 
-// Helpers for Run: fill the result.
-void SetResult(VARIANT& result, std::int32_t number);
-void SetResultBool(VARIANT& result, bool value);
-void SetResultText(VARIANT& result, std::string_view utf8);
+// Helpers for Run: replace the result.
+void SetResult(Variant& result, std::int32_t number);
+void SetResultBool(Variant& result, bool value);
+void SetResultText(Variant& result, std::string_view utf8);
 // Takes over one reference.
-void SetResultDispatch(VARIANT& result, IDispatch* object);
+void SetResultDispatch(Variant& result, IDispatch* object);
 
 // Resolves VT_BYREF|VT_VARIANT chains, so a member sees the value itself.
 const VARIANT& Dereferenced(const VARIANT& value);

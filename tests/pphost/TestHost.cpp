@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include "Bstr.h"
+
 #include <memory>
 
 namespace pphosttest {
@@ -83,12 +85,10 @@ Outcome Raw(const Variant& target, std::string_view name, WORD flags, const std:
     }
     EXCEPINFO info{};
     out.hr = object->Invoke(id, IID_NULL, 0, flags, &params, out.result.Receive(), &info, &out.argErr);
-    out.source = Utf8(info.bstrSource);
-    out.description = Utf8(info.bstrDescription);
+    const Bstr source(info.bstrSource), description(info.bstrDescription), helpFile(info.bstrHelpFile);
+    out.source = Utf8(source.Get());
+    out.description = Utf8(description.Get());
     out.scode = info.scode;
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
     return out;
 }
 
