@@ -197,6 +197,7 @@ public:
                 gone_ = true;
                 throw Gone();
             }
+            ForgetClosedDocuments();
             throw HostError(DISP_E_EXCEPTION, Describe(member, ToUtf8(e.Message)));
         } catch (const std::exception& e) {
             throw HostError(DISP_E_EXCEPTION, Describe(member, e.what()));
@@ -209,6 +210,28 @@ public:
             return remoteContext_->getServiceManager().is();
         } catch (...) {
             return false;
+        }
+    }
+
+    // Documents the user closed in the office are no longer open here either;
+    // the most recently added of the rest becomes active if need be.
+    void ForgetClosedDocuments() {
+        auto closed = [](const Presentation& p) {
+            try {
+                Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
+                model->getURL();
+                return false;
+            } catch (const css::lang::DisposedException&) {
+                return true;
+            } catch (...) {
+                return false;
+            }
+        };
+        std::erase_if(presentations_, closed);
+        if (active_ && std::none_of(presentations_.begin(), presentations_.end(),
+                                    [&](const Presentation& p) { return p.id == *active_; })) {
+            active_.reset();
+            if (!presentations_.empty()) active_ = presentations_.back().id;
         }
     }
 

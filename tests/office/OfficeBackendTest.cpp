@@ -148,6 +148,7 @@ TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
 }
 
 TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) {
+    const auto kept = backend->AddPresentation(true);
     const auto p = backend->AddPresentation(true);
     backend->CloseInOffice(p);  // as a user closing its window
     try {
@@ -159,7 +160,10 @@ TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) 
         EXPECT_GT(e.Description().size(), std::string("Slides : .").size());
         EXPECT_EQ(e.Description().back(), '.');
     }
-    // The office itself is still there.
+    // The closed one is no longer open here either; the office itself is still there.
+    EXPECT_FALSE(backend->IsOpen(p));
+    EXPECT_EQ(backend->ActivePresentation(), kept);
+    EXPECT_EQ(backend->Presentations(), std::vector{kept});
     EXPECT_NO_THROW(backend->AddPresentation(true));
 }
 
