@@ -1,0 +1,28 @@
+// The window tests need a QApplication for the whole run.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    // An error box that no test expected would wait for a user forever: it
+    // fails the running test and is closed.
+    QPointer<QMessageBox> seenBefore;
+    QTimer strayBoxes;
+    QObject::connect(&strayBoxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box == seenBefore && box->isVisible()) {
+            ADD_FAILURE() << "an error box was left open: " << box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+            box = nullptr;
+        }
+        seenBefore = box;
+    });
+    strayBoxes.start(1000);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,105 @@
+// x11_close_window TITLE SECONDS [wait|close|describe]
+//
+// Waits up to SECONDS for a top-level window titled TITLE on the X display,
+// then, by default ("close"), asks it to close the way a window manager does
+// when the user clicks its close button: a WM_DELETE_WINDOW client message.
+// "wait" only waits; "describe" prints the window's name, class and geometry.
+// Exits 0 when the window was found, 2 when it never appeared, 1 on errors.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string WindowName(Display* display, Window window) {
+    // _NET_WM_NAME (UTF-8) first, as desktops show it; WM_NAME otherwise.
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
+        name.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        return name;
+    }
+    char* wmName = nullptr;
+    if (XFetchName(display, window, &wmName) && wmName) {
+        name = wmName;
+        XFree(wmName);
+    }
+    return name;
+}
+
+Window Find(Display* display, Window window, const std::string& title) {
+    if (WindowName(display, window) == title) return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) found = Find(display, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TITLE SECONDS [wait|close|describe]\n", argv[0]);
+        return 1;
+    }
+    const std::string title = argv[1];
+    const int seconds = std::atoi(argv[2]);
+    const std::string mode = argc > 3 ? argv[3] : "close";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    Window window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        window = Find(display, DefaultRootWindow(display), title);
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!window) {
+        XCloseDisplay(display);
+        return 2;
+    }
+    if (mode == "describe") {
+        XClassHint hint{};
+        if (XGetClassHint(display, window, &hint)) {
+            std::printf("class=%s,%s\n", hint.res_name, hint.res_class);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        std::printf("name=%s\nsize=%dx%d\n", WindowName(display, window).c_str(), attributes.width, attributes.height);
+    } else if (mode == "close") {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// The real slideremote executable under Xvfb: its window closed as a user
+// closes it, termination signals, and the start without a display.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    std::string output;
+    int status = -1;
+};
+
+Outcome RunShell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// Starts the program under a fresh Xvfb, runs the step once its window shows,
+// and prints the program's exit code as "exit=N".
+Outcome UnderXvfb(const std::string& step) {
+    const std::string script =
+        "\"$0\" 2>/dev/null & pid=$!; "
+        "\"$1\" Form1 30 describe || { kill -9 $pid; echo no-window; exit 0; }; " +
+        step + "; wait $pid; echo exit=$?";
+    return RunShell("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 800x600x24' sh -c '" + script + "' '" +
+                    SLIDEREMOTE_EXECUTABLE + "' '" + CLOSE_WINDOW_EXECUTABLE + "' 2>&1");
+}
+
+TEST(Executable, ClosingTheWindowEndsWithExitCodeZero) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Outcome outcome = UnderXvfb("\"$1\" Form1 5 close");
+    EXPECT_NE(outcome.output.find("name=Form1\n"), std::string::npos) << outcome.output;
+    // The window class carries the application title, taken from the executable's name.
+    EXPECT_NE(outcome.output.find("class=slideremote,slideremote\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("size=424x310\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
+}
+
+TEST(Executable, TerminationSignalsEndWithExitCodeZero) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* signalName : {"TERM", "INT", "HUP"}) {
+        const Outcome outcome = UnderXvfb(std::string("kill -") + signalName + " $pid");
+        EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << signalName << ": " << outcome.output;
+    }
+}
+
+TEST(Executable, WithoutADisplayItSaysSoInOneLine) {
+    const Outcome outcome = RunShell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                                     SLIDEREMOTE_EXECUTABLE + "' 2>&1");
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("xvfb-run -a ./run"), std::string::npos) << outcome.output;
+    ASSERT_FALSE(outcome.output.empty());
+    EXPECT_EQ(outcome.output.find('\n'), outcome.output.size() - 1) << outcome.output;
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Start-up and exit of the program, run in this process: the order of the
+// exit, and which display needs the program sees.
+#include "BuiltInHost.h"
+#include "OleLayer.h"
+#include "Program.h"
+#include "TApplication.h"
+#include "Unit1.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <optional>
+
+namespace {
+
+// An application object whose last release records what was still there.
+struct ReleaseProbe final : IDispatch {
+    struct Seen {
+        bool released = false;
+        bool windowGone = false;
+        bool comOpen = false;
+    };
+    explicit ReleaseProbe(Seen& seen) : seen_(seen) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) {
+            seen_.released = true;
+            seen_.windowGone = Form1 == nullptr;
+            // CoInitialize answers S_FALSE while COM is open on this thread.
+            seen_.comOpen = CoInitialize(nullptr) == S_FALSE;
+            CoUninitialize();
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+private:
+    Seen& seen_;
+    ULONG references_ = 0;
+};
+
+// {9C1D6B2E-4A57-4E0B-8F31-6E2A5D7C9B10}
+constexpr CLSID kProbeClsid = {0x9C1D6B2E, 0x4A57, 0x4E0B, {0x8F, 0x31, 0x6E, 0x2A, 0x5D, 0x7C, 0x9B, 0x10}};
+
+class ProgramFixture : public testing::Test {
+protected:
+    ProgramFixture() : application(*qApp) {}
+    ~ProgramFixture() override { RegisterBuiltInHost(); }
+
+    // Runs the program; whileRunning is called once the loop runs, with Form1 shown.
+    int Run(std::function<void()> whileRunning) {
+        QTimer::singleShot(0, [this, whileRunning] {
+            formShown = Form1 && Form1->isVisible();
+            if (formShown) ranWithFocus = QTest::qWaitForWindowActive(Form1) ? QApplication::focusWidget() : nullptr;
+            whileRunning();
+        });
+        QTimer safety;  // a loop that never ends fails the test instead of hanging it
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [this] {
+            stoppedBySafety = true;
+            QCoreApplication::exit(0);
+        });
+        safety.start(30000);
+        return RunProgram(application);
+    }
+
+    TApplication application;
+    bool formShown = false;
+    QWidget* ranWithFocus = nullptr;
+    bool stoppedBySafety = false;
+};
+
+TEST_F(ProgramFixture, ClosingTheWindowReleasesTheHostAfterTheWindowAndBeforeCom) {
+    ReleaseProbe::Seen seen;
+    ole::RegisterClass({u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
+                            auto* probe = new ReleaseProbe(seen);
+                            probe->AddRef();
+                            const HRESULT result = probe->QueryInterface(riid, ppv);
+                            probe->Release();
+                            return result;
+                        }});
+    bool startedHost = false;
+    const int exitCode = Run([&] {
+        Form1->Button1->click();
+        startedHost = PowerPointApp.Type() == VT_DISPATCH && !seen.released;
+        Form1->close();
+    });
+    ole::UnregisterClass(kProbeClsid);
+    EXPECT_FALSE(stoppedBySafety);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(startedHost);
+    EXPECT_TRUE(seen.released);
+    EXPECT_TRUE(seen.windowGone);
+    EXPECT_TRUE(seen.comOpen);
+    EXPECT_TRUE(PowerPointApp.IsEmpty());
+    EXPECT_EQ(Form1, nullptr);
+    // COM is closed again: the next CoInitialize opens it afresh.
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);
+    CoUninitialize();
+}
+
+TEST_F(ProgramFixture, ShowsTheWindowWithTheFocusOnButton1) {
+    QWidget* button1 = nullptr;
+    const int exitCode = Run([&] {
+        button1 = Form1->Button1;
+        Form1->close();
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(formShown);
+    EXPECT_EQ(ranWithFocus, button1);
+}
+
+TEST_F(ProgramFixture, ClosingTheWindowEndsTheProgramWhileTheHostsWindowIsOpen) {
+    RegisterBuiltInHost();
+    bool hostWindowOpen = false;
+    const int exitCode = Run([&] {
+        Form1->Button1->click();
+        Form1->CheckBox1->click();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != Form1 && window->isVisible()) hostWindowOpen = true;
+        }
+        Form1->close();
+    });
+    EXPECT_FALSE(stoppedBySafety);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(hostWindowOpen);
+    // Released without being told to quit; with no reference left the host is gone.
+    EXPECT_FALSE(pphost::HostRunning());
+}
+
+TEST_F(ProgramFixture, ClosingBeforeAnyStartReleasesNothingAndClosesCom) {
+    const int exitCode = Run([] { Form1->close(); });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);  // closed again by the exit
+    CoUninitialize();
+}
+
+TEST_F(ProgramFixture, ComOpenedBeforeIsClosedOnlyOnceByTheProgram) {
+    // The program's CoInitialize answers S_FALSE, a success: it is balanced.
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    const int exitCode = Run([] { Form1->close(); });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);  // still open: ours
+    CoUninitialize();
+    CoUninitialize();
+}
+
+class ProgramSignal : public ProgramFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(ProgramSignal, EndsTheProgramWithTheWholeExit) {
+    RegisterBuiltInHost();
+    const int exitCode = Run([] {
+        Form1->Button1->click();
+        std::raise(GetParam());
+    });
+    EXPECT_FALSE(stoppedBySafety);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_TRUE(PowerPointApp.IsEmpty());
+    EXPECT_FALSE(pphost::HostRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminationSignals, ProgramSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+TEST(DisplayAvailable, NeedsADisplayOnlyForPluginsThatTalkToOne) {
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool available;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},    {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true}, {nullptr, "", "", false},
+        {"offscreen", nullptr, nullptr, true}, {"minimal", nullptr, nullptr, true},
+        {"xcb", nullptr, nullptr, false},      {"xcb", ":1", nullptr, true},
+        {"wayland", nullptr, nullptr, false},  {"", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayAvailable(c.platform, c.display, c.wayland), c.available)
+            << (c.platform ? c.platform : "(unset)") << " " << (c.display ? c.display : "(unset)") << " "
+            << (c.wayland ? c.wayland : "(unset)");
+    }
+    EXPECT_NE(NoDisplayMessage().find("xvfb-run -a ./run"), std::string::npos);
+    EXPECT_EQ(NoDisplayMessage().find('\n'), std::string::npos);
+}
+
+}  // namespace
