@@ -205,7 +205,10 @@ std::vector<SlideId> SelectSlides(const VARIANT& index, const std::vector<SlideI
     } else if ((value.vt & VT_ARRAY) && (value.vt & VT_TYPEMASK) != 0) {
         SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
         const VARTYPE element = value.vt & VT_TYPEMASK;
-        if (!array || (element != VT_VARIANT && element != VT_I4 && element != VT_I2))
+        // The tag must agree with the array itself, or its elements would be
+        // read with the wrong size.
+        const ULONG size = element == VT_VARIANT ? sizeof(VARIANT) : element == VT_I4 ? sizeof(LONG) : sizeof(SHORT);
+        if (!array || (element != VT_VARIANT && element != VT_I4 && element != VT_I2) || array->cbElements != size)
             throw HostError(DISP_E_TYPEMISMATCH, "");
         std::size_t count = array->cDims > 0 ? 1 : 0;
         for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 namespace pphosttest {
 namespace {
 
@@ -310,6 +312,36 @@ TEST_F(ObjectModelTest, RangeRefusals) {
     const Variant one = Int(1);
     ExpectHostException(RawCall(none, "Range", {&one}),
                         "Slides.Range : The slide number 1 is out of range; the presentation has no slides.");
+}
+
+// Arrays of plain integers are taken too; an array whose tag does not match
+// its elements is refused rather than read with the wrong element size.
+TEST_F(ObjectModelTest, RangeArraysOfIntegers) {
+    Variant app = StartHost();
+    Variant slides = AddPresentation(app, 3);
+    const auto makeArray = [](VARTYPE type, std::vector<LONG> numbers) {
+        SAFEARRAYBOUND bound{static_cast<ULONG>(numbers.size()), 1};
+        SAFEARRAY* array = SafeArrayCreate(type, 1, &bound);
+        for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i) {
+            LONG at = i + 1;
+            SHORT shortValue = static_cast<SHORT>(numbers[static_cast<std::size_t>(i)]);
+            void* value = type == VT_I2 ? static_cast<void*>(&shortValue) : &numbers[static_cast<std::size_t>(i)];
+            SafeArrayPutElement(array, &at, value);
+        }
+        return array;
+    };
+    Variant longs = Variant::AttachArray(VT_I4, makeArray(VT_I4, {3, 1, 3}));
+    Variant shorts = Variant::AttachArray(VT_I2, makeArray(VT_I2, {2}));
+    EXPECT_EQ(IntOf(Get(CallFor(slides, "Range", {longs}), "Count")), 2);
+    EXPECT_EQ(IntOf(Get(CallFor(slides, "Range", {shorts}), "Count")), 1);
+
+    Variant mislabelled = Variant::AttachArray(VT_I4, makeArray(VT_I4, {1, 2}));
+    mislabelled.Get().vt = VT_ARRAY | VT_VARIANT;  // says VARIANTs, holds LONGs
+    EXPECT_EQ(RawCall(slides, "Range", {&mislabelled}).hr, DISP_E_TYPEMISMATCH);
+    mislabelled.Get().vt = VT_ARRAY | VT_I4;  // back to the truth, so it is destroyed as what it is
+
+    Variant texts = Variant::AttachArray(VT_BSTR, SafeArrayCreate(VT_BSTR, 1, std::array{SAFEARRAYBOUND{1, 0}}.data()));
+    EXPECT_EQ(RawCall(slides, "Range", {&texts}).hr, DISP_E_TYPEMISMATCH);
 }
 
 TEST_F(ObjectModelTest, ColorsEntries) {
