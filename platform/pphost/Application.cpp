@@ -33,7 +33,7 @@ std::string Str(long long n) {
     throw HostError(E_INVALIDARG, std::move(what));
 }
 
-// "The index 5 is out of range; valid indices are 1 to 3", or "...; there are none".
+// "The index 5 is out of range; valid indices are 1 to 3", or whenNone after the ";" when count is 0.
 [[noreturn]] void OutOfRange(const std::string& what, std::int32_t value, std::size_t count, const char* plural,
                              const char* whenNone) {
     std::string text = "The " + what + " " + Str(value) + " is out of range; ";
