@@ -475,7 +475,9 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
         Reference<css::frame::XComponentLoader> loader(impl_->desktop_, UNO_QUERY_THROW);
         css::uno::Sequence<css::beans::PropertyValue> arguments(1);
         arguments.getArray()[0].Name = "Hidden";
-        arguments.getArray()[0].Value <<= true;
+        // Made hidden unless it is to be seen now: a document loaded hidden
+        // and shown later lacks some of the office's panes.
+        arguments.getArray()[0].Value <<= !(withWindow && impl_->visible_);
         Impl::Presentation p;
         p.document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
         if (!p.document.is()) throw HostError(DISP_E_EXCEPTION, "Add : the office made no presentation.");

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr CLSID kTestClsid = {0x5D1C0E2A, 0x7B43, 0x4C6E, {0x9F, 0x21, 0x3A, 0x8
 
 // The backend of the host that runs now; valid until that host quits.
 OfficeBackend* currentBackend = nullptr;
+// Whether the hosts the tests start run without windows.
+bool headlessHosts = true;
 
 class OfficeHostTest : public ::testing::Test {
 protected:
@@ -37,7 +42,8 @@ protected:
         ole::RegisterClass({u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
                                 return pphost::CreateApplication(
                                     [] {
-                                        auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions());
+                                        auto backend =
+                                            std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
                                         currentBackend = backend.get();
                                         return std::unique_ptr<pphost::Backend>(std::move(backend));
                                     },
@@ -204,6 +210,51 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     AddPresentation(app);
     AddSlide(app);
     EXPECT_EQ(SlideCount(), 2);
+}
+
+// Under Xvfb: the remote's commands in the order a user clicks them, seen in
+// the office's own window. With SLIDEREMOTE_OFFICE_SCREENSHOT=<file.png> the
+// window is captured (ImageMagick's import).
+class OfficeWindowFromTheRemoteTest : public OfficeHostTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("SLIDEREMOTE_REQUIRE_DISPLAY")) FAIL() << "no X display";
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+        headlessHosts = false;
+        OfficeHostTest::SetUp();
+    }
+    void TearDown() override {
+        OfficeHostTest::TearDown();
+        headlessHosts = true;
+    }
+};
+
+TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow) {
+    StartHost(app);
+    ShowHost(app, true);
+    AddPresentation(app);
+    for (int i = 0; i < 3; ++i) AddSlide(app);
+    // Slides 1 and 3: green background, white text.
+    RecolourSlides(
+        app, "1,3", [] { return 1; }, [] { return 4; });
+    ASSERT_TRUE(officetest::WaitForViewable("Presentation1", true));
+    OfficeBackend& office = *currentBackend;
+    const auto p = *office.ActivePresentation();
+    EXPECT_TRUE(office.WindowShown(p));
+    EXPECT_EQ(office.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_EQ(office.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_FALSE(office.PageFillColor(p, 1));
+    for (auto colour : office.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
+    if (const char* file = std::getenv("SLIDEREMOTE_OFFICE_SCREENSHOT")) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));  // let it paint; not a measurement
+        const auto window = officetest::FindWindow("Presentation1");
+        ASSERT_TRUE(window);
+        EXPECT_EQ(std::system(("import -window " + window->id + " '" + file + "'").c_str()), 0);
+    }
+    ShowHost(app, false);
+    EXPECT_TRUE(officetest::WaitForViewable("Presentation1", false));
 }
 
 }  // namespace

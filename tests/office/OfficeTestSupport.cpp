@@ -4,9 +4,14 @@
 
 #include <sys/types.h>
 #include <unistd.h>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace officetest {
 namespace {
@@ -43,6 +48,44 @@ office::OfficeOptions TestOptions(bool headless) {
     options.profileDir = TestProfile();
     options.headless = headless;
     return options;
+}
+
+namespace {
+
+std::string Run(const std::string& command) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return output;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    return output;
+}
+
+}  // namespace
+
+std::optional<XWindow> FindWindow(const std::string& title) {
+    // A shown window wins over others of the same name (the office keeps hidden ones too).
+    const std::string tree = Run("xwininfo -root -tree 2>/dev/null");
+    std::optional<XWindow> found;
+    for (std::size_t at = tree.find("\"" + title); at != std::string::npos; at = tree.find("\"" + title, at + 1)) {
+        const std::size_t lineStart = tree.rfind('\n', at) + 1;
+        const std::size_t idStart = tree.find("0x", lineStart);
+        if (idStart == std::string::npos || idStart > at) continue;
+        XWindow window{tree.substr(idStart, tree.find(' ', idStart) - idStart)};
+        window.viewable = Run("xwininfo -id " + window.id + " 2>/dev/null").find("IsViewable") != std::string::npos;
+        if (window.viewable) return window;
+        if (!found) found = window;
+    }
+    return found;
+}
+
+bool WaitForViewable(const std::string& title, bool viewable) {
+    for (int i = 0; i < 100; ++i) {
+        const auto window = FindWindow(title);
+        if ((window && window->viewable) == viewable) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 bool ProcessAlive(pid_t pid) {

@@ -5,6 +5,7 @@
 
 #include "OfficeBackend.h"
 
+#include <optional>
 #include <string>
 
 namespace officetest {
@@ -17,6 +18,15 @@ office::OfficeOptions TestOptions(bool headless = true);
 
 // Whether a process still runs (zombies count as ended).
 bool ProcessAlive(pid_t pid);
+
+// An X window found by the start of its name, and whether the X server shows it.
+struct XWindow {
+    std::string id;
+    bool viewable = false;
+};
+std::optional<XWindow> FindWindow(const std::string& title);
+// The X server takes its time to map a window: waits (bounded) for the state wanted.
+bool WaitForViewable(const std::string& title, bool viewable);
 
 // UNO colours are 0x00RRGGBB.
 inline constexpr std::int32_t kOfficeAutomatic = -1;
