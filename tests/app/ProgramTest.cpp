@@ -6,6 +6,7 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +186,32 @@ TEST_P(ProgramSignal, EndsTheProgramWithTheWholeExit) {
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(PowerPointApp.IsEmpty());
     EXPECT_FALSE(pphost::HostRunning());
+}
+
+TEST_F(ProgramFixture, ASignalWhileTheErrorBoxIsShownEndsTheProgram) {
+    bool boxShown = false;
+    const int exitCode = Run([&] {
+        QTimer::singleShot(0, [&] {
+            boxShown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            std::raise(SIGTERM);
+        });
+        Form1->Button3->click();  // no host yet: the error box
+    });
+    EXPECT_FALSE(stoppedBySafety);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(ProgramFixture, TheApplicationCarriesItsIcon) {
+    ASSERT_FALSE(application.Icon().isNull());
+    EXPECT_TRUE(application.Icon().availableSizes().contains(QSize(32, 32)));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+TEST_F(ProgramFixture, TheTitleComesFromTheTestsOwnExecutable) {
+    EXPECT_EQ(application.Title(), "app_tests");
+    EXPECT_EQ(QCoreApplication::applicationName(), QString("app_tests"));
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminationSignals, ProgramSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
