@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[]) {
+    // The sessions here are against the built-in host, also where an office suite is installed.
+    setenv("SLIDEREMOTE_HOST", "builtin", 1);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     // An error box that no test expected would wait for a user forever: it

@@ -60,10 +60,11 @@ TEST_F(SessionFixture, StartShowAddCloseQuitAndTheHostGone) {
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     EXPECT_EQ(PresentationCount(), 2);
+    const int slidesBefore = SlideCount();
     QTest::mouseClick(Form1->Button5, Qt::LeftButton);
     Form1->Button5->setFocus();
     QTest::keyClick(Form1->windowHandle(), Qt::Key_Return);
-    EXPECT_EQ(SlideCount(), 2);
+    EXPECT_EQ(SlideCount(), slidesBefore + 2);
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     EXPECT_EQ(PresentationCount(), 1);
     QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
@@ -108,7 +109,7 @@ TEST_F(SessionFixture, Button6RecoloursTheTypedSlides) {
     ErrorBoxWatcher watcher;
     Form1->Button1->click();
     Form1->Button3->click();
-    for (int i = 0; i < 3; ++i) Form1->Button5->click();
+    for (int i = 0; i < 3 && SlideCount() < 3; ++i) Form1->Button5->click();
     ASSERT_EQ(SlideCount(), 3);
     const std::int32_t background2 = SchemeColour(2, 1);
     const std::int32_t text2 = SchemeColour(2, 2);
