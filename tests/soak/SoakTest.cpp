@@ -1,0 +1,143 @@
+// The commands driven many times against the built-in host, without a window:
+// every object, string and array they make comes back, and the process's
+// memory stays flat.
+#include "Application.h"
+#include "DispatchObject.h"
+#include "HostCommands.h"
+#include "LateBoundCall.h"
+#include "OleLayer.h"
+#include "RecolourCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SLIDEREMOTE_SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SLIDEREMOTE_SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+#ifdef SLIDEREMOTE_SOAK_UNDER_ASAN
+// Each call costs about ten times as much under the sanitizers; a tenth of
+// the work keeps the run within CI's minutes and still repeats every path
+// thousands of times. The quarantine of freed blocks makes resident memory
+// grow by design there, so flatness is only measured in the plain build;
+// LeakSanitizer and the counters below catch leaks instead.
+constexpr int kScale = 10;
+constexpr bool kMeasureMemory = false;
+#else
+constexpr int kScale = 1;
+constexpr bool kMeasureMemory = true;
+#endif
+
+constexpr int kClicks = 100'000 / kScale;
+constexpr int kCycles = 2'000 / kScale;
+
+// Resident memory may move by allocator bookkeeping alone (an arena grown or
+// trimmed by a page or two, the test framework's own buffers). A leak of one
+// heap block per click would be at least 32 bytes * 90,000 = 2.8 MiB, per
+// cycle at least 32 bytes * 1,800 = 56 KiB per block; 256 KiB lies well
+// between the noise and a leak of a few blocks per cycle.
+constexpr long kResidentToleranceBytes = 256 * 1024;
+
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096;
+}
+
+struct Counts {
+    std::size_t hostObjects = pphost::LiveObjectCount();
+    std::size_t bstrs = ole::LiveBstrCount();
+    std::size_t arrays = ole::LiveSafeArrayCount();
+};
+
+void ExpectCountsBackTo(const Counts& start) {
+    const Counts now;
+    EXPECT_EQ(now.hostObjects, start.hostObjects);
+    EXPECT_EQ(now.bstrs, start.bstrs);
+    EXPECT_EQ(now.arrays, start.arrays);
+    EXPECT_FALSE(pphost::HostRunning());
+}
+
+std::int32_t SchemeColour(const Variant& app, std::int32_t slide, std::int32_t entry) {
+    const Variant slides = Get(Get(app, "ActivePresentation"), "Slides");
+    const Variant scheme = Get(CallFor(slides, "Item", {slide}), "ColorScheme");
+    return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
+}
+
+class SoakTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
+    void SetUp() override { ASSERT_GE(CoInitialize(nullptr), 0); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(SoakTest, RecolourClicksWithElevenNumbersAndBothListsLeaveNothingBehind) {
+    const Counts start;
+    long residentAfterFirstTenth = 0;
+    {
+        Variant app;
+        StartHost(app);
+        AddPresentation(app);
+        for (int n = 0; n < 11; ++n) AddSlide(app);
+
+        // The colours change on every click, so each click does real work on the host.
+        int background = 0;
+        int text = 0;
+        const ReadItemIndex backgroundIndex = [&] { return background; };
+        const ReadItemIndex textIndex = [&] { return text; };
+        for (int click = 0; click < kClicks; ++click) {
+            background = click % 5;
+            text = (click + 2) % 5;
+            RecolourSlides(app, "1,2,3,4,5,6,7,8,9,10,11", backgroundIndex, textIndex);
+            if (click + 1 == kClicks / 10) residentAfterFirstTenth = ResidentBytes();
+        }
+        const long residentAtEnd = ResidentBytes();
+        if (kMeasureMemory) {
+            EXPECT_LE(residentAtEnd - residentAfterFirstTenth, kResidentToleranceBytes)
+                << "resident after the first tenth " << residentAfterFirstTenth << ", at the end " << residentAtEnd;
+        }
+
+        // The last click's colours (index 4 and 1: white and green) are on the first and the eleventh slide.
+        EXPECT_EQ(SchemeColour(app, 1, 1), 0x00FFFFFF);
+        EXPECT_EQ(SchemeColour(app, 11, 2), 0x00008000);
+
+        QuitHost(app);
+    }
+    ExpectCountsBackTo(start);
+}
+
+TEST_F(SoakTest, StartAddPresentationAddSlidesQuitCyclesLeaveNothingBehind) {
+    const Counts start;
+    long residentAfterFirstTenth = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        Variant app;
+        StartHost(app);
+        ASSERT_EQ(app.Type(), VT_DISPATCH);
+        AddPresentation(app);
+        for (int n = 0; n < 3; ++n) AddSlide(app);
+        // Each cycle finds a fresh host: the slides of the last one are gone.
+        ASSERT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, 3);
+        QuitHost(app);
+        app.Clear();
+        ASSERT_FALSE(pphost::HostRunning());
+        if (cycle + 1 == kCycles / 10) residentAfterFirstTenth = ResidentBytes();
+    }
+    const long residentAtEnd = ResidentBytes();
+    if (kMeasureMemory) {
+        EXPECT_LE(residentAtEnd - residentAfterFirstTenth, kResidentToleranceBytes)
+            << "resident after the first tenth " << residentAfterFirstTenth << ", at the end " << residentAtEnd;
+    }
+    ExpectCountsBackTo(start);
+}
+
+}  // namespace
