@@ -6,6 +6,8 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
+#include <QFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +214,20 @@ TEST_F(ProgramFixture, TheApplicationCarriesItsIcon) {
 TEST_F(ProgramFixture, TheTitleComesFromTheTestsOwnExecutable) {
     EXPECT_EQ(application.Title(), "app_tests");
     EXPECT_EQ(QCoreApplication::applicationName(), QString("app_tests"));
+}
+
+TEST(DesktopEntry, NamesTheWindowClassThatTheProgramCarries) {
+    QFile file(QStringLiteral(DESKTOP_ENTRY_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> entry;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (const qsizetype equals = line.indexOf('='); equals > 0) entry[line.left(equals)] = line.mid(equals + 1);
+    }
+    EXPECT_EQ(entry.value("Type"), QString("Application"));
+    EXPECT_EQ(entry.value("Exec"), QString("slideremote"));
+    const QString title = QString::fromStdString(ApplicationTitleFromPath("/usr/bin/slideremote"));
+    EXPECT_EQ(entry.value("StartupWMClass"), title);
+    EXPECT_EQ(entry.value("Name"), title);
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminationSignals, ProgramSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
