@@ -24,21 +24,18 @@
 
 namespace {
 
+// The full counts run under the sanitizers too (about 17 s there against
+// 0.6 s here), so no scaling is needed. The sanitizers' quarantine of freed
+// blocks makes resident memory grow by design, so flatness is measured only
+// in the plain build; LeakSanitizer and the counters catch leaks there.
 #ifdef SLIDEREMOTE_SOAK_UNDER_ASAN
-// Each call costs about ten times as much under the sanitizers; a tenth of
-// the work keeps the run within CI's minutes and still repeats every path
-// thousands of times. The quarantine of freed blocks makes resident memory
-// grow by design there, so flatness is only measured in the plain build;
-// LeakSanitizer and the counters below catch leaks instead.
-constexpr int kScale = 10;
 constexpr bool kMeasureMemory = false;
 #else
-constexpr int kScale = 1;
 constexpr bool kMeasureMemory = true;
 #endif
 
-constexpr int kClicks = 100'000 / kScale;
-constexpr int kCycles = 2'000 / kScale;
+constexpr int kClicks = 100'000;
+constexpr int kCycles = 2'000;
 
 // Resident memory may move by allocator bookkeeping alone (an arena grown or
 // trimmed by a page or two, the test framework's own buffers). A leak of one
