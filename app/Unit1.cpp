@@ -18,6 +18,7 @@ TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*)) {
 constexpr const char* kColourNames[] = {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"};
 
 void FillColourList(TComboBox& list) {
+    list.SetItemHeight(13);
     for (const char* name : kColourNames) list.AddItem(name);
 }
 

@@ -1,7 +1,9 @@
 #include "Controls.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <limits>
@@ -13,6 +15,20 @@ QString FromUtf8(std::string_view text) {
 }
 
 constexpr Qt::KeyboardModifiers kHeldModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+// Rows of one fixed height, whatever the font asks for.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
 
 }  // namespace
 
@@ -152,6 +168,13 @@ void TComboBox::AddItem(std::string_view text) {
         setCurrentIndex(-1);
         setEditText(field);
     }
+}
+
+void TComboBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    QAbstractItemDelegate* previous = itemDelegate();
+    setItemDelegate(new FixedHeightDelegate(height, this));
+    if (previous && previous->parent() == this) previous->deleteLater();
 }
 
 int TComboBox::ItemIndex() const {

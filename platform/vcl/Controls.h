@@ -87,6 +87,12 @@ public:
     void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
     void AddItem(std::string_view text);
     int ItemIndex() const;
+    // The height of each row of the drop-down list, in pixels.
+    void SetItemHeight(int height);
+    int ItemHeight() const noexcept { return itemHeight_; }
+
+private:
+    int itemHeight_ = 0;
 };
 
 // A single-line edit box with no length limit.

@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,8 @@ TEST_F(WindowFixture, ColourListsHoldTheFiveColours) {
         EXPECT_EQ(list->ItemIndex(), -1);
         EXPECT_TRUE(list->isEditable());
         EXPECT_EQ(list->insertPolicy(), QComboBox::NoInsert);
+        EXPECT_EQ(list->ItemHeight(), 13);
+        EXPECT_EQ(list->view()->sizeHintForRow(0), 13);
     }
 }
 
