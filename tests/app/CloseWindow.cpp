@@ -3,7 +3,8 @@
 // Waits up to SECONDS for a top-level window titled TITLE on the X display,
 // then, by default ("close"), asks it to close the way a window manager does
 // when the user clicks its close button: a WM_DELETE_WINDOW client message.
-// "wait" only waits; "describe" prints the window's name, class and geometry.
+// "wait" only waits; "describe" prints the window's name, class, client size
+// and outer rectangle (with the window manager's frame, if there is one).
 // Exits 0 when the window was found, 2 when it never appeared, 1 on errors.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -89,6 +90,21 @@ int main(int argc, char* argv[]) {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, window, &attributes);
         std::printf("name=%s\nsize=%dx%d\n", WindowName(display, window).c_str(), attributes.width, attributes.height);
+        // The outer rectangle: of the window manager's frame when it put one around the window.
+        Window outer = window;
+        for (;;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, outer, &root, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) break;
+            outer = parent;
+        }
+        XWindowAttributes frame{};
+        XGetWindowAttributes(display, outer, &frame);
+        std::printf("outer=%dx%d+%d+%d\n", frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width,
+                    frame.x, frame.y);
     } else if (mode == "close") {
         XEvent event{};
         event.xclient.type = ClientMessage;

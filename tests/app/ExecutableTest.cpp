@@ -29,13 +29,15 @@ bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// Starts the program under a fresh Xvfb, runs the step once its window shows,
-// and prints the program's exit code as "exit=N".
-Outcome UnderXvfb(const std::string& step) {
-    const std::string script =
-        "\"$0\" 2>/dev/null & pid=$!; "
-        "\"$1\" Form1 30 describe || { kill -9 $pid; echo no-window; exit 0; }; " +
-        step + "; wait $pid; echo exit=$?";
+// Starts the program under a fresh Xvfb (with a window manager first when
+// one is given), runs the step once its window shows, and prints the
+// program's exit code as "exit=N".
+Outcome UnderXvfb(const std::string& step, const std::string& windowManager = "") {
+    const std::string start = windowManager.empty() ? "" : windowManager + " >/dev/null 2>&1 & sleep 1; ";
+    const std::string script = start +
+                               "\"$0\" 2>/dev/null & pid=$!; "
+                               "\"$1\" Form1 30 describe || { kill -9 $pid; echo no-window; exit 0; }; " +
+                               step + "; wait $pid; echo exit=$?";
     return RunShell("env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 800x600x24' sh -c '" + script + "' '" +
                     SLIDEREMOTE_EXECUTABLE + "' '" + CLOSE_WINDOW_EXECUTABLE + "' 2>&1");
 }
@@ -47,6 +49,18 @@ TEST(Executable, ClosingTheWindowEndsWithExitCodeZero) {
     // The window class carries the application title, taken from the executable's name.
     EXPECT_NE(outcome.output.find("class=slideremote,slideremote\n"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("size=424x310\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
+}
+
+TEST(Executable, UnderAWindowManagerTheFrameIsPartOfTheOuterSize) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v twm >/dev/null 2>&1") != 0) GTEST_SKIP() << "twm is not installed";
+    // Give the window manager time to frame the window before it is measured.
+    const Outcome outcome = UnderXvfb("sleep 1; \"$1\" Form1 5 describe; \"$1\" Form1 5 close", "twm");
+    const std::size_t last = outcome.output.rfind("outer=");
+    ASSERT_NE(last, std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.substr(last, outcome.output.find('\n', last) - last), "outer=424x310+192+114")
+        << outcome.output;
     EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
 }
 
