@@ -1,0 +1,191 @@
+// LateBoundCall chains and the recolour command against the same calls
+// written by hand as raw GetIDsOfNames + Invoke, both on the built-in host:
+// the hand-written form is the limit for late binding.
+#include "HostCommands.h"
+#include "LateBoundCall.h"
+#include "RecolourCommand.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kElevenSlides = "1,2,3,4,5,6,7,8,9,10,11";
+
+// The built-in host with one presentation of eleven slides, for as long as a benchmark runs.
+class Host {
+public:
+    Host() {
+        setenv("SLIDEREMOTE_HOST", "builtin", 1);
+        CoInitialize(nullptr);
+        StartHost(app_);
+        AddPresentation(app_);
+        for (int n = 0; n < 11; ++n) AddSlide(app_);
+    }
+    ~Host() {
+        QuitHost(app_);
+        app_.Clear();
+        CoUninitialize();
+    }
+    const Variant& App() const { return app_; }
+    IDispatch* Dispatch() const { return app_.Get().pdispVal; }
+
+private:
+    Variant app_;
+};
+
+// ---- The hand-written chain: raw calls on raw VARIANTs, cleared by hand.
+
+void Check(HRESULT hr) {
+    if (hr != S_OK) throw std::runtime_error("host call failed");
+}
+
+DISPID Lookup(IDispatch* target, const char16_t* name) {
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    Check(target->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &id));
+    return id;
+}
+
+// A get or a call with arguments (rgvarg order: last argument first) that takes a result.
+void RawFor(IDispatch* target, const char16_t* name, VARIANT* args, UINT argCount, VARIANT* result) {
+    const DISPID id = Lookup(target, name);
+    DISPPARAMS params{args, nullptr, argCount, 0};
+    const WORD flags = argCount == 0 ? WORD(DISPATCH_METHOD | DISPATCH_PROPERTYGET) : WORD(DISPATCH_METHOD);
+    VariantInit(result);
+    Check(target->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr));
+    if (V_VT(result) != VT_DISPATCH && V_VT(result) != VT_I4) throw std::runtime_error("unexpected result");
+}
+
+void RawPutInt(IDispatch* target, const char16_t* name, std::int32_t value) {
+    const DISPID id = Lookup(target, name);
+    VARIANT arg;
+    VariantInit(&arg);
+    V_VT(&arg) = VT_I4;
+    V_I4(&arg) = value;
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&arg, &putId, 1, 1};
+    Check(target->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
+}
+
+struct RawChain {
+    VARIANT values[5];
+    RawChain() {
+        for (VARIANT& v : values) VariantInit(&v);
+    }
+    ~RawChain() {
+        for (VARIANT& v : values) VariantClear(&v);
+    }
+};
+
+void RawEntryChange(IDispatch* app, VARIANT& selection, std::int32_t entry, std::int32_t colour) {
+    RawChain c;
+    RawFor(app, u"ActivePresentation", nullptr, 0, &c.values[0]);
+    RawFor(V_DISPATCH(&c.values[0]), u"Slides", nullptr, 0, &c.values[1]);
+    RawFor(V_DISPATCH(&c.values[1]), u"Range", &selection, 1, &c.values[2]);
+    RawFor(V_DISPATCH(&c.values[2]), u"ColorScheme", nullptr, 0, &c.values[3]);
+    VARIANT entryArg;
+    VariantInit(&entryArg);
+    V_VT(&entryArg) = VT_I4;
+    V_I4(&entryArg) = entry;
+    RawFor(V_DISPATCH(&c.values[3]), u"Colors", &entryArg, 1, &c.values[4]);
+    RawPutInt(V_DISPATCH(&c.values[4]), u"RGB", colour);
+}
+
+// The selection built from the text by hand: from_chars per piece into an
+// eleven-element VARIANT array, unused slots left empty.
+void RawSelection(std::string_view text, VARIANT& selection) {
+    SAFEARRAYBOUND bound{11, 0};
+    SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
+    if (!array) throw std::runtime_error("no array");
+    LONG index = 0;
+    for (std::size_t at = 0; at <= text.size(); ++index) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        std::int32_t number = 0;
+        std::from_chars(text.data() + at, text.data() + comma, number);
+        VARIANT slot;
+        VariantInit(&slot);
+        V_VT(&slot) = VT_I4;
+        V_I4(&slot) = number;
+        SafeArrayPutElement(array, &index, &slot);
+        at = comma + 1;
+    }
+    VariantInit(&selection);
+    V_VT(&selection) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(&selection) = array;
+}
+
+// ---- Chains of three gets: ActivePresentation, Slides, Count.
+
+void LateBoundGetChain(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        const Variant count = Get(Get(Get(host.App(), "ActivePresentation"), "Slides"), "Count");
+        benchmark::DoNotOptimize(count.Get().lVal);
+    }
+}
+BENCHMARK(LateBoundGetChain);
+
+void HandWrittenGetChain(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        RawChain c;
+        RawFor(host.Dispatch(), u"ActivePresentation", nullptr, 0, &c.values[0]);
+        RawFor(V_DISPATCH(&c.values[0]), u"Slides", nullptr, 0, &c.values[1]);
+        RawFor(V_DISPATCH(&c.values[1]), u"Count", nullptr, 0, &c.values[2]);
+        benchmark::DoNotOptimize(V_I4(&c.values[2]));
+    }
+}
+BENCHMARK(HandWrittenGetChain);
+
+// ---- One put: Visible on the application.
+
+void LateBoundPut(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) ShowHost(host.App(), false);
+}
+BENCHMARK(LateBoundPut);
+
+void HandWrittenPut(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        const DISPID id = Lookup(host.Dispatch(), u"Visible");
+        VARIANT arg;
+        VariantInit(&arg);
+        V_VT(&arg) = VT_BOOL;
+        V_BOOL(&arg) = VARIANT_FALSE;
+        DISPID putId = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&arg, &putId, 1, 1};
+        Check(host.Dispatch()->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
+    }
+}
+BENCHMARK(HandWrittenPut);
+
+// ---- Button6 with eleven numbers and both lists: twelve calls per click.
+
+void Button6Click(benchmark::State& state) {
+    Host host;
+    const ReadItemIndex background = [] { return 2; };
+    const ReadItemIndex text = [] { return 4; };
+    for (auto _ : state) RecolourSlides(host.App(), kElevenSlides, background, text);
+}
+BENCHMARK(Button6Click);
+
+void HandWrittenButton6Chain(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        VARIANT selection;
+        RawSelection(kElevenSlides, selection);
+        RawEntryChange(host.Dispatch(), selection, 1, 0x00FF0000);
+        RawEntryChange(host.Dispatch(), selection, 2, 0x00FFFFFF);
+        VariantClear(&selection);
+    }
+}
+BENCHMARK(HandWrittenButton6Chain);
+
+}  // namespace
