@@ -46,18 +46,21 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     boundsSet_ = true;
+    outerFitted_ = false;
     // Until the frame is known the whole outer size goes to the client area.
     resize(width, height);
     move(left, top);
 }
 
 void TForm::FitOuterBounds() {
-    if (!boundsSet_ || !isVisible()) return;
+    // Once only: afterwards the size and place are the user's.
+    if (!boundsSet_ || outerFitted_ || !isVisible()) return;
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     const int frameWidth = frame.width() - client.width();
     const int frameHeight = frame.height() - client.height();
     if (frameWidth <= 0 && frameHeight <= 0) return;
+    outerFitted_ = true;
     const QSize wanted(width_ - frameWidth, height_ - frameHeight);
     if (size() != wanted) resize(wanted);
     if (frame.topLeft() != QPoint(left_, top_)) move(left_, top_);

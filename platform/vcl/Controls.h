@@ -42,6 +42,7 @@ private:
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool boundsSet_ = false;
+    bool outerFitted_ = false;
     QWidget* firstInTabOrder_ = nullptr;
 };
 
