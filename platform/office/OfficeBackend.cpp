@@ -394,8 +394,10 @@ OfficeBackend::Impl::Impl(OfficeOptions options) {
                 if (!process_->Running()) throw StartFailure("the office ended before it answered");
                 if (std::chrono::steady_clock::now() >= deadline) {
                     process_->Kill();
-                    throw StartFailure("the office did not answer within " +
-                                       std::to_string(options.startTimeout.count() / 1000.0).substr(0, 4) + " s");
+                    const auto ms = options.startTimeout.count();
+                    throw StartFailure("the office did not answer within " + (ms % 1000 == 0
+                                                                                  ? std::to_string(ms / 1000) + " s"
+                                                                                  : std::to_string(ms) + " ms"));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }

@@ -220,7 +220,7 @@ TEST(OfficeStart, AnOfficeThatDoesNotAnswerInTimeIsAClearFailure) {
         FAIL() << "started within 1 ms";
     } catch (const HostError& e) {
         EXPECT_EQ(e.Code(), office::kServerExecFailure);
-        EXPECT_NE(e.Description().find("did not answer"), std::string::npos) << e.Description();
+        EXPECT_EQ(e.Description(), "Office : the office did not answer within 1 ms.");
     }
 }
 

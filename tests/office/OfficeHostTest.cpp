@@ -253,7 +253,10 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         ASSERT_TRUE(window);
         EXPECT_EQ(std::system(("import -window " + window->id + " '" + file + "'").c_str()), 0);
     }
-    ShowHost(app, false);
+    // Quit with a changed document in a shown window: no dialog holds it up.
+    const pid_t pid = office.ProcessId();
+    QuitHost(app);
+    EXPECT_FALSE(ProcessAlive(pid));
     EXPECT_TRUE(officetest::WaitForViewable("Presentation1", false));
 }
 
