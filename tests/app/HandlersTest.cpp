@@ -84,21 +84,43 @@ TEST_F(HandlersFixture, EachHandlerMakesItsChainAndReleasesEverything) {
 }
 
 TEST_F(HandlersFixture, AFailureAtAnyStepEndsTheCommandThereAndReachesTheErrorBox) {
-    for (const Command& command : Commands()) {
-        for (std::size_t step = 1; step <= command.members.size(); ++step) {
-            const std::string where = std::string(command.name) + " step " + std::to_string(step);
-            host.ClearLog();
-            host.ClearFailures();
-            host.FailInvoke(static_cast<int>(step), Failure::Exception("Step failed...", E_FAIL));
-            ErrorBoxWatcher watcher;
-            command.click();
-            ASSERT_EQ(watcher.boxes.size(), 1u) << where;
-            EXPECT_EQ(watcher.boxes[0].text, QString("Step failed.")) << where;
-            EXPECT_EQ(watcher.boxes[0].caption, QString("Slideremote")) << where;
-            const std::vector<std::string> expected(command.members.begin(), command.members.begin() + step);
-            EXPECT_EQ(host.InvokedMembers(), expected) << where;
-            EXPECT_EQ(host.LiveObjects(), 1u) << where;
-            EXPECT_EQ(host.RefCount(appId), 1u) << where;
+    const HRESULT kServerGone = HRESULT_FROM_WIN32(1722);  // RPC_S_SERVER_UNAVAILABLE
+    struct Injection {
+        const char* name;
+        bool atLookup;
+        Failure failure;
+        std::string shown;
+    };
+    const Injection injections[] = {
+        {"host exception", false, Failure::Exception("Step failed...", E_FAIL), "Step failed."},
+        {"Invoke code", false, Failure::InvokeCode(kServerGone), ErrorBoxText(OleSysMessage(kServerGone))},
+        {"Invoke S_FALSE", false, Failure::InvokeCode(S_FALSE), ErrorBoxText(OleSysMessage(S_FALSE))},
+        {"lookup code", true, Failure::LookupCode(E_OUTOFMEMORY), ErrorBoxText(OleSysMessage(E_OUTOFMEMORY))},
+    };
+    for (const Injection& injection : injections) {
+        for (const Command& command : Commands()) {
+            for (std::size_t step = 1; step <= command.members.size(); ++step) {
+                const std::string where =
+                    std::string(command.name) + " step " + std::to_string(step) + ", " + injection.name;
+                host.ClearLog();
+                host.ClearFailures();
+                if (injection.atLookup) {
+                    host.FailLookup(static_cast<int>(step), injection.failure);
+                } else {
+                    host.FailInvoke(static_cast<int>(step), injection.failure);
+                }
+                ErrorBoxWatcher watcher;
+                command.click();
+                ASSERT_EQ(watcher.boxes.size(), 1u) << where;
+                EXPECT_EQ(watcher.boxes[0].text.toStdString(), injection.shown) << where;
+                EXPECT_EQ(watcher.boxes[0].caption, QString("Slideremote")) << where;
+                // The failing step is the last that reached the host: its Invoke, or not even that.
+                const std::size_t invoked = injection.atLookup ? step - 1 : step;
+                const std::vector<std::string> expected(command.members.begin(), command.members.begin() + invoked);
+                EXPECT_EQ(host.InvokedMembers(), expected) << where;
+                EXPECT_EQ(host.LiveObjects(), 1u) << where;
+                EXPECT_EQ(host.RefCount(appId), 1u) << where;
+            }
         }
     }
     host.ClearFailures();
