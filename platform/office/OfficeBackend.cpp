@@ -10,6 +10,7 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPageDuplicator.hpp>
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
@@ -25,6 +26,8 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -298,6 +301,41 @@ public:
         return it->second;
     }
 
+    // The office can insert a page only after another one. For a new first
+    // slide, the first page is copied into the second place, where the slide
+    // it showed carries on (with its id); the first page itself is then
+    // emptied to become the new slide.
+    Reference<css::drawing::XDrawPage> MakeRoomAtTheFront(Presentation& p) {
+        Reference<css::drawing::XDrawPage> first = p.pages.front().second;
+        Reference<css::drawing::XDrawPageDuplicator> duplicator(p.document, UNO_QUERY_THROW);
+        Reference<css::drawing::XDrawPage> copy = duplicator->duplicate(first);
+        if (!copy.is()) throw HostError(DISP_E_EXCEPTION, "Add : the office did not copy the first slide.");
+        p.pages.front().second = copy;
+
+        Reference<css::drawing::XShapes> shapes(first, UNO_QUERY_THROW);
+        for (sal_Int32 i = shapes->getCount(); i-- > 0;)
+            shapes->remove(Reference<css::drawing::XShape>(shapes->getByIndex(i), UNO_QUERY_THROW));
+        Reference<css::lang::XMultiServiceFactory> factory(p.document, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> background(factory->createInstance("com.sun.star.drawing.Background"),
+                                                       UNO_QUERY_THROW);
+        background->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_NONE));
+        Reference<css::beans::XPropertySet>(first, UNO_QUERY_THROW)->setPropertyValue("Background", Any(background));
+        Reference<css::presentation::XPresentationPage> presentationPage(first, UNO_QUERY);
+        if (presentationPage.is()) {
+            Reference<css::drawing::XShapes> notes(presentationPage->getNotesPage(), UNO_QUERY);
+            for (sal_Int32 i = 0; notes.is() && i < notes->getCount(); ++i) {
+                Reference<css::lang::XServiceInfo> shape(notes->getByIndex(i), UNO_QUERY);
+                Reference<css::text::XText> text(shape, UNO_QUERY);
+                if (shape.is() && text.is() && shape->supportsService("com.sun.star.presentation.NotesShape"))
+                    text->setString("");
+            }
+        }
+        const SlideId id = nextSlide_++;
+        p.slides.emplace(id, SlideState{});
+        p.pages.insert(p.pages.begin(), {id, first});
+        return first;
+    }
+
     void ShowWindow(Presentation& p, bool show) {
         if (!p.frame.is()) return;
         Reference<css::awt::XWindow> window = p.frame->getContainerWindow();
@@ -543,12 +581,14 @@ std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
 SlideId OfficeBackend::AddSlide(PresentationId presentation, int index, int layout) {
     return impl_->Guard("Add", [&] {
         Impl::Presentation& p = impl_->Find(presentation);
-        impl_->Sync(p);
-        Reference<css::drawing::XDrawPages> pages = impl_->Pages(p);
-        // The office inserts a new page after the page at the index it is
-        // given, so nothing can go before the first page: index 1 puts the
-        // new slide second (first when there are no pages).
-        Reference<css::drawing::XDrawPage> page = pages->insertNewByIndex(std::max(index - 2, 0));
+        const auto before = impl_->Sync(p);
+        Reference<css::drawing::XDrawPage> page;
+        if (index == 1 && !before.empty()) {
+            page = impl_->MakeRoomAtTheFront(p);
+        } else {
+            // The office inserts a new page after the page at the index it is given.
+            page = impl_->Pages(p)->insertNewByIndex(std::max(index - 2, 0));
+        }
         Reference<css::beans::XPropertySet> properties(page, UNO_QUERY_THROW);
         properties->setPropertyValue("Layout", Any(kOfficeLayouts.at(static_cast<std::size_t>(layout - 1))));
         const auto after = impl_->Sync(p);

@@ -5,8 +5,6 @@
 //
 // - A new presentation comes with the one slide the office gives every new
 //   Impress document (the built-in host's has none).
-// - The office can insert a page only after another one: Slides.Add at index
-//   1 of a presentation that has slides puts the new slide second.
 // - Colour entry 1 is the page background, entry 2 the colour of all text on
 //   the slide (text shapes, placeholders, text in groups) but the titles,
 //   entry 4 the titles' text; the other entries are kept here and read back.

@@ -72,7 +72,7 @@ TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
         {2, 2, 1, 2},    // title and text, at the end
         {3, 12, 20, 3},  // blank, at the end
         {2, 11, 19, 2},  // title only, in the middle
-        {1, 1, 0, 2},    // before the first: the office can only put it second
+        {1, 1, 0, 1},    // before the first
         {6, 3, 3, 6},    // two columns of text, at the end again
     };
     for (const Case& c : cases) {
@@ -90,7 +90,42 @@ TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
         rest.erase(rest.begin() + (c.position - 1));
         EXPECT_EQ(rest, before);
     }
-    EXPECT_EQ(backend->Slides(p)[0], original);
+    EXPECT_EQ(backend->Slides(p)[1], original);
+}
+
+TEST_F(OfficeBackendTest, ANewFirstSlidePushesTheOldOneOnUnchanged) {
+    const auto p = backend->AddPresentation(true);
+    const auto old = backend->Slides(p)[0];
+    const std::vector range = {old};
+    backend->SetSchemeColor(p, range, SchemeEntry::Background, 0x00FF00);
+    backend->SetSchemeColor(p, range, SchemeEntry::Foreground, 0xFF0000);
+    backend->SetSchemeColor(p, range, SchemeEntry::Fills, 0x010203);
+    const auto oldText = backend->TextColors(p, 0, false);
+    const int oldLayout = backend->PageLayout(p, 0);
+    ASSERT_FALSE(oldText.empty());
+
+    const auto added = backend->AddSlide(p, 1, 2);
+    EXPECT_EQ(backend->Slides(p), (std::vector{added, old}));
+    ASSERT_EQ(backend->PageCount(p), 2);
+    // The new first slide: the layout asked for, the standard look.
+    EXPECT_EQ(backend->PageLayout(p, 0), 1);
+    EXPECT_FALSE(backend->PageFillColor(p, 0));
+    const auto newText = backend->TextColors(p, 0, false);
+    EXPECT_FALSE(newText.empty());
+    for (auto colour : newText) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
+    EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Background), 0xFFFFFF);
+    EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Fills), pphost::MemoryBackend::kStandardScheme[4]);
+    // The old one, second now, as it was.
+    EXPECT_EQ(backend->PageLayout(p, 1), oldLayout);
+    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
+    EXPECT_EQ(backend->TextColors(p, 1, false), oldText);
+    EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Background), 0x00FF00);
+    EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Foreground), 0xFF0000);
+    EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Fills), 0x010203);
+    // Recolouring either reaches the right page.
+    backend->SetSchemeColor(p, std::vector{added}, SchemeEntry::Background, 0x0000FF);
+    EXPECT_EQ(backend->PageFillColor(p, 0), 0xFF0000);
+    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
 }
 
 TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
