@@ -38,11 +38,12 @@ constexpr int kClicks = 100'000;
 constexpr int kCycles = 2'000;
 
 // Resident memory may move by allocator bookkeeping alone (an arena grown or
-// trimmed by a page or two, the test framework's own buffers). A leak of one
-// heap block per click would be at least 32 bytes * 90,000 = 2.8 MiB, per
-// cycle at least 32 bytes * 1,800 = 56 KiB per block; 256 KiB lies well
-// between the noise and a leak of a few blocks per cycle.
-constexpr long kResidentToleranceBytes = 256 * 1024;
+// trimmed by a page or a few); here it does not move at all. The smallest
+// heap block is 32 bytes, so a leak of one block per click grows it by
+// 90,000 * 32 bytes = 2.8 MiB, of two blocks per cycle by 1,800 * 64 bytes =
+// 112 KiB: 64 KiB lies between the noise and those. Smaller leaks per cycle
+// are left to LeakSanitizer and the counters.
+constexpr long kResidentToleranceBytes = 64 * 1024;
 
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
