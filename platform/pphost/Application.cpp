@@ -44,6 +44,12 @@ std::string Str(long long n) {
     Refuse(std::move(text));
 }
 
+// The host is gone; its backend (and the window or the office it carries) goes with it.
+void EndHost(HostContext& host) noexcept {
+    host.gone = true;
+    host.backend.reset();
+}
+
 class HostObject : public DispatchObject {
 protected:
     explicit HostObject(std::shared_ptr<HostContext> host) : host_(std::move(host)) {}
@@ -52,6 +58,20 @@ protected:
     std::string SourceName() const override { return host_->hostName; }
 
     Backend& Host() { return *host_->backend; }
+
+    // A backend that finds its server gone (an office process that was
+    // killed) ends the host as Quit does: every object of it answers as a
+    // host that has gone, and the next CreateApplication starts a fresh one
+    // instead of handing back the dead one.
+    void Run(const Call& call, Variant& result) final {
+        try {
+            Serve(call, result);
+        } catch (const HostError& error) {
+            if (error.Code() == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)) EndHost(*host_);
+            throw;
+        }
+    }
+    virtual void Serve(const Call& call, Variant& result) = 0;
 
     void RequireOpen(PresentationId presentation, const char* what) {
         if (!Host().IsOpen(presentation)) throw HostError(E_FAIL, what);
@@ -81,7 +101,7 @@ protected:
     }
     std::string_view KindName() const override { return "RGBColor"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         if (call.form == Form::Put) {
             const std::int32_t rgb = call.args[0].number;
@@ -116,7 +136,7 @@ protected:
     }
     std::string_view KindName() const override { return "ColorScheme"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::int32_t entry = call.args[0].number;
         if (entry < 1 || entry > 8) OutOfRange("entry", entry, 8, "entries", "");
@@ -142,7 +162,7 @@ protected:
     }
     std::string_view KindName() const override { return "SlideRange"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         if (call.member.id == 1)
             Return<ColorSchemeObject>(result, host_, presentation_, slides_);
@@ -168,7 +188,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slide"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of this slide has been closed");
         switch (call.member.id) {
             case 1: {
@@ -270,7 +290,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slides"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::vector<SlideId> slides = Host().Slides(presentation_);
         switch (call.member.id) {
@@ -318,7 +338,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentation"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation has been closed");
         switch (call.member.id) {
             case 1:
@@ -351,7 +371,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentations"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         switch (call.member.id) {
             case 1: {
                 const bool withWindow = !call.args[0].given || call.args[0].number != 0;
@@ -395,7 +415,7 @@ protected:
     }
     std::string_view KindName() const override { return "Application"; }
 
-    void Run(const Call& call, Variant& result) override {
+    void Serve(const Call& call, Variant& result) override {
         switch (call.member.id) {
             case 1:
                 if (call.form == Form::Put)
@@ -404,14 +424,10 @@ protected:
                     SetResultBool(result, Host().Visible());
                 break;
             case 2: {
-                // The host is gone whatever its backend says; the backend (and
-                // the window it carries) goes with it.
+                // The host is gone whatever its backend says.
                 struct Gone {
                     HostContext& host;
-                    ~Gone() {
-                        host.gone = true;
-                        host.backend.reset();
-                    }
+                    ~Gone() { EndHost(host); }
                 } gone{*host_};
                 Host().Quit();
                 break;
