@@ -5,28 +5,36 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
-
-#ifdef SLIDEREMOTE_HAVE_OFFICE
-#include "OfficeBackend.h"
-#endif
 
 namespace classes {
 
 std::unique_ptr<pphost::Backend> MakeHostBackend() {
-    // The office host serves the ProgID when LibreOffice Impress is installed,
-    // as installing the real host registers it; SLIDEREMOTE_HOST pins either.
     const char* pinned = std::getenv("SLIDEREMOTE_HOST");
     const std::string_view choice = pinned ? pinned : "";
-#ifdef SLIDEREMOTE_HAVE_OFFICE
-    if (choice == "office" || (choice != "builtin" && office::OfficeInstalled()))
-        return std::make_unique<office::OfficeBackend>();
-#else
-    if (choice == "office")
-        throw pphost::HostError(static_cast<HRESULT>(0x80080005u),  // CO_E_SERVER_EXEC_FAILURE
-                                "Office : this program was built without the office host.");
-#endif
+    // Loaded only when the office may serve.
+    return ChooseHostBackend(choice, []() -> const OfficeModule& { return InstalledOfficeModule(); });
+}
+
+std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
+                                                   const std::function<const OfficeModule&()>& officeModule) {
+    // The office host serves the ProgID when LibreOffice Impress is installed,
+    // as installing the real host registers it.
+    if (choice != "builtin") {
+        const bool required = choice == "office";
+        const OfficeModule& module = officeModule();
+        if (required && !module.Loaded()) {
+            std::string description = "Office : the office host cannot be loaded: " + module.failure;
+            if (description.back() != '.') description += '.';
+            // CoCreateInstance passes on only the code; the reason goes where the user can read it.
+            std::fprintf(stderr, "slideremote: %s\n", description.c_str());
+            throw pphost::HostError(office::kServerExecFailure, description);
+        }
+        if (required || module.OfficeInstalled()) return module.MakeBackend();
+    }
     if (QApplication::instance()) return pphost::window::MakeWindowedBackend();
     return std::make_unique<pphost::MemoryBackend>();
 }

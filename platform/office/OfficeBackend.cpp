@@ -34,7 +34,6 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
-#include "MemoryBackend.h"
 #include "OfficeBackend.h"
 #include "OfficeProcess.h"
 
@@ -170,7 +169,7 @@ class OfficeBackend::Impl {
 public:
     struct SlideState {
         int layout = 12;
-        std::array<std::int32_t, 8> scheme = pphost::MemoryBackend::kStandardScheme;  // as the built-in host's
+        std::array<std::int32_t, 8> scheme{};
     };
 
     struct Presentation {
@@ -270,7 +269,7 @@ public:
                 continue;
             }
             const SlideId id = nextSlide_++;
-            SlideState state;
+            SlideState state{.scheme = standardScheme_};
             Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
             if (properties.is()) {
                 sal_Int16 layout = 20;
@@ -331,7 +330,7 @@ public:
             }
         }
         const SlideId id = nextSlide_++;
-        p.slides.emplace(id, SlideState{});
+        p.slides.emplace(id, SlideState{.scheme = standardScheme_});
         p.pages.insert(p.pages.begin(), {id, first});
         return first;
     }
@@ -380,12 +379,13 @@ public:
     bool quit_ = false;
     bool gone_ = false;
     bool headless_ = false;
+    std::array<std::int32_t, 8> standardScheme_{};
     std::unique_ptr<OfficeProcess> process_;
     Reference<css::uno::XComponentContext> remoteContext_;
     Reference<css::frame::XDesktop2> desktop_;
 };
 
-OfficeBackend::Impl::Impl(OfficeOptions options) {
+OfficeBackend::Impl::Impl(OfficeOptions options) : standardScheme_(options.standardScheme) {
     static std::atomic<int> starts{0};
     const std::filesystem::path profile = options.profileDir.empty() ? DefaultProfileDir() : options.profileDir;
     std::error_code error;

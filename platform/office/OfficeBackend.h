@@ -19,6 +19,7 @@
 #include "Backend.h"
 
 #include <sys/types.h>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,10 @@ struct OfficeOptions {
     std::chrono::milliseconds startTimeout{30000};
     // Empty: headless when there is no display. Tests pin it.
     std::optional<bool> headless;
+    // The scheme every slide starts with, entries 1 to 8 as 0x00BBGGRR: the
+    // built-in host's (pphost::MemoryBackend::kStandardScheme), passed in so
+    // that this library needs none of the built-in host's code.
+    std::array<std::int32_t, 8> standardScheme{};
 };
 
 // Whether LibreOffice Impress is installed where this program was built against.

@@ -212,6 +212,39 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     EXPECT_EQ(SlideCount(), 2);
 }
 
+// The remote keeps its reference to the dead host and presses Start again: a
+// new office answers, not the dead one.
+TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsANewOffice) {
+    StartHost(app);
+    AddPresentation(app);
+    const Variant slides = Slides();
+    const pid_t pid = currentBackend->ProcessId();
+    ASSERT_EQ(kill(-pid, SIGKILL), 0);
+    try {
+        AddSlide(app);
+        ADD_FAILURE() << "no failure";
+    } catch (const EOleSysError& e) {
+        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+    }
+    EXPECT_FALSE(pphost::HostRunning()) << "the dead host ended with the call that found it gone";
+    // Objects of the dead host fail without reaching any office.
+    try {
+        Get(slides, "Count");
+        ADD_FAILURE() << "no failure";
+    } catch (const EOleSysError& e) {
+        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+    }
+
+    StartHost(app);  // app still holds the dead application
+    ASSERT_TRUE(pphost::HostRunning());
+    EXPECT_NE(currentBackend->ProcessId(), pid);
+    EXPECT_TRUE(ProcessAlive(currentBackend->ProcessId()));
+    AddPresentation(app);
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+}
+
 // Under Xvfb: the remote's commands in the order a user clicks them, seen in
 // the office's own window. With SLIDEREMOTE_OFFICE_SCREENSHOT=<file.png> the
 // window is captured (ImageMagick's import).

@@ -1,4 +1,5 @@
 #include "OfficeTestSupport.h"
+#include "MemoryBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ office::OfficeOptions TestOptions(bool headless) {
     office::OfficeOptions options;
     options.profileDir = TestProfile();
     options.headless = headless;
+    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
     return options;
 }
 

@@ -1,0 +1,63 @@
+#include "OfficeModule.h"
+
+#include "MemoryBackend.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace classes {
+
+std::unique_ptr<pphost::Backend> OfficeModule::MakeBackend() const {
+    office::OfficeOptions options;
+    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
+    return std::unique_ptr<pphost::Backend>(makeBackend(options));
+}
+
+std::vector<std::string> OfficeModuleCandidates() {
+    std::vector<std::string> candidates;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        candidates.push_back((self.parent_path() / office::kPluginInstallDir / office::kPluginFile).lexically_normal());
+#ifdef SLIDEREMOTE_OFFICE_PLUGIN_BUILD_PATH
+    candidates.emplace_back(SLIDEREMOTE_OFFICE_PLUGIN_BUILD_PATH);
+#endif
+    return candidates;
+}
+
+OfficeModule LoadOfficeModule(const std::vector<std::string>& candidates) {
+    OfficeModule module;
+    std::string looked;
+    for (const std::string& path : candidates) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            looked += (looked.empty() ? "" : ", ") + path;
+            continue;
+        }
+        // Local: the module's symbols (the office's libraries among them)
+        // stay out of the program's way. Never unloaded: the backends it
+        // makes, and the type information of their exceptions, live in it.
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            if (module.failure.empty()) module.failure = why ? why : path + ": cannot be loaded";
+            continue;
+        }
+        OfficeModule found;
+        found.installed = reinterpret_cast<SlideremoteOfficeInstalledFn*>(dlsym(handle, office::kInstalledEntry));
+        found.makeBackend = reinterpret_cast<SlideremoteMakeOfficeBackendFn*>(dlsym(handle, office::kMakeBackendEntry));
+        if (found.Loaded()) return found;
+        if (module.failure.empty()) module.failure = path + ": not the office host's module";
+    }
+    if (module.failure.empty())
+        module.failure = std::string(office::kPluginFile) + " is not installed" +
+                         (looked.empty() ? std::string() : " (looked for " + looked + ")");
+    return module;
+}
+
+const OfficeModule& InstalledOfficeModule() {
+    static const OfficeModule module = LoadOfficeModule(OfficeModuleCandidates());
+    return module;
+}
+
+}  // namespace classes
