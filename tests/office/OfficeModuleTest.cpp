@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,47 @@ TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithThe
     EXPECT_TRUE(Mapped("libuno_"));
     // A second look finds the same module.
     EXPECT_EQ(classes::InstalledOfficeModule().makeBackend, module.makeBackend);
+    // From where it was expected: the build's (there is no ../lib/slideremote
+    // beside this test's folder), or the one the test below copies beside its copy.
+    const char* expected = std::getenv("SLIDEREMOTE_TEST_MODULE_FROM");
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(module.installed), &info), 0);
+    EXPECT_EQ(std::filesystem::canonical(info.dli_fname),
+              std::filesystem::canonical(expected ? expected : SLIDEREMOTE_TEST_OFFICE_MODULE));
+}
+
+// An installed program: bin/slideremote finds lib/slideremote/slideremote-office.so
+// before the build's. A copy of this test program in such a tree runs the test above.
+TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFolder) {
+    if (std::getenv("SLIDEREMOTE_TEST_MODULE_FROM")) GTEST_SKIP() << "already the installed copy";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("slideremote-installed-" + std::to_string(getpid()));
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{root};
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "lib/slideremote");
+    const std::filesystem::path program = root / "bin/office_module_tests";
+    const std::filesystem::path module = root / "lib/slideremote/slideremote-office.so";
+    std::filesystem::copy_file("/proc/self/exe", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(SLIDEREMOTE_TEST_OFFICE_MODULE, module);
+    Set("SLIDEREMOTE_TEST_MODULE_FROM", module.c_str());
+    const std::string command =
+        "'" + program.string() +
+        "' --gtest_brief=1"
+        " --gtest_filter=OfficeThroughTheModuleTest.TheProgramLoadsTheOfficesLibrariesOnlyWithTheModule";
+    FILE* child = popen((command + " 2>&1").c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
+    EXPECT_EQ(pclose(child), 0) << output;
+    EXPECT_TRUE(Contains(output, "[  PASSED  ] 1 test.")) << output;  // the test ran, and only it
 }
 
 TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInHostIsPinned) {
