@@ -1,6 +1,7 @@
 // Start-up and exit of the program, run in this process: the order of the
 // exit, and which display needs the program sees.
 #include "BuiltInHost.h"
+#include "DispatchStub.h"
 #include "OleLayer.h"
 #include "Program.h"
 #include "TApplication.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // An application object whose last release records what was still there.
-struct ReleaseProbe final : IDispatch {
+struct ReleaseProbe final : DispatchStub {
     struct Seen {
         bool released = false;
         bool windowGone = false;
@@ -29,16 +30,6 @@ struct ReleaseProbe final : IDispatch {
     };
     explicit ReleaseProbe(Seen& seen) : seen_(seen) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --references_;
@@ -51,17 +42,6 @@ struct ReleaseProbe final : IDispatch {
             delete this;
         }
         return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "RecordingHost.h"
 
+#include "DispatchStub.h"
 #include "OleLayer.h"
 #include "TextConversion.h"
 
@@ -165,7 +166,7 @@ HRESULT STDMETHODCALLTYPE DeferredFillIn(EXCEPINFO* info) {
 
 }  // namespace
 
-class RecordingObject final : public IDispatch {
+class RecordingObject final : public DispatchStub {
 public:
     RecordingObject(std::shared_ptr<HostState> state, std::shared_ptr<HostNode> node)
         : state_(std::move(state)), node_(std::move(node)), id_(state_->nextId++) {
@@ -176,16 +177,6 @@ public:
     int Id() const { return id_; }
     ULONG Refs() const { return refs_; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            AddRef();
-            *ppvObject = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --refs_;
@@ -196,11 +187,6 @@ public:
         return left;
     }
 
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
-        if (!pctinfo) return E_POINTER;
-        *pctinfo = 0;
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override {
         if (ppTInfo) *ppTInfo = nullptr;
         return E_NOTIMPL;

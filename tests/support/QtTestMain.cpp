@@ -1,4 +1,5 @@
-// The window tests need a QApplication for the whole run.
+// The main of the test binaries that drive widgets: one QApplication for the
+// whole run, against the built-in host also where an office suite is installed.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
-    // The sessions here are against the built-in host, also where an office suite is installed.
     setenv("SLIDEREMOTE_HOST", "builtin", 1);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
