@@ -19,17 +19,17 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
 }
 
-// Decodes UTF-8. A malformed sequence becomes one U+FFFD for its longest
-// valid beginning (or for the one byte that cannot begin anything), as
-// Unicode recommends.
-std::u16string DecodeUtf8(const unsigned char* text, std::size_t length) {
-    std::u16string out;
-    out.reserve(length);
+// Decodes UTF-8 into a sink that takes one UTF-16 unit at a time, so the
+// same decoder counts and writes. A malformed sequence becomes one U+FFFD for
+// its longest valid beginning (or for the one byte that cannot begin
+// anything), as Unicode recommends.
+template <typename Sink>
+void DecodeUtf8(const unsigned char* text, std::size_t length, Sink&& put) {
     std::size_t i = 0;
     while (i < length) {
         const unsigned char lead = text[i];
         if (lead < 0x80) {
-            out.push_back(lead);
+            put(lead);
             ++i;
             continue;
         }
@@ -50,7 +50,7 @@ std::u16string DecodeUtf8(const unsigned char* text, std::size_t length) {
             if (lead == 0xF0) secondLow = 0x90;
             if (lead == 0xF4) secondHigh = 0x8F;  // nothing above U+10FFFF
         } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
+            put(static_cast<char16_t>(kReplacement));
             ++i;
             continue;
         }
@@ -67,16 +67,39 @@ std::u16string DecodeUtf8(const unsigned char* text, std::size_t length) {
         }
         i = next;
         if (!complete) {
-            out.push_back(static_cast<char16_t>(kReplacement));
+            put(static_cast<char16_t>(kReplacement));
         } else if (value >= 0x10000) {
             value -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+            put(static_cast<char16_t>(0xD800 + (value >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(value));
+            put(static_cast<char16_t>(value));
         }
     }
-    return out;
+}
+
+// The number of leading bytes below 0x80; those decode one to one.
+std::size_t AsciiPrefix(const unsigned char* text, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length && text[i] < 0x80) ++i;
+    return i;
+}
+
+// Decodes straight into the caller's buffer. Counting comes first, so a
+// buffer that is too small is left untouched, and nothing is allocated.
+int DeliverUtf8(const unsigned char* text, std::size_t length, char16_t* output, int outputSize) {
+    const std::size_t ascii = AsciiPrefix(text, length);
+    std::size_t needed = ascii;
+    if (ascii < length) DecodeUtf8(text + ascii, length - ascii, [&needed](char16_t) { ++needed; });
+    if (needed > static_cast<std::size_t>(INT32_MAX)) return 0;
+    if (outputSize == 0) return static_cast<int>(needed);
+    if (needed > static_cast<std::size_t>(outputSize)) return 0;
+    for (std::size_t i = 0; i < ascii; ++i) output[i] = text[i];
+    if (ascii < length) {
+        char16_t* at = output + ascii;
+        DecodeUtf8(text + ascii, length - ascii, [&at](char16_t unit) { *at++ = unit; });
+    }
+    return static_cast<int>(needed);
 }
 
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
@@ -139,12 +162,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMulti
     } else {
         length = static_cast<std::size_t>(cbMultiByte);
     }
-    try {
-        const std::u16string wide = DecodeUtf8(reinterpret_cast<const unsigned char*>(lpMultiByteStr), length);
-        return Deliver(wide, lpWideCharStr, cchWideChar);
-    } catch (...) {
-        return 0;
-    }
+    return DeliverUtf8(reinterpret_cast<const unsigned char*>(lpMultiByteStr), length, lpWideCharStr, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
