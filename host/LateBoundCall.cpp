@@ -4,8 +4,8 @@
 #include "OleErrors.h"
 #include "TextConversion.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 VARIANT Arg::ToSlot() const noexcept {
     VARIANT slot;
@@ -73,6 +73,8 @@ IDispatch* TargetDispatch(const Variant& target) {
     }
 }
 
+constexpr std::size_t kInlineSlots = 4;
+
 WORD FlagsFor(CallForm form, std::size_t argCount, bool resultTaken) {
     switch (form) {
         case CallForm::Put:
@@ -90,8 +92,8 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
             Variant* received) {
     IDispatch* dispatch = TargetDispatch(target);
 
-    OleString name = ToOleString(member);
-    LPOLESTR names[1] = {name.data()};
+    OleName name(member);
+    LPOLESTR names[1] = {name.Data()};
     DISPID dispId = DISPID_UNKNOWN;
     HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispId);
     if (hr == DISP_E_UNKNOWNNAME)
@@ -105,13 +107,21 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
 
     // The slots are shallow: a Variant argument keeps its owner, so they are
     // never cleared here.
-    std::vector<VARIANT> slots(args.size());
+    // Calls take a few arguments at most, so the slots are on the stack; more
+    // go to the heap.
+    VARIANT inlineSlots[kInlineSlots];
+    std::unique_ptr<VARIANT[]> heapSlots;
+    VARIANT* slots = inlineSlots;
+    if (args.size() > kInlineSlots) {
+        heapSlots = std::make_unique<VARIANT[]>(args.size());
+        slots = heapSlots.get();
+    }
     for (std::size_t i = 0; i < args.size(); ++i) slots[args.size() - 1 - i] = args[i].ToSlot();
 
     DISPID putId = DISPID_PROPERTYPUT;
     DISPPARAMS params{};
-    params.rgvarg = slots.empty() ? nullptr : slots.data();
-    params.cArgs = static_cast<UINT>(slots.size());
+    params.rgvarg = args.empty() ? nullptr : slots;
+    params.cArgs = static_cast<UINT>(args.size());
     if (form == CallForm::Put) {
         params.rgdispidNamedArgs = &putId;
         params.cNamedArgs = 1;

@@ -13,6 +13,35 @@ OleString ToOleString(std::string_view text) {
     return out;
 }
 
+OleName::OleName(std::string_view text) {
+    inline_[0] = 0;
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return;
+    const int inLength = static_cast<int>(text.size());
+    // One call in the common case: a text that fits is converted straight
+    // into the inline buffer. When it does not fit (or the conversion fails)
+    // the call gives 0 and the size is asked for first, as ToOleString does.
+    if (text.size() < kInlineCapacity) {
+        const int written =
+            MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, inline_, static_cast<int>(kInlineCapacity - 1));
+        if (written > 0) {
+            size_ = static_cast<std::size_t>(written);
+            inline_[size_] = 0;
+            return;
+        }
+    }
+    const int outLength = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, nullptr, 0);
+    if (outLength <= 0) return;
+    OLECHAR* out = inline_;
+    if (static_cast<std::size_t>(outLength) >= kInlineCapacity) {
+        heap_ = std::make_unique<OLECHAR[]>(static_cast<std::size_t>(outLength) + 1);
+        out = heap_.get();
+    }
+    const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, out, outLength);
+    size_ = written > 0 ? static_cast<std::size_t>(written) : 0;
+    out[size_] = 0;
+    data_ = out;
+}
+
 std::string ToNarrow(const OLECHAR* text, std::size_t length) {
     if (!text || length == 0 || length > static_cast<std::size_t>(INT_MAX)) return {};
     const int inLength = static_cast<int>(length);

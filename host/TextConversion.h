@@ -4,6 +4,8 @@
 
 #include "OleAutomation.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,3 +16,23 @@ OleString ToOleString(std::string_view text);
 std::string ToNarrow(const OLECHAR* text, std::size_t length);
 // A BSTR's whole length, embedded zeros included.
 std::string BstrToNarrow(BSTR text);
+
+// A member name in UTF-16, zero-terminated, for one GetIDsOfNames. Names are
+// short, so they live on the stack; a longer one goes to the heap.
+class OleName {
+public:
+    explicit OleName(std::string_view text);
+    OleName(const OleName&) = delete;
+    OleName& operator=(const OleName&) = delete;
+
+    LPOLESTR Data() noexcept { return data_; }
+    std::size_t Size() const noexcept { return size_; }
+
+private:
+    static constexpr std::size_t kInlineCapacity = 64;  // units, the terminator included
+
+    OLECHAR inline_[kInlineCapacity];
+    std::unique_ptr<OLECHAR[]> heap_;
+    OLECHAR* data_ = inline_;
+    std::size_t size_ = 0;
+};
