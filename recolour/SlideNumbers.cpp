@@ -42,33 +42,45 @@ Variant Pack(SlideNumbers& slots) {
 }  // namespace
 
 std::int32_t ParseInteger(std::string_view piece) {
-    std::size_t at = 0;
-    while (at < piece.size() && piece[at] == ' ') ++at;
+    const char* at = piece.data();
+    const char* const end = at + piece.size();
+    while (at != end && *at == ' ') ++at;
 
     bool negative = false;
-    if (at < piece.size() && (piece[at] == '-' || piece[at] == '+')) {
-        negative = piece[at] == '-';
+    if (at != end && (*at == '-' || *at == '+')) {
+        negative = *at == '-';
         ++at;
     }
 
-    unsigned base = 10;
-    if (at < piece.size() && (piece[at] == '$' || piece[at] == 'x' || piece[at] == 'X')) {
-        base = 16;
+    bool hexadecimal = false;
+    if (at != end && (*at == '$' || *at == 'x' || *at == 'X')) {
+        hexadecimal = true;
         at += 1;
-    } else if (at + 1 < piece.size() && piece[at] == '0' && (piece[at + 1] == 'x' || piece[at + 1] == 'X')) {
-        base = 16;
+    } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+        hexadecimal = true;
         at += 2;
     }
-    if (at == piece.size()) RaiseNotAnInteger(piece);
+    if (at == end) RaiseNotAnInteger(piece);
 
-    // Hexadecimal takes any 32 bits; decimal goes one further below zero than above it.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
     std::uint64_t value = 0;
-    for (; at < piece.size(); ++at) {
-        const int digit = DigitValue(piece[at], base);
-        if (digit < 0) RaiseNotAnInteger(piece);
-        value = value * base + static_cast<unsigned>(digit);
-        if (value > limit) RaiseNotAnInteger(piece);
+    if (!hexadecimal) {
+        // Decimal goes one further below zero than above it. The value stays
+        // at most the limit before each step, so it cannot pass 64 bits.
+        const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+        for (; at != end; ++at) {
+            const unsigned digit = static_cast<unsigned char>(*at) - unsigned('0');
+            if (digit > 9) RaiseNotAnInteger(piece);
+            value = value * 10 + digit;
+            if (value > limit) RaiseNotAnInteger(piece);
+        }
+    } else {
+        // Hexadecimal takes any 32 bits.
+        for (; at != end; ++at) {
+            const int digit = DigitValue(*at, 16);
+            if (digit < 0) RaiseNotAnInteger(piece);
+            value = value * 16 + static_cast<unsigned>(digit);
+            if (value > 0xFFFFFFFFu) RaiseNotAnInteger(piece);
+        }
     }
 
     // Two's complement with wrap-around: -$1 is -1, -$FFFFFFFF is 1, -$80000000 stays the lowest value.
