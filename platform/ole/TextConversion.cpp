@@ -78,27 +78,28 @@ void DecodeUtf8(const unsigned char* text, std::size_t length, Sink&& put) {
     }
 }
 
-// The number of leading bytes below 0x80; those decode one to one.
-std::size_t AsciiPrefix(const unsigned char* text, std::size_t length) {
-    std::size_t i = 0;
-    while (i < length && text[i] < 0x80) ++i;
-    return i;
-}
-
-// Decodes straight into the caller's buffer. Counting comes first, so a
-// buffer that is too small is left untouched, and nothing is allocated.
+// Decodes straight into the caller's buffer, allocating nothing. UTF-8 never
+// gives more UTF-16 units than it has bytes, so a buffer as long as the text
+// takes it in one pass; a shorter one is counted for first, so that when it
+// is too small it is left untouched.
 int DeliverUtf8(const unsigned char* text, std::size_t length, char16_t* output, int outputSize) {
-    const std::size_t ascii = AsciiPrefix(text, length);
-    std::size_t needed = ascii;
-    if (ascii < length) DecodeUtf8(text + ascii, length - ascii, [&needed](char16_t) { ++needed; });
+    if (outputSize > 0 && length <= static_cast<std::size_t>(outputSize)) {
+        std::size_t ascii = 0;
+        while (ascii < length && text[ascii] < 0x80) {
+            output[ascii] = text[ascii];
+            ++ascii;
+        }
+        char16_t* at = output + ascii;
+        if (ascii < length) DecodeUtf8(text + ascii, length - ascii, [&at](char16_t unit) { *at++ = unit; });
+        return static_cast<int>(at - output);
+    }
+    std::size_t needed = 0;
+    DecodeUtf8(text, length, [&needed](char16_t) { ++needed; });
     if (needed > static_cast<std::size_t>(INT32_MAX)) return 0;
     if (outputSize == 0) return static_cast<int>(needed);
     if (needed > static_cast<std::size_t>(outputSize)) return 0;
-    for (std::size_t i = 0; i < ascii; ++i) output[i] = text[i];
-    if (ascii < length) {
-        char16_t* at = output + ascii;
-        DecodeUtf8(text + ascii, length - ascii, [&at](char16_t unit) { *at++ = unit; });
-    }
+    char16_t* at = output;
+    DecodeUtf8(text, length, [&at](char16_t unit) { *at++ = unit; });
     return static_cast<int>(needed);
 }
 
