@@ -33,6 +33,8 @@ class ExcepInfo {
 public:
     ExcepInfo() noexcept : info_{} {}
     ~ExcepInfo() {
+        // Nearly every call succeeds and leaves nothing here.
+        if (!info_.bstrSource && !info_.bstrDescription && !info_.bstrHelpFile) return;
         Bstr source(info_.bstrSource);
         Bstr description(info_.bstrDescription);
         Bstr helpFile(info_.bstrHelpFile);
