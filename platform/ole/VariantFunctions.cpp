@@ -64,6 +64,19 @@ void VariantInit(VARIANTARG* pvarg) {
 HRESULT VariantClear(VARIANTARG* pvarg) {
     if (pvarg == nullptr) return E_INVALIDARG;
     const VARTYPE vt = pvarg->vt;
+    switch (vt) {
+        // Plain values own nothing, and they are most of what is cleared.
+        case VT_EMPTY:
+        case VT_I2:
+        case VT_I4:
+        case VT_BOOL:
+        case VT_R8:
+            pvarg->vt = VT_EMPTY;
+            pvarg->llVal = 0;
+            return S_OK;
+        default:
+            break;
+    }
     if (!IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
     // A VT_BYREF variant points at storage its owner frees; only the tag goes.
     if ((vt & VT_BYREF) == 0 && (vt & VT_ARRAY) != 0 && pvarg->parray != nullptr) {
