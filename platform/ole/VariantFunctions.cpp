@@ -74,6 +74,15 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
             pvarg->vt = VT_EMPTY;
             pvarg->llVal = 0;
             return S_OK;
+        case VT_DISPATCH:
+        case VT_UNKNOWN: {
+            // Emptied before the Release, as below.
+            IUnknown* const object = pvarg->punkVal;
+            pvarg->vt = VT_EMPTY;
+            pvarg->llVal = 0;
+            if (object != nullptr) object->Release();
+            return S_OK;
+        }
         default:
             break;
     }
