@@ -253,18 +253,50 @@ TEST_F(LateBoundCallTest, DispatchArgumentGoesUnchangedWithoutAReference) {
     EXPECT_EQ(host_.RefCount(id), 1u);
 }
 
-TEST_F(LateBoundCallTest, MemberNameCrossesAsUtf16) {
+TEST_F(LateBoundCallTest, MemberNameCrossesAsUtf16WhateverItsLength) {
     // The narrow text here is UTF-8; the host sees the same characters back.
-    const std::string name = "Pr\xC3\xA4sentation\xE2\x82\xAC";
-    try {
-        Get(app_, name);
-        FAIL() << "no failure raised";
-    } catch (const EOleError& failure) {
-        EXPECT_EQ(failure.Message(), "Method '" + name + "' not supported by automation object");
+    // Short names are converted without the heap: lengths either side of
+    // that buffer's size, and names whose UTF-8 is longer than their UTF-16.
+    std::string cyrillic;
+    for (int i = 0; i < 70; ++i) cyrillic += "Ð";  // Ж
+    std::string supplementary;
+    for (int i = 0; i < 40; ++i) supplementary += "ð";  // two UTF-16 units each
+    const std::string names[] = {
+        "Pr\xC3\xA4sentation\xE2\x82\xAC",
+        std::string(63, 'a'),
+        std::string(64, 'b'),
+        std::string(65, 'c'),
+        std::string(100, 'd'),
+        cyrillic,
+        supplementary,
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        host_.ClearLog();
+        try {
+            Get(app_, name);
+            ADD_FAILURE() << "no failure raised";
+        } catch (const EOleError& failure) {
+            EXPECT_EQ(failure.Message(), "Method '" + name + "' not supported by automation object");
+        }
+        ASSERT_EQ(host_.Lookups().size(), 1u);
+        EXPECT_EQ(host_.Lookups()[0].names, std::vector<std::string>{name});
+        EXPECT_TRUE(host_.Invokes().empty());
     }
-    ASSERT_EQ(host_.Lookups().size(), 1u);
-    EXPECT_EQ(host_.Lookups()[0].names, std::vector<std::string>{name});
-    EXPECT_TRUE(host_.Invokes().empty());
+}
+
+TEST_F(LateBoundCallTest, ManyArgumentsArriveInReverseOrder) {
+    // More arguments than the call keeps on its stack.
+    const Variant slides = Get(Get(app_, "ActivePresentation"), "Slides");
+    host_.ClearLog();
+    Call(slides, "Add", {1, 2, 3, 4, 5, 6, 7});
+    const HostCall call = OnlyInvoke();
+    ASSERT_EQ(call.cArgs, 7u);
+    ASSERT_EQ(call.args.size(), 7u);
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        EXPECT_EQ(call.args[i].vt, VT_I4);
+        EXPECT_EQ(call.args[i].intValue, static_cast<LONG>(7 - i)) << "rgvarg[" << i << "]";
+    }
 }
 
 // ---- The result ---------------------------------------------------------------

@@ -96,6 +96,12 @@ TEST(TextConversion, BufferTooSmallGivesZeroAndWritesNothing) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abcd", 4, wide, 4), 4) << "an exact fit";
     // A surrogate pair needs two places.
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, wide, 1), 0);
+    // Shorter than the text's bytes but long enough for its characters, and one less.
+    char16_t cyrillic[5] = {u'#', u'#', u'#', u'#', u'#'};
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5", 10, cyrillic, 4), 0);
+    EXPECT_EQ(cyrillic[0], u'#');
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5", 10, cyrillic, 5), 5);
+    EXPECT_EQ(std::u16string(cyrillic, 5), u"Приве");
 
     char narrow[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"Яя", 2, narrow, 3, nullptr, nullptr), 0);
