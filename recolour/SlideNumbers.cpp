@@ -8,13 +8,11 @@ namespace {
     throw EConvertError("'" + std::string(piece) + "' is not a valid integer value");
 }
 
-// The digit's value in the given base, or -1 when the character is not one of its digits.
-int DigitValue(char c, unsigned base) {
+// The value of a hexadecimal digit, or -1 when the character is none.
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16) {
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    }
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -76,7 +74,7 @@ std::int32_t ParseInteger(std::string_view piece) {
     } else {
         // Hexadecimal takes any 32 bits.
         for (; at != end; ++at) {
-            const int digit = DigitValue(*at, 16);
+            const int digit = HexDigitValue(*at);
             if (digit < 0) RaiseNotAnInteger(piece);
             value = value * 16 + static_cast<unsigned>(digit);
             if (value > 0xFFFFFFFFu) RaiseNotAnInteger(piece);
