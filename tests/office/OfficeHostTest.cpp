@@ -67,6 +67,25 @@ protected:
     int SlideCount() { return IntOf(Get(Slides(), "Count")); }
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
 
+    static void ExpectServerGone(const std::function<void()>& command) {
+        try {
+            command();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleSysError& e) {
+            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+        }
+    }
+
+    // Kills the office behind the host, as a user or a crash might; the next
+    // command finds it gone. Returns the dead office's process id.
+    pid_t KillTheOffice() {
+        const pid_t pid = currentBackend->ProcessId();
+        EXPECT_EQ(kill(-pid, SIGKILL), 0);
+        ExpectServerGone([this] { AddSlide(app); });
+        return pid;
+    }
+
     Variant app;
 };
 
@@ -175,15 +194,8 @@ TEST_F(OfficeHostTest, AfterQuitEveryCallFindsTheServerGoneAndANewStartWorks) {
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(first));
     for (auto command : std::initializer_list<std::function<void()>>{
-             [&] { ShowHost(app, true); }, [&] { AddPresentation(app); }, [&] { QuitHost(app); }}) {
-        try {
-            command();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
-        }
-    }
+             [&] { ShowHost(app, true); }, [&] { AddPresentation(app); }, [&] { QuitHost(app); }})
+        ExpectServerGone(command);
     StartHost(app);
     EXPECT_NE(currentBackend->ProcessId(), first);
     AddPresentation(app);
@@ -193,15 +205,7 @@ TEST_F(OfficeHostTest, AfterQuitEveryCallFindsTheServerGoneAndANewStartWorks) {
 TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     StartHost(app);
     AddPresentation(app);
-    const pid_t pid = currentBackend->ProcessId();
-    ASSERT_EQ(kill(-pid, SIGKILL), 0);
-    try {
-        AddSlide(app);
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleSysError& e) {
-        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-        EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
-    }
+    const pid_t pid = KillTheOffice();
     // Once the remote lets go of the dead host, a new start gets a new office.
     app.Clear();
     EXPECT_FALSE(pphost::HostRunning());
@@ -218,22 +222,10 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
     StartHost(app);
     AddPresentation(app);
     const Variant slides = Slides();
-    const pid_t pid = currentBackend->ProcessId();
-    ASSERT_EQ(kill(-pid, SIGKILL), 0);
-    try {
-        AddSlide(app);
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleSysError& e) {
-        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-    }
+    const pid_t pid = KillTheOffice();
     EXPECT_FALSE(pphost::HostRunning()) << "the dead host ended with the call that found it gone";
     // Objects of the dead host fail without reaching any office.
-    try {
-        Get(slides, "Count");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleSysError& e) {
-        EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-    }
+    ExpectServerGone([&] { Get(slides, "Count"); });
 
     StartHost(app);  // app still holds the dead application
     ASSERT_TRUE(pphost::HostRunning());
