@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "Bstr.h"
+#include "TextConversion.h"
 
 #include <atomic>
 #include <exception>
@@ -25,19 +26,8 @@ bool SameName(const OLECHAR* text, std::string_view name) {
     return text[i] == 0;
 }
 
-std::u16string Utf16(std::string_view utf8) {
-    std::u16string out;
-    if (utf8.empty()) return out;
-    const int size = static_cast<int>(utf8.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (needed <= 0) return out;
-    out.resize(static_cast<std::size_t>(needed));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), needed);
-    return out;
-}
-
 Bstr AllocText(std::string_view utf8) {
-    const std::u16string text = Utf16(utf8);
+    const OleString text = ToOleString(utf8);
     Bstr out(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
     if (!out.Get()) throw std::bad_alloc();
     return out;
