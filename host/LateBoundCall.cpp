@@ -8,8 +8,7 @@
 #include <string>
 
 VARIANT Arg::ToSlot() const noexcept {
-    VARIANT slot;
-    VariantInit(&slot);
+    VARIANT slot{};  // VT_EMPTY, as VariantInit leaves it, without the call
     switch (kind_) {
         case Kind::Int:
             V_VT(&slot) = VT_I4;

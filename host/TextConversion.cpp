@@ -17,7 +17,19 @@ OleName::OleName(std::string_view text) {
     inline_[0] = 0;
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return;
     const int inLength = static_cast<int>(text.size());
-    // One call in the common case: a text that fits is converted straight
+    if (text.size() < kInlineCapacity) {
+        // Member names are ASCII, which reads the same in every ANSI code
+        // page and in UTF-8: widened as it stands, without the conversion.
+        std::size_t i = 0;
+        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+            inline_[i] = static_cast<OLECHAR>(text[i]);
+        if (i == text.size()) {
+            size_ = i;
+            inline_[i] = 0;
+            return;
+        }
+    }
+    // Otherwise one call in the common case: a text that fits is converted straight
     // into the inline buffer. When it does not fit (or the conversion fails)
     // the call gives 0 and the size is asked for first, as ToOleString does.
     if (text.size() < kInlineCapacity) {
