@@ -20,7 +20,8 @@ printf '\n==== calls and parsing (Google Benchmark, median of %s repetitions)\n'
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 SLIDEREMOTE_HOST=builtin "$build/bench/slideremote_bench" \
-  --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json
 
 median() { jq -r --arg name "$1_median" '.benchmarks[] | select(.name == $name) | .real_time' "$json"; }
