@@ -62,12 +62,9 @@ void RawFor(IDispatch* target, const char16_t* name, VARIANT* args, UINT argCoun
     if (V_VT(result) != VT_DISPATCH && V_VT(result) != VT_I4) throw std::runtime_error("unexpected result");
 }
 
-void RawPutInt(IDispatch* target, const char16_t* name, std::int32_t value) {
+// A put of one plain value (VT_I4 or VT_BOOL), which owns nothing to clear.
+void RawPut(IDispatch* target, const char16_t* name, VARIANT arg) {
     const DISPID id = Lookup(target, name);
-    VARIANT arg;
-    VariantInit(&arg);
-    V_VT(&arg) = VT_I4;
-    V_I4(&arg) = value;
     DISPID putId = DISPID_PROPERTYPUT;
     DISPPARAMS params{&arg, &putId, 1, 1};
     Check(target->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
@@ -94,7 +91,11 @@ void RawEntryChange(IDispatch* app, VARIANT& selection, std::int32_t entry, std:
     V_VT(&entryArg) = VT_I4;
     V_I4(&entryArg) = entry;
     RawFor(V_DISPATCH(&c.values[3]), u"Colors", &entryArg, 1, &c.values[4]);
-    RawPutInt(V_DISPATCH(&c.values[4]), u"RGB", colour);
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_I4;
+    V_I4(&value) = colour;
+    RawPut(V_DISPATCH(&c.values[4]), u"RGB", value);
 }
 
 // The selection built from the text by hand: from_chars per piece into an
@@ -154,14 +155,11 @@ BENCHMARK(LateBoundPut);
 void HandWrittenPut(benchmark::State& state) {
     Host host;
     for (auto _ : state) {
-        const DISPID id = Lookup(host.Dispatch(), u"Visible");
-        VARIANT arg;
-        VariantInit(&arg);
-        V_VT(&arg) = VT_BOOL;
-        V_BOOL(&arg) = VARIANT_FALSE;
-        DISPID putId = DISPID_PROPERTYPUT;
-        DISPPARAMS params{&arg, &putId, 1, 1};
-        Check(host.Dispatch()->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
+        VARIANT visible;
+        VariantInit(&visible);
+        V_VT(&visible) = VT_BOOL;
+        V_BOOL(&visible) = VARIANT_FALSE;
+        RawPut(host.Dispatch(), u"Visible", visible);
     }
 }
 BENCHMARK(HandWrittenPut);
