@@ -37,7 +37,11 @@ void HostServerTest::TearDown() {
         StartHost(app);
         QuitHost(app);
     }
-    EXPECT_TRUE(WaitUntilNoHostServer()) << "the host server runs on with nothing held";
+    if (!WaitUntilNoHostServer()) {
+        ADD_FAILURE() << "the host server runs on with nothing held";
+        // A server started by this program holds its output open: it must not outlive it.
+        for (const DWORD server : HostServerProcesses()) Kill(server);
+    }
 }
 
 DWORD HostServerTest::Start() {

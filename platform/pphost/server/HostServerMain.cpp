@@ -36,6 +36,7 @@ std::wstring ExecutablePath() {
 }
 
 int Serve() {
+    hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
     const hostserver::ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
 
@@ -62,10 +63,12 @@ int Serve() {
     if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return 1;
 
     hostserver::RunMessageLoop();
-
     registration.Revoke();
+    hostserver::ServeLastCalls(100, 2000);
+
     // Objects that clients still hold go with the apartment, after this.
     pphost::SetObjectLifetimeObserver(nullptr);
+    deadline.Arm(5000);
     return 0;
 }
 
