@@ -12,9 +12,11 @@
 #include "HostClassFactory.h"
 #include "LiveObjectReport.h"
 #include "MemoryBackend.h"
+#include "MessageLoop.h"
 #include "RegistryKey.h"
 #include "ServerLifetime.h"
 #include "ServerRegistration.h"
+#include "ShutdownDeadline.h"
 
 #include <memory>
 #include <string>
