@@ -5,7 +5,7 @@
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecolourCommand.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include "RecordingHost.h"
 
 #include "DispatchStub.h"
+#ifndef _WIN32
 #include "OleLayer.h"
+#endif
 #include "TextConversion.h"
 
 #include <algorithm>
@@ -438,6 +440,8 @@ int RecordingHost::DeferredFillIns() const {
     return state_->deferredFillIns;
 }
 
+#ifndef _WIN32
+
 // ---- RegisteredHostClass ----------------------------------------------------------
 
 // {5A1DE2E0-7E57-4B0A-9C11-0123456789AB}
@@ -482,5 +486,7 @@ void RegisteredHostClass::FailCreation(HRESULT code) {
 const std::vector<RegisteredHostClass::Creation>& RegisteredHostClass::Creations() const {
     return shared_->creations;
 }
+
+#endif  // _WIN32
 
 }  // namespace testhost

@@ -221,6 +221,7 @@ private:
     std::shared_ptr<HostState> state_;
 };
 
+#ifndef _WIN32
 // Registers the host's application under progId as a class of the OLE layer
 // for as long as it lives (then unregisters it). Each CoCreateInstance makes a
 // new application object and asks it for the interface given.
@@ -249,5 +250,7 @@ private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };
+
+#endif  // _WIN32
 
 }  // namespace testhost
