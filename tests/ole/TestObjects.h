@@ -4,13 +4,17 @@
 
 #include "DispatchStub.h"
 #include "OleAutomation.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 namespace oletest {
+
+// Text of OLECHARs: UTF-16 on every system, char16_t here and wchar_t on Windows.
+using OleText = std::basic_string<OLECHAR>;
 
 // An IDispatch that lives on the test's stack and only counts: Release never
 // deletes, so the test can read the count after every step.
@@ -40,6 +44,17 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
+
+// Whether the system under the tests is Wine: where Wine departs from the
+// system's documented behaviour, the tests say so and expect what Wine does.
+inline bool UnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 // Every test of the layer leaves as many BSTRs and arrays alive as it found.
 class LeakCheckedTest : public ::testing::Test {
