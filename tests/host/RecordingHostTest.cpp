@@ -126,7 +126,6 @@ TEST(RecordingHost, LogsAReferenceArgumentWithoutFollowingIt) {
     app->Release();
 }
 
-#ifndef _WIN32
 TEST(RecordingHost, RegisteredClassServesItsProgId) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     RecordingHost host;
@@ -148,7 +147,5 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
     EXPECT_EQ(host.LiveObjects(), 0u);
     CoUninitialize();
 }
-
-#endif  // _WIN32
 
 }  // namespace

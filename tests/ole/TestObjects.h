@@ -5,6 +5,7 @@
 #include "DispatchStub.h"
 #include "OleAutomation.h"
 #include "OleCounts.h"
+#include "UnderWine.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
 
-// Whether the system under the tests is Wine: where Wine departs from the
-// system's documented behaviour, the tests say so and expect what Wine does.
-inline bool UnderWine() {
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
+using testsupport::UnderWine;
 
 // Every test of the layer leaves as many BSTRs and arrays alive as it found.
 class LeakCheckedTest : public ::testing::Test {

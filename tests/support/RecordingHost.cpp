@@ -5,6 +5,7 @@
 #include "OleLayer.h"
 #endif
 #include "TextConversion.h"
+#include "UnderWine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -440,8 +441,6 @@ int RecordingHost::DeferredFillIns() const {
     return state_->deferredFillIns;
 }
 
-#ifndef _WIN32
-
 // ---- RegisteredHostClass ----------------------------------------------------------
 
 // {5A1DE2E0-7E57-4B0A-9C11-0123456789AB}
@@ -454,30 +453,122 @@ struct RegisteredHostClass::Shared {
     std::vector<Creation> creations;
 };
 
+namespace {
+
+// What the class's factory does: a new application asked for riid.
+HRESULT CreateApplication(const std::weak_ptr<RegisteredHostClass::Shared>& weak, REFIID riid, void** ppv) {
+    auto shared = weak.lock();
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!shared) return REGDB_E_CLASSNOTREG;
+    RegisteredHostClass::Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
+    if (shared->failWith == S_OK) {
+        IDispatch* app = shared->host->NewAppDispatch();
+        creation.result = app->QueryInterface(riid, ppv);
+        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
+        app->Release();
+    }
+    shared->creations.push_back(creation);
+    return creation.result;
+}
+
+}  // namespace
+
+#ifndef _WIN32
+
 RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::u16string progId)
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    ole::RegisterClass({std::move(progId), kClsid, contexts, [weak](REFIID riid, void** ppv) -> HRESULT {
-                            auto shared = weak.lock();
-                            if (!ppv) return E_POINTER;
-                            *ppv = nullptr;
-                            if (!shared) return REGDB_E_CLASSNOTREG;
-                            Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
-                            if (shared->failWith == S_OK) {
-                                IDispatch* app = shared->host->NewAppDispatch();
-                                creation.result = app->QueryInterface(riid, ppv);
-                                if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-                                app->Release();
-                            }
-                            shared->creations.push_back(creation);
-                            return creation.result;
-                        }});
+    ole::RegisterClass({std::move(progId), kClsid, contexts,
+                        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
 }
 
 RegisteredHostClass::~RegisteredHostClass() {
     ole::UnregisterClass(kClsid);
 }
+
+#else
+
+namespace {
+
+// The class object the system hands CoCreateInstance.
+class ApplicationFactory final : public IClassFactory {
+public:
+    explicit ApplicationFactory(std::weak_ptr<RegisteredHostClass::Shared> shared) : shared_(std::move(shared)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+            *ppv = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        if (outer) {
+            if (ppv) *ppv = nullptr;
+            return CLASS_E_NOAGGREGATION;
+        }
+        return CreateApplication(shared_, riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+private:
+    std::weak_ptr<RegisteredHostClass::Shared> shared_;
+    ULONG refs_ = 1;
+};
+
+const wchar_t kClassesKey[] = L"Software\\Classes";
+
+// The classes of the current user, which the system merges into
+// HKEY_CLASSES_ROOT. Wine 8 does not merge them: there the machine's are used.
+HKEY ClassesOwner() {
+    return testsupport::UnderWine() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::wstring progId)
+    : shared_(std::make_shared<Shared>()), progId_(std::move(progId)) {
+    shared_->host = &host;
+    // A ProgID that is already registered is never replaced, a real
+    // presentation program's least of all.
+    HKEY existing = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+        RegCloseKey(existing);
+        throw std::runtime_error("the ProgID is registered already");
+    }
+    wchar_t clsidText[40] = {};
+    StringFromGUID2(kClsid, clsidText, 40);
+    const std::wstring clsidKey = std::wstring(kClassesKey) + L"\\" + progId_ + L"\\CLSID";
+    if (RegSetKeyValueW(ClassesOwner(), clsidKey.c_str(), nullptr, REG_SZ, clsidText,
+                        static_cast<DWORD>((wcslen(clsidText) + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+        throw std::runtime_error("the ProgID could not be registered");
+    // Fails before CoInitialize, as a server's registration would.
+    auto* factory = new ApplicationFactory(shared_);
+    if (FAILED(CoRegisterClassObject(kClsid, factory, contexts, REGCLS_MULTIPLEUSE, &cookie_))) cookie_ = 0;
+    factory->Release();
+}
+
+RegisteredHostClass::~RegisteredHostClass() {
+    if (cookie_ != 0) CoRevokeClassObject(cookie_);
+    HKEY classes = nullptr;
+    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
+        RegDeleteTreeW(classes, progId_.c_str());
+        RegCloseKey(classes);
+    }
+}
+
+#endif  // _WIN32
 
 void RegisteredHostClass::FailCreation(HRESULT code) {
     shared_->failWith = code;
@@ -486,7 +577,5 @@ void RegisteredHostClass::FailCreation(HRESULT code) {
 const std::vector<RegisteredHostClass::Creation>& RegisteredHostClass::Creations() const {
     return shared_->creations;
 }
-
-#endif  // _WIN32
 
 }  // namespace testhost

@@ -221,10 +221,11 @@ private:
     std::shared_ptr<HostState> state_;
 };
 
-#ifndef _WIN32
-// Registers the host's application under progId as a class of the OLE layer
-// for as long as it lives (then unregisters it). Each CoCreateInstance makes a
-// new application object and asks it for the interface given.
+// Registers the host's application under progId for as long as it lives (then
+// unregisters it): as a class of the OLE layer, or on Windows as a class object
+// of this process, found through the current user's ProgID key. A ProgID that
+// is registered already is refused (std::runtime_error). Each CoCreateInstance
+// makes a new application object and asks it for the interface given.
 class RegisteredHostClass {
 public:
     static const CLSID kClsid;
@@ -237,7 +238,7 @@ public:
     };
 
     explicit RegisteredHostClass(RecordingHost& host, DWORD contexts = CLSCTX_INPROC_SERVER,
-                                 std::u16string progId = u"PowerPoint.Application");
+                                 std::basic_string<OLECHAR> progId = OLESTR("PowerPoint.Application"));
     ~RegisteredHostClass();
     RegisteredHostClass(const RegisteredHostClass&) = delete;
     RegisteredHostClass& operator=(const RegisteredHostClass&) = delete;
@@ -246,11 +247,15 @@ public:
     void FailCreation(HRESULT code);
     const std::vector<Creation>& Creations() const;
 
-private:
+    // What the class's factory reaches.
     struct Shared;
-    std::shared_ptr<Shared> shared_;
-};
 
-#endif  // _WIN32
+private:
+    std::shared_ptr<Shared> shared_;
+#ifdef _WIN32
+    std::wstring progId_;
+    DWORD cookie_ = 0;
+#endif
+};
 
 }  // namespace testhost
