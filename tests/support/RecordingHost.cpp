@@ -5,7 +5,9 @@
 #include "OleLayer.h"
 #endif
 #include "TextConversion.h"
-#include "UnderWine.h"
+#ifdef _WIN32
+#include "ProcessClass.h"
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -490,83 +492,16 @@ RegisteredHostClass::~RegisteredHostClass() {
 
 #else
 
-namespace {
-
-// The class object the system hands CoCreateInstance.
-class ApplicationFactory final : public IClassFactory {
-public:
-    explicit ApplicationFactory(std::weak_ptr<RegisteredHostClass::Shared> shared) : shared_(std::move(shared)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-        if (outer) {
-            if (ppv) *ppv = nullptr;
-            return CLASS_E_NOAGGREGATION;
-        }
-        return CreateApplication(shared_, riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::weak_ptr<RegisteredHostClass::Shared> shared_;
-    ULONG refs_ = 1;
-};
-
-const wchar_t kClassesKey[] = L"Software\\Classes";
-
-// The classes of the current user, which the system merges into
-// HKEY_CLASSES_ROOT. Wine 8 does not merge them: there the machine's are used.
-HKEY ClassesOwner() {
-    return testsupport::UnderWine() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-}  // namespace
-
 RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::wstring progId)
-    : shared_(std::make_shared<Shared>()), progId_(std::move(progId)) {
+    : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
-    // A ProgID that is already registered is never replaced, a real
-    // presentation program's least of all.
-    HKEY existing = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
-        RegCloseKey(existing);
-        throw std::runtime_error("the ProgID is registered already");
-    }
-    wchar_t clsidText[40] = {};
-    StringFromGUID2(kClsid, clsidText, 40);
-    const std::wstring clsidKey = std::wstring(kClassesKey) + L"\\" + progId_ + L"\\CLSID";
-    if (RegSetKeyValueW(ClassesOwner(), clsidKey.c_str(), nullptr, REG_SZ, clsidText,
-                        static_cast<DWORD>((wcslen(clsidText) + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-        throw std::runtime_error("the ProgID could not be registered");
-    // Fails before CoInitialize, as a server's registration would.
-    auto* factory = new ApplicationFactory(shared_);
-    if (FAILED(CoRegisterClassObject(kClsid, factory, contexts, REGCLS_MULTIPLEUSE, &cookie_))) cookie_ = 0;
-    factory->Release();
+    std::weak_ptr<Shared> weak = shared_;
+    class_ = std::make_unique<testsupport::ProcessClass>(
+        kClsid, std::move(progId), contexts,
+        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); });
 }
 
-RegisteredHostClass::~RegisteredHostClass() {
-    if (cookie_ != 0) CoRevokeClassObject(cookie_);
-    HKEY classes = nullptr;
-    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
-        RegDeleteTreeW(classes, progId_.c_str());
-        RegCloseKey(classes);
-    }
-}
+RegisteredHostClass::~RegisteredHostClass() = default;
 
 #endif  // _WIN32
 

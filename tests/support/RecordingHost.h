@@ -51,6 +51,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+namespace testsupport {
+class ProcessClass;
+}
+#endif
+
 namespace testhost {
 
 // One VARIANT as it reached the host.
@@ -253,8 +259,7 @@ public:
 private:
     std::shared_ptr<Shared> shared_;
 #ifdef _WIN32
-    std::wstring progId_;
-    DWORD cookie_ = 0;
+    std::unique_ptr<testsupport::ProcessClass> class_;
 #endif
 };
 
