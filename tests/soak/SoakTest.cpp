@@ -42,7 +42,7 @@ constexpr bool kMeasureMemory = false;
 constexpr bool kMeasureMemory = true;
 #endif
 
-// The build sets smaller counts where the tests run under an emulator.
+// The counts are the build's to set (tests/soak/CMakeLists.txt).
 #ifndef SLIDEREMOTE_SOAK_CLICKS
 #define SLIDEREMOTE_SOAK_CLICKS 100'000
 #endif
