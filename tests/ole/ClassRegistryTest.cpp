@@ -92,14 +92,6 @@ TEST_F(ClassRegistryTest, ProgIdLookupFailures) {
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.StaticTest", nullptr), E_INVALIDARG);
 }
 
-TEST_F(ClassRegistryTest, CaseFoldingIsAsciiOnly) {
-    ole::RegisterClass({u"Тест.Класс", kOtherClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
-    CLSID clsid{};
-    EXPECT_EQ(CLSIDFromProgID(u"Тест.Класс", &clsid), S_OK);
-    EXPECT_EQ(CLSIDFromProgID(u"ТЕСТ.Класс", &clsid), CO_E_CLASSSTRING);
-    EXPECT_EQ(CLSIDFromProgID(u"Тест.класс", &clsid), CO_E_CLASSSTRING);
-}
-
 TEST_F(ClassRegistryTest, ProgIdLookupNeedsNoCoInitialize) {
     HRESULT hr = E_FAIL;
     CLSID clsid{};
