@@ -390,9 +390,6 @@ TEST_F(SafeArrayTest, CopyOfNullGivesNullAndNullOutputIsRefused) {
     SafeArrayDestroy(array);
 }
 
-#ifndef _WIN32
-// Our layer refuses null arguments; the system documents no answer for them
-// (Wine 8 faults on some).
 TEST_F(SafeArrayTest, NullArgumentsAreRefused) {
     SAFEARRAY* array = OneDimension(VT_I4, 1);
     LONG index = 0;
@@ -400,7 +397,11 @@ TEST_F(SafeArrayTest, NullArgumentsAreRefused) {
     VARTYPE vt;
     EXPECT_EQ(SafeArrayPutElement(nullptr, &index, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayPutElement(array, nullptr, &value), E_INVALIDARG);
+#ifndef _WIN32
+    // Our layer refuses a null value for an array of plain values; the system
+    // documents none (Wine 8 faults).
     EXPECT_EQ(SafeArrayPutElement(array, &index, nullptr), E_INVALIDARG);
+#endif
     EXPECT_EQ(SafeArrayGetElement(nullptr, &index, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayGetElement(array, nullptr, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayGetElement(array, &index, nullptr), E_INVALIDARG);
@@ -413,7 +414,6 @@ TEST_F(SafeArrayTest, NullArgumentsAreRefused) {
     EXPECT_EQ(array->cLocks, 0u);
     SafeArrayDestroy(array);
 }
-#endif
 
 TEST_F(SafeArrayTest, EmptyArrayHasNoElementsToReach) {
     SAFEARRAY* array = OneDimension(VT_VARIANT, 0);
