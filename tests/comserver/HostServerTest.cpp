@@ -4,6 +4,7 @@
 #include "LateBoundCall.h"
 #include "LiveObjectReport.h"
 #include "ServerProcesses.h"
+#include "UnderWine.h"
 
 #include <string>
 
@@ -14,8 +15,7 @@ std::optional<DWORD> RunHostServer(const wchar_t* option) {
 }
 
 bool KeepsDiscardedResults() {
-    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
+    return testsupport::UnderWine();
 }
 
 void HostServerTest::SetUpTestSuite() {
