@@ -80,7 +80,7 @@ TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
     };
     for (const Case& c : cases) {
         IDispatch* object = c.target->Get().pdispVal;
-        std::u16string name = Utf16(c.member);
+        OleText name = Utf16(c.member);
         LPOLESTR names[] = {name.data()};
         DISPID id = 77;
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), kGone) << c.member;
