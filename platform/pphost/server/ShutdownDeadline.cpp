@@ -16,15 +16,14 @@ void ShutdownDeadline::Arm(DWORD timeoutMs) {
     timeoutMs_ = timeoutMs;
     done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!done_) return;
-    watcher_ = CreateThread(
-        nullptr, 0,
-        [](LPVOID self) -> DWORD {
-            const auto* deadline = static_cast<const ShutdownDeadline*>(self);
-            if (WaitForSingleObject(deadline->done_, deadline->timeoutMs_) == WAIT_TIMEOUT)
-                TerminateProcess(GetCurrentProcess(), 0);
-            return 0;
-        },
-        this, 0, nullptr);
+    watcher_ = CreateThread(nullptr, 0, &ShutdownDeadline::Watch, this, 0, nullptr);
+}
+
+DWORD WINAPI ShutdownDeadline::Watch(LPVOID self) {
+    const auto* deadline = static_cast<const ShutdownDeadline*>(self);
+    if (WaitForSingleObject(deadline->done_, deadline->timeoutMs_) == WAIT_TIMEOUT)
+        TerminateProcess(GetCurrentProcess(), 0);
+    return 0;
 }
 
 }  // namespace hostserver

@@ -20,6 +20,8 @@ public:
     void Arm(DWORD timeoutMs);
 
 private:
+    static DWORD WINAPI Watch(LPVOID self);
+
     HANDLE done_ = nullptr;
     HANDLE watcher_ = nullptr;
     DWORD timeoutMs_ = 0;
