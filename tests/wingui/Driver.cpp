@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <cstdio>
+
 namespace {
 
 struct Search {
@@ -26,6 +28,20 @@ HWND FindWindowOf(DWORD processId, const wchar_t* className) {
 }
 
 }  // namespace
+
+std::string Printable(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        }
+    }
+    return out;
+}
 
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
     const ULONGLONG end = GetTickCount64() + milliseconds;

@@ -17,6 +17,27 @@
 #include <string>
 #include <vector>
 
+// The form's controls in their order of stacking, which is the layout's.
+enum Index {
+    Label1,
+    Label2,
+    Label3,
+    Label4,
+    Button1,
+    CheckBox1,
+    Button2,
+    Button3,
+    Button4,
+    ComboBox1,
+    ComboBox2,
+    Button5,
+    Button6,
+    Edit1
+};
+
+// A text for a test's message: ASCII as it is, every other character as \uXXXX.
+std::string Printable(const std::wstring& text);
+
 // Polls until the condition holds or the time is up; says whether it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 10000);
 

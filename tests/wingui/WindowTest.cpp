@@ -13,20 +13,6 @@ namespace {
 
 const std::wstring kProgram = SLIDEREMOTE_EXE;
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-            out += escape;
-        }
-    }
-    return out;
-}
-
 // The controls in the order of the layout, which is their order of stacking.
 struct ControlRow {
     const char* name;
@@ -358,7 +344,7 @@ TEST_F(WindowFixture, EveryCommandBeforeAStartShowsItsFailure) {
         PostMessageW(Control(c.control), BM_CLICK, 0, 0);
         const auto box = CloseErrorBox();
         ASSERT_TRUE(box) << kLayout[c.control].name;
-        EXPECT_EQ(box->text, c.text) << kLayout[c.control].name << ": " << Narrow(box->text);
+        EXPECT_EQ(box->text, c.text) << kLayout[c.control].name << ": " << Printable(box->text);
         EXPECT_EQ(box->caption, L"slideremote") << kLayout[c.control].name;
         EXPECT_EQ(box->buttons, 1) << kLayout[c.control].name;
         EXPECT_TRUE(box->okButton) << kLayout[c.control].name;
@@ -422,7 +408,7 @@ TEST_F(WindowFixture, TheTypedSlideNumbersReachTheirMessageInAnyScript) {
     PostMessageW(Control(Button6), BM_CLICK, 0, 0);
     const auto box = CloseErrorBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, L"' Ё' is not a valid integer value.") << Narrow(box->text);
+    EXPECT_EQ(box->text, L"' Ё' is not a valid integer value.") << Printable(box->text);
 }
 
 TEST(Window, ClosingEndsTheProgramWithExitCodeZero) {
