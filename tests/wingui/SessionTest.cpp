@@ -4,6 +4,7 @@
 #include "ColorChoices.h"
 #include "Driver.h"
 #include "HostCommands.h"
+#include "HostWindow.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
 #include "TextConversion.h"
@@ -49,6 +50,55 @@ std::wstring Shown(const std::string& message) {
     std::wstring text = Wide(message);
     if (!text.empty() && text.back() > L'.') text += L'.';
     return text;
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    if (IsWindowVisible(window) && ClassOf(window) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The built-in host's window, while it is shown.
+HWND HostWindow() {
+    WindowSearch search{L"PresentationHostWindow"};
+    EnumWindows(&FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the host's window shows of one slide's thumbnail: the colour of its
+// background (a corner away from any text), and whether any pixel of its
+// body text has the given colour.
+struct Thumbnail {
+    COLORREF background;
+    bool textInColour;
+};
+
+Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour) {
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT thumb = pphost::window::ThumbnailRect(slide - 1, client.right);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
+    HDC screen = GetDC(nullptr);
+    Thumbnail seen{GetPixel(screen, thumb.right - 8, thumb.bottom - 8), false};
+    // The body's first line: 16 pixels in, 62 down, one line of the text font high.
+    for (int y = thumb.top + 62; y < thumb.top + 78 && !seen.textInColour; ++y) {
+        for (int x = thumb.left + 16; x < thumb.left + 140; ++x) {
+            if (GetPixel(screen, x, y) == textColour) {
+                seen.textInColour = true;
+                break;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return seen;
 }
 
 class SessionFixture : public testing::Test {
@@ -140,6 +190,19 @@ TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
     }
     EXPECT_EQ(SchemeColour(2, 1), untouchedBackground);
     EXPECT_EQ(SchemeColour(2, 2), untouchedText);
+
+    // The host's window, shown since CheckBox1, draws the slides in those colours.
+    HWND hostWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = HostWindow()) != nullptr; }));
+    SetWindowPos(hostWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    for (int slide : {1, 2, 3}) {
+        const bool changed = slide != 2;
+        const COLORREF background = changed ? ColorChoices[0] : untouchedBackground;
+        const COLORREF text = changed ? ColorChoices[4] : untouchedText;
+        EXPECT_TRUE(WaitFor([&] { return ThumbnailOf(hostWindow, slide, text).background == background; }, 3000))
+            << "slide " << slide << " background " << std::hex << ThumbnailOf(hostWindow, slide, text).background;
+        EXPECT_TRUE(ThumbnailOf(hostWindow, slide, text).textInColour) << "slide " << slide;
+    }
 
     // A number past the last slide: the host's refusal, in its own words.
     SendMessageW(program.Controls().at(Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1,99"));
