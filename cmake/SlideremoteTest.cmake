@@ -20,7 +20,7 @@ function(slideremote_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SLIDEREMOTE_HOST=builtin;${ARG_ENVIRONMENT}"
     TIMEOUT 1200)
   if(SLIDEREMOTE_WINEPREFIX)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${SLIDEREMOTE_WINEPREFIX}")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${SLIDEREMOTE_WINEPREFIX}" OANOCACHE=1)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
   endif()
 endfunction()
