@@ -157,3 +157,19 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers, bool extended) {
 void Settle() {
     Sleep(250);
 }
+
+void MouseClick(HWND window, POINT press, std::optional<POINT> release) {
+    const auto at = [window](POINT point, DWORD button) {
+        ClientToScreen(window, &point);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        // Absolute positions run from 0 to 65535 across the screen.
+        input.mi.dx = static_cast<LONG>((point.x * 65536LL + 32768) / GetSystemMetrics(SM_CXSCREEN));
+        input.mi.dy = static_cast<LONG>((point.y * 65536LL + 32768) / GetSystemMetrics(SM_CYSCREEN));
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
+        return input;
+    };
+    INPUT inputs[] = {at(press, 0), at(press, MOUSEEVENTF_LEFTDOWN), at(release.value_or(press), 0),
+                      at(release.value_or(press), MOUSEEVENTF_LEFTUP)};
+    SendInput(static_cast<UINT>(std::size(inputs)), inputs, sizeof(INPUT));
+}

@@ -79,5 +79,8 @@ private:
 
 // Presses and releases a key, with the modifiers held around it.
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {}, bool extended = false);
+// Presses the left mouse button at one point of a window (client
+// coordinates) and releases it at another (the same when not given).
+void MouseClick(HWND window, POINT press, std::optional<POINT> release = {});
 // Lets the program take what was sent to it.
 void Settle();

@@ -357,6 +357,38 @@ TEST_F(WindowFixture, EveryCommandBeforeAStartShowsItsFailure) {
     }
 }
 
+TEST_F(WindowFixture, TheMouseClicksButtonsAndTheCheckBoxButNeverFocusesALabel) {
+    struct Case {
+        const char* name;
+        Index control;
+        POINT press;
+        std::optional<POINT> release;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"Button3", Button3, {60, 12}, {}, true},
+        {"CheckBox1's box", CheckBox1, {6, 8}, {}, true},
+        {"CheckBox1's caption", CheckBox1, {60, 8}, {}, true},
+        {"Button3, released outside", Button3, {60, 12}, POINT{-30, -30}, false},
+        {"Label3", Label3, {20, 6}, {}, false},
+    };
+    for (const Case& c : cases) {
+        FocusWithTab(Edit1);
+        MouseClick(Control(c.control), c.press, c.release);
+        if (c.clicks) {
+            const auto box = CloseErrorBox();
+            ASSERT_TRUE(box) << c.name;
+            EXPECT_EQ(box->text, L"Invalid variant operation.") << c.name;
+        } else {
+            EXPECT_TRUE(NoErrorBox()) << c.name;
+            if (program.ErrorBox()) CloseErrorBox();
+        }
+    }
+    // Two clicks on the check box: unchecked again. A label never took the focus.
+    EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(program.Focused(), Control(Edit1));
+}
+
 TEST_F(WindowFixture, CheckBoxTogglesBeforeItsClickAndKeepsItsState) {
     HWND check = Control(CheckBox1);
     PostMessageW(check, BM_CLICK, 0, 0);
