@@ -2,8 +2,7 @@
 
 #include "ClickDispatch.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <string>
 
 namespace {
 
