@@ -493,6 +493,51 @@ TEST(Window, OpensMaximisedOrMinimisedWhenAskedTo) {
     }
 }
 
+// The resource directory of an icon group, as the executable stores it.
+#pragma pack(push, 2)
+struct IconDirectoryEntry {
+    BYTE width, height, colourCount, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+struct IconDirectory {
+    WORD reserved, type, count;
+    IconDirectoryEntry entries[1];
+};
+#pragma pack(pop)
+
+TEST(Executable, CarriesItsIconAndItsVersion) {
+    HMODULE image = LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    HRSRC group = FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr) << "no MAINICON";
+    const auto* directory = static_cast<const IconDirectory*>(LockResource(LoadResource(image, group)));
+    ASSERT_NE(directory, nullptr);
+    ASSERT_EQ(directory->count, 1) << "one image";
+    EXPECT_EQ(directory->entries[0].width, 32);
+    EXPECT_EQ(directory->entries[0].height, 32);
+    EXPECT_EQ(directory->entries[0].colourCount, 16);
+    EXPECT_EQ(directory->entries[0].bitCount, 4);
+    FreeLibrary(image);
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(kProgram.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(kProgram.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(PROJECT_VERSION_MAJOR << 16 | PROJECT_VERSION_MINOR));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PROJECT_VERSION_PATCH << 16));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
+                               &length));
+    EXPECT_EQ(std::wstring(text), PROJECT_VERSION_TEXT);
+}
+
 TEST(Window, TheTitleComesFromTheExecutablesName) {
     wchar_t folder[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
