@@ -1,12 +1,14 @@
-// installed_host_probe: starts whatever "PowerPoint.Application" leads to, says
-// which server that is, runs one command (a presentation added) and reads back
-// what it did. Exit code 0 when the host has one presentation afterwards.
+// installed_host_probe [COUNT]: starts whatever "PowerPoint.Application" leads
+// to, says which server that is, runs one command (a presentation added) and
+// reads back what it did, then quits the host. Exit code 0 when the host has
+// COUNT presentations afterwards (1 unless given: its own alone).
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
 #include "Variant.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -40,7 +42,7 @@ private:
     HRESULT result_;
 };
 
-int Probe() {
+int Probe(long expected) {
     std::printf("PowerPoint.Application -> %ls\n", ServerCommand().c_str());
     Variant app;
     StartHost(app);
@@ -49,19 +51,20 @@ int Probe() {
     const long presentations = count.Type() == VT_I4 ? count.Get().lVal : -1;
     std::printf("Presentations.Add, then Presentations.Count = %ld\n", presentations);
     QuitHost(app);
-    return presentations == 1 ? 0 : 1;
+    return presentations == expected ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const long expected = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1;
     const Apartment apartment;
     if (FAILED(apartment.Result())) {
         std::printf("CoInitialize failed: 0x%08lx\n", static_cast<unsigned long>(apartment.Result()));
         return 1;
     }
     try {
-        return Probe();
+        return Probe(expected);
     } catch (const Exception& failure) {
         std::printf("the host failed: %s\n", failure.Message().c_str());
         return 1;
