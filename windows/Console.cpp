@@ -1,13 +1,10 @@
 // Drives the host commands from a console: starts the presentation program,
-// shows it, adds a presentation and a slide (and recolours that slide where
-// the recolour command is built in). Each failure's message goes to stderr.
+// shows it, adds a presentation and a slide, and recolours that slide. Each
+// failure's message goes to stderr.
 #include "HostCommands.h"
 #include "OleErrors.h"
-#include "Variant.h"
-
-#ifdef SLIDEREMOTE_HAVE_RECOLOUR
 #include "RecolourCommand.h"
-#endif
+#include "Variant.h"
 
 #include <cstdio>
 #include <functional>
@@ -34,14 +31,12 @@ int Run() {
     bool allDone = Step("Show the host", [&] { ShowHost(powerPointApp, true); });
     allDone = Step("Add a presentation", [&] { AddPresentation(powerPointApp); }) && allDone;
     allDone = Step("Add a slide", [&] { AddSlide(powerPointApp); }) && allDone;
-#ifdef SLIDEREMOTE_HAVE_RECOLOUR
     allDone = Step("Recolour slide 1",
                    [&] {
                        RecolourSlides(
                            powerPointApp, "1", [] { return 2; }, [] { return 4; });
                    }) &&
               allDone;
-#endif
     // The reference goes here, before COM is closed; the host is not told to quit.
     return allDone ? 0 : 1;
 }
