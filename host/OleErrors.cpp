@@ -2,11 +2,6 @@
 
 #include <cstdio>
 
-std::string TrimMessageEnd(std::string text) {
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) text.pop_back();
-    return text;
-}
-
 std::string OleSysMessage(HRESULT code) {
     constexpr DWORD kBufferSize = 256;
     char buffer[kBufferSize] = {};
@@ -14,7 +9,7 @@ std::string OleSysMessage(HRESULT code) {
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                        nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
     std::string text =
-        length > 0 && length <= kBufferSize ? TrimMessageEnd(std::string(buffer, length)) : std::string();
+        length > 0 && length <= kBufferSize ? rules::TrimMessageEnd(std::string(buffer, length)) : std::string();
     if (text.empty()) {
         char fallback[32];
         std::snprintf(fallback, sizeof fallback, "OLE error %.8X", static_cast<unsigned>(code));

@@ -2,6 +2,7 @@
 
 #include "HostWindow.h"
 #include "MemoryBackend.h"
+#include "MessageText.h"
 
 #include <QApplication>
 
@@ -27,8 +28,8 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
         const bool required = choice == "office";
         const OfficeModule& module = officeModule();
         if (required && !module.Loaded()) {
-            std::string description = "Office : the office host cannot be loaded: " + module.failure;
-            if (description.back() != '.') description += '.';
+            const std::string description =
+                rules::WithFullStop("Office : the office host cannot be loaded: " + module.failure);
             // CoCreateInstance passes on only the code; the reason goes where the user can read it.
             std::fprintf(stderr, "slideremote: %s\n", description.c_str());
             throw pphost::HostError(office::kServerExecFailure, description);

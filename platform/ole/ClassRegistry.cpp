@@ -3,10 +3,14 @@
 // two calls that read it.
 #include "OleLayer.h"
 
+#include "AsciiCase.h"
+#include "FailureCode.h"
+
 #include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,15 +31,8 @@ Registry& TheRegistry() {
     return *registry;
 }
 
-char16_t AsciiLower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool SameProgId(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
+bool SameProgId(std::u16string_view a, std::u16string_view b) {
+    return rules::SameIgnoringAsciiCase(a, b);
 }
 
 }  // namespace
@@ -83,8 +80,8 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
                 return S_OK;
             }
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+    } catch (...) {
+        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
 }
@@ -113,12 +110,9 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         const HRESULT hr = (*factory)(riid, ppv);
         if (FAILED(hr)) *ppv = nullptr;  // a failure never hands out an object
         return hr;
-    } catch (const std::bad_alloc&) {
-        *ppv = nullptr;
-        return E_OUTOFMEMORY;
     } catch (...) {
         *ppv = nullptr;
-        return E_UNEXPECTED;
+        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ComRef.h"
+#include "FailureCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -469,10 +470,8 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
         return application->QueryInterface(riid, ppv);
     } catch (const HostError& error) {
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
     } catch (...) {
-        return E_FAIL;
+        return rules::CodeOfCurrentFailure(E_FAIL);
     }
 }
 

@@ -1,30 +1,21 @@
 #include "DispatchObject.h"
 
+#include "AsciiCase.h"
 #include "Backend.h"
 #include "Bstr.h"
+#include "FailureCode.h"
+#include "MessageText.h"
 #include "TextConversion.h"
 
 #include <atomic>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace pphost {
 namespace {
 
 std::atomic<std::size_t> liveObjects{0};
-
-char16_t LowerAscii(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool SameName(const OLECHAR* text, std::string_view name) {
-    std::size_t i = 0;
-    for (; i < name.size(); ++i) {
-        if (text[i] == 0) return false;
-        if (LowerAscii(text[i]) != LowerAscii(static_cast<char16_t>(static_cast<unsigned char>(name[i])))) return false;
-    }
-    return text[i] == 0;
-}
 
 Bstr AllocText(std::string_view utf8) {
     const OleString text = ToOleString(utf8);
@@ -37,8 +28,7 @@ Bstr AllocText(std::string_view utf8) {
 std::string Described(std::string_view kind, std::string_view member, const std::string& what) {
     std::string text;
     text.append(kind).append(".").append(member).append(" : ").append(what);
-    if (text.back() != '.') text.push_back('.');
-    return text;
+    return rules::WithFullStop(std::move(text));
 }
 
 // Checks one argument against its rule; nullopt is a type mismatch.
@@ -146,8 +136,9 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNa
     if (!rgszNames || !rgDispId) return E_POINTER;
     for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
     if (!rgszNames[0]) return DISP_E_UNKNOWNNAME;
+    const std::basic_string_view<OLECHAR> name(rgszNames[0]);
     for (const Member& member : Members()) {
-        if (SameName(rgszNames[0], member.name)) {
+        if (rules::SameIgnoringAsciiCase(name, member.name)) {
             rgDispId[0] = member.id;
             // No member has named arguments.
             return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
@@ -242,10 +233,8 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
         } catch (...) {
             return E_OUTOFMEMORY;
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
     } catch (...) {
-        return E_UNEXPECTED;
+        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     if (pVarResult) *pVarResult = result.Detach();
     return S_OK;

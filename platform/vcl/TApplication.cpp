@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "Controls.h"
+#include "MessageText.h"
 #include "OleErrors.h"
 
 #include <QApplication>
@@ -40,11 +41,6 @@ std::string ExecutablePath() {
         }
         buffer.resize(buffer.size() * 2);  // may have been cut: try again with more room
     }
-}
-
-std::string ErrorBoxText(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) message += '.';
-    return message;
 }
 
 namespace {
@@ -141,7 +137,7 @@ void TApplication::ShowException(const std::string& message) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QWidget* owner = mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, owner);
+                    QString::fromStdString(rules::ErrorBoxText(message)), QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -168,7 +164,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     try {
         ShowException(message);
     } catch (...) {
-        std::fputs(ErrorBoxText(message).c_str(), stderr);
+        std::fputs(rules::ErrorBoxText(message).c_str(), stderr);
         std::fputc('\n', stderr);
     }
 }
@@ -182,7 +178,7 @@ void DispatchClick(const TNotifyEvent& handler, TObject* sender) noexcept {
     try {
         handler(sender);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", ErrorBoxText(failure.what()).c_str());
+        std::fprintf(stderr, "%s\n", rules::ErrorBoxText(failure.what()).c_str());
     } catch (...) {
         std::fputs("Unknown failure.\n", stderr);
     }

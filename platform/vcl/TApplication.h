@@ -23,10 +23,6 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 std::string ApplicationTitleFromPath(std::string_view path);
 // The full path of the running executable, as the kernel reports it (no length limit).
 std::string ExecutablePath();
-// The text of the error box for a failure's message: a "." is appended when the
-// message is not empty and its last byte is above 0x2E.
-std::string ErrorBoxText(std::string message);
-
 class TApplication : public QObject {
     Q_OBJECT
 public:

@@ -24,11 +24,11 @@ TEST(TrimMessageEnd, RemovesControlsBlanksAndFullStopsAtTheEndOnly) {
         {"Ends in a bang!", "Ends in a bang!"},
         {"\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0.", "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TrimMessageEnd(c.text), c.trimmed) << "text: " << c.text;
+    for (const Case& c : cases) EXPECT_EQ(rules::TrimMessageEnd(c.text), c.trimmed) << "text: " << c.text;
 }
 
 TEST(TrimMessageEnd, RemovesEmbeddedZerosAtTheEnd) {
-    EXPECT_EQ(TrimMessageEnd(std::string("Text\0\0", 6)), "Text");
+    EXPECT_EQ(rules::TrimMessageEnd(std::string("Text\0\0", 6)), "Text");
 }
 
 TEST(OleSysMessage, SystemTextTrimmedOrTheCodeInUpperCaseHex) {

@@ -76,7 +76,7 @@ constexpr DotCase kDotCases[] = {
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     for (const DotCase& c : kDotCases) {
-        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
+        EXPECT_EQ(rules::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
     }
 }
 
