@@ -1,3 +1,4 @@
+#include "HostRegistration.h"
 #include "Program.h"
 #include "TApplication.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return 1;
     }
+    // The presentation hosts this system carries answer "PowerPoint.Application".
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     QApplication qtApplication(argc, argv);
     TApplication application(qtApplication);
     return RunProgram(application);

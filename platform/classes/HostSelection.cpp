@@ -36,6 +36,10 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
         }
         if (required || module.OfficeInstalled()) return module.MakeBackend();
     }
+    return MakeBuiltInBackend();
+}
+
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend() {
     if (QApplication::instance()) return pphost::window::MakeWindowedBackend();
     return std::make_unique<pphost::MemoryBackend>();
 }

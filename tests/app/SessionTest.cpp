@@ -17,7 +17,6 @@ namespace {
 class SessionFixture : public testing::Test {
 protected:
     SessionFixture() : application(*qApp) {
-        RegisterBuiltInHost();
         comOpened = SUCCEEDED(CoInitialize(nullptr));
         application.SetTitle("Slideremote");
         Form1 = new TForm1;
@@ -43,6 +42,7 @@ protected:
         return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
     }
 
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
     TApplication application;
     bool comOpened = false;
     bool active = false;

@@ -1,6 +1,7 @@
 // The office host as the program reaches it: a module loaded at run time when
 // the office is wanted, with the built-in host in its place when the module
 // cannot be loaded, unless SLIDEREMOTE_HOST pins the office.
+#include "HostRegistration.h"
 #include "HostSelection.h"
 #include "MemoryBackend.h"
 #include "OfficeModule.h"
@@ -235,6 +236,7 @@ TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInH
 // The remote's own commands, through the class registry's "PowerPoint.Application".
 TEST_F(OfficeThroughTheModuleTest, TheRemotesCommandsReachTheOfficeByProgId) {
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;

@@ -1,5 +1,6 @@
 // The recolour command against the built-in presentation host, registered
 // under "PowerPoint.Application", with three slides in a new presentation.
+#include "BuiltInHost.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OleLayer.h"
@@ -25,9 +26,6 @@ struct EntryColours {
 
 class RecolourEndToEndTest : public testing::Test {
 protected:
-    // The built-in host, also where an office suite could answer instead.
-    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
-
     void SetUp() override {
         ASSERT_GE(CoInitialize(nullptr), 0);
         StartHost(app_);
@@ -64,6 +62,7 @@ protected:
     }
 
     const std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
     Variant app_;
     std::array<EntryColours, 3> before_{};
 };

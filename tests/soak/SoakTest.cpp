@@ -2,6 +2,7 @@
 // every object, string and array they make comes back, and the process's
 // memory stays flat.
 #include "Application.h"
+#include "BuiltInHost.h"
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
@@ -74,9 +75,10 @@ std::int32_t SchemeColour(const Variant& app, std::int32_t slide, std::int32_t e
 
 class SoakTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
     void SetUp() override { ASSERT_GE(CoInitialize(nullptr), 0); }
     void TearDown() override { CoUninitialize(); }
+
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
 };
 
 TEST_F(SoakTest, RecolourClicksWithElevenNumbersAndBothListsLeaveNothingBehind) {

@@ -1,5 +1,5 @@
 // The main of the test binaries that drive widgets: one QApplication for the
-// whole run, against the built-in host also where an office suite is installed.
+// whole run.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char* argv[]) {
-    setenv("SLIDEREMOTE_HOST", "builtin", 1);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     // An error box that no test expected would wait for a user forever: it

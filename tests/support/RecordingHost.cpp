@@ -448,31 +448,29 @@ struct RegisteredHostClass::Shared {
     RecordingHost* host;
     HRESULT failWith = S_OK;
     std::vector<Creation> creations;
+    ole::ScopedClassRegistration registration;  // ends with the last owner
 };
 
 RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::u16string progId)
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    ole::RegisterClass({std::move(progId), kClsid, contexts, [weak](REFIID riid, void** ppv) -> HRESULT {
-                            auto shared = weak.lock();
-                            if (!ppv) return E_POINTER;
-                            *ppv = nullptr;
-                            if (!shared) return REGDB_E_CLASSNOTREG;
-                            Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
-                            if (shared->failWith == S_OK) {
-                                IDispatch* app = shared->host->NewAppDispatch();
-                                creation.result = app->QueryInterface(riid, ppv);
-                                if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-                                app->Release();
-                            }
-                            shared->creations.push_back(creation);
-                            return creation.result;
-                        }});
-}
-
-RegisteredHostClass::~RegisteredHostClass() {
-    ole::UnregisterClass(kClsid);
+    ole::ClassFactory factory = [weak](REFIID riid, void** ppv) -> HRESULT {
+        auto shared = weak.lock();
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (!shared) return REGDB_E_CLASSNOTREG;
+        Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
+        if (shared->failWith == S_OK) {
+            IDispatch* app = shared->host->NewAppDispatch();
+            creation.result = app->QueryInterface(riid, ppv);
+            if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
+            app->Release();
+        }
+        shared->creations.push_back(creation);
+        return creation.result;
+    };
+    shared_->registration = ole::ScopedClassRegistration({std::move(progId), kClsid, contexts, std::move(factory)});
 }
 
 void RegisteredHostClass::FailCreation(HRESULT code) {

@@ -222,7 +222,7 @@ private:
 };
 
 // Registers the host's application under progId as a class of the OLE layer
-// for as long as it lives (then unregisters it). Each CoCreateInstance makes a
+// for as long as it lives (then what it replaced comes back). Each CoCreateInstance makes a
 // new application object and asks it for the interface given.
 class RegisteredHostClass {
 public:
@@ -237,7 +237,6 @@ public:
 
     explicit RegisteredHostClass(RecordingHost& host, DWORD contexts = CLSCTX_INPROC_SERVER,
                                  std::u16string progId = u"PowerPoint.Application");
-    ~RegisteredHostClass();
     RegisteredHostClass(const RegisteredHostClass&) = delete;
     RegisteredHostClass& operator=(const RegisteredHostClass&) = delete;
 
