@@ -5,6 +5,7 @@
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "RecordingHost.h"
+#include "Throws.h"
 #include "Unit1.h"
 
 #include <QString>
@@ -138,13 +139,12 @@ TEST(BadBytesInTheCommand, EverySingleRawByteIsRefusedBeforeTheHost) {
         SCOPED_TRACE(testing::Message() << "byte " << value);
         const char byte = static_cast<char>(value);
         const std::string text(1, byte);
-        try {
-            RecolourSlides(
-                app, text, [] { return 0; }, [] { return 1; });
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& failure) {
-            EXPECT_EQ(failure.Message(), value == ',' ? "'" + kNotAnInteger : "'" + text + kNotAnInteger);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(
+            [&] {
+                RecolourSlides(
+                    app, text, [] { return 0; }, [] { return 1; });
+            },
+            value == ',' ? "'" + kNotAnInteger : "'" + text + kNotAnInteger));
     }
     EXPECT_TRUE(host.Calls().empty());
     app.Clear();

@@ -7,6 +7,7 @@
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "RecordingHost.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,15 @@ TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMor
                 host.FailCall(static_cast<int>(step), kind.failure);
 
                 int listReads = 0;
-                try {
-                    command.run(app, listReads);
-                    ADD_FAILURE() << "the command reported success";
-                } catch (const Exception& failure) {
-                    EXPECT_EQ(typeid(failure), kind.raised) << typeid(failure).name();
-                    const std::string& failingMember =
-                        command.steps[(kind.where == Where::NextCall ? step : step - 1)].member;
-                    EXPECT_EQ(failure.Message(), kind.message(failingMember));
-                }
+                EXPECT_TRUE(testhost::Throws<Exception>(
+                    [&] { command.run(app, listReads); },
+                    [&](const Exception& failure) {
+                        EXPECT_EQ(typeid(failure), kind.raised) << typeid(failure).name();
+                        const std::string& failingMember =
+                            command.steps[(kind.where == Where::NextCall ? step : step - 1)].member;
+                        EXPECT_EQ(failure.Message(), kind.message(failingMember));
+                    }))
+                    << "the command reported success";
 
                 // The rest of the command never reaches the host.
                 const std::size_t invoked = kind.where == Where::Lookup ? step - 1 : step;

@@ -3,6 +3,7 @@
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecordingHost.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,8 @@ TEST_F(HostCommandsTest, EveryCommandBeforeAStartFailsWithInvalidVariantOperatio
     const Variant notStarted;
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
-        try {
-            command.run(notStarted);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EVariantInvalidOpError& failure) {
-            EXPECT_EQ(failure.Message(), "Invalid variant operation");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EVariantInvalidOpError>([&] { command.run(notStarted); },
+                                                                        "Invalid variant operation"));
     }
     EXPECT_TRUE(host_.Calls().empty());
 }
@@ -135,12 +132,8 @@ TEST_F(HostCommandsTest, FailureAtEachStepEndsTheCommandAndReleasesItsTemporarie
 
 TEST_F(HostCommandsTest, HostExceptionShowsTheHostsOwnDescription) {
     host_.FailInvoke(3, Failure::Exception("Slides cannot be added in this view.\r\n", E_FAIL));
-    try {
-        AddSlide(app_);
-        FAIL() << "no failure raised";
-    } catch (const EOleException& failure) {
-        EXPECT_EQ(failure.Message(), "Slides cannot be added in this view");
-    }
+    ASSERT_TRUE(
+        testhost::ThrowsWithMessage<EOleException>([&] { AddSlide(app_); }, "Slides cannot be added in this view"));
     ExpectOnlyTheApp();
 }
 
@@ -195,12 +188,8 @@ TEST_F(HostCommandsTest, QuitKeepsTheReferenceAndLaterCallsGoThere) {
     QuitHost(app_);
     EXPECT_EQ(host_.IdOf(app_.Get().pdispVal), appId_);
     host_.FailMember("Presentations", Failure::InvokeCode(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)));
-    try {
-        AddPresentation(app_);
-        FAIL() << "no failure raised";
-    } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(), "The RPC server is unavailable");
-    }
+    ASSERT_TRUE(
+        testhost::ThrowsWithMessage<EOleSysError>([&] { AddPresentation(app_); }, "The RPC server is unavailable"));
     EXPECT_EQ(host_.Invokes().back().objectId, appId_);
     ExpectOnlyTheApp();
 }

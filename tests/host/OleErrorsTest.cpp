@@ -1,4 +1,5 @@
 #include "OleErrors.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,11 @@ TEST(OleSysMessage, SystemTextTrimmedOrTheCodeInUpperCaseHex) {
 TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
     EXPECT_NO_THROW(OleCheck(S_OK));
     EXPECT_NO_THROW(OleCheck(S_FALSE));
-    try {
-        OleCheck(CO_E_CLASSSTRING);
-        FAIL() << "no failure raised";
-    } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(), "Invalid class string");
-        EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
-    }
+    EXPECT_TRUE(testhost::Throws<EOleSysError>([] { OleCheck(CO_E_CLASSSTRING); },
+                                               [](const EOleSysError& failure) {
+                                                   EXPECT_EQ(failure.Message(), "Invalid class string");
+                                                   EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
+                                               }));
 }
 
 TEST(FailureFamily, KindsNestAsTheShellCatchesThem) {

@@ -2,6 +2,7 @@
 
 #include "OleErrors.h"
 #include "RecordingHost.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,11 @@ protected:
     void ExpectStartFails(HRESULT code, const char* message) {
         const VARTYPE type = app_.Type();
         IDispatch* const before = type == VT_DISPATCH ? app_.Get().pdispVal : nullptr;
-        try {
-            StartHost(app_);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(failure.ErrorCode(), code);
-            EXPECT_EQ(failure.Message(), message);
-        }
+        EXPECT_TRUE(testhost::Throws<EOleSysError>([&] { StartHost(app_); },
+                                                   [&](const EOleSysError& failure) {
+                                                       EXPECT_EQ(failure.ErrorCode(), code);
+                                                       EXPECT_EQ(failure.Message(), message);
+                                                   }));
         EXPECT_EQ(app_.Type(), type);
         if (type == VT_DISPATCH) {
             EXPECT_EQ(app_.Get().pdispVal, before);
@@ -146,13 +145,11 @@ TEST(StartHostUninitialised, FailsBeforeCoInitialize) {
     {
         RegisteredHostClass registered(host);
         Variant app;
-        try {
-            StartHost(app);
-            FAIL() << "no failure raised";
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
-            EXPECT_EQ(failure.Message(), "CoInitialize has not been called");
-        }
+        ASSERT_TRUE(testhost::Throws<EOleSysError>([&] { StartHost(app); },
+                                                   [](const EOleSysError& failure) {
+                                                       EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
+                                                       EXPECT_EQ(failure.Message(), "CoInitialize has not been called");
+                                                   }));
         EXPECT_TRUE(app.IsEmpty());
         EXPECT_TRUE(registered.Creations().empty());
     }

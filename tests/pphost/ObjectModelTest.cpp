@@ -1,6 +1,7 @@
 // The host's object model through LateBoundCall and plain IDispatch: what
 // each member does, and each refusal with its description.
 #include "TestHost.h"
+#include "Throws.h"
 
 #include <gmock/gmock.h>
 
@@ -41,13 +42,12 @@ TEST_F(ObjectModelTest, NewHostHasNoPresentationAndIsHidden) {
     EXPECT_EQ(visible.result.Type(), VT_BOOL);
     EXPECT_EQ(visible.result.Get().boolVal, VARIANT_FALSE);
     ExpectHostException(RawGet(app, "ActivePresentation"), "Application.ActivePresentation : No presentation is open.");
-    try {
-        Get(app, "ActivePresentation");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_EQ(e.Message(), "Application.ActivePresentation : No presentation is open");
-        EXPECT_EQ(e.Source(), kSource);
-    }
+    EXPECT_TRUE(testhost::Throws<EOleException>(
+        [&] { Get(app, "ActivePresentation"); },
+        [](const EOleException& e) {
+            EXPECT_EQ(e.Message(), "Application.ActivePresentation : No presentation is open");
+            EXPECT_EQ(e.Source(), kSource);
+        }));
 }
 
 TEST_F(ObjectModelTest, VisibleIsKept) {

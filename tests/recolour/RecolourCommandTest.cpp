@@ -4,6 +4,7 @@
 #include "OleLayer.h"
 #include "RecordingHost.h"
 #include "SlideNumbers.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -237,12 +238,8 @@ TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
         host_.FailInvoke(k, Failure::Exception("Host refused call " + std::to_string(k) + ".\r\n", E_FAIL));
         background_ = {2};
         text_ = {4};
-        try {
-            Recolour("1,3");
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message(), "Host refused call " + std::to_string(k));
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Recolour("1,3"); },
+                                                               "Host refused call " + std::to_string(k)));
         const std::vector<std::string> made = host_.InvokedMembers();
         ASSERT_EQ(made.size(), static_cast<std::size_t>(k)) << "no call after the failing one";
         EXPECT_EQ(made.back(), members[(k - 1) % 6]);
@@ -264,13 +261,9 @@ TEST_F(RecolourCommandTest, UnknownMemberAtEachLookupEndsTheCommand) {
         host_.FailLookup(k, Failure::UnknownName());
         background_ = {0};
         text_ = {3};
-        try {
-            Recolour("2");
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleError& e) {
-            EXPECT_EQ(e.Message(),
-                      std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>(
+            [&] { Recolour("2"); },
+            std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object"));
         EXPECT_EQ(host_.Invokes().size(), static_cast<std::size_t>(k - 1));
         EXPECT_EQ(host_.Lookups().size(), static_cast<std::size_t>(k));
         EXPECT_EQ(text_.reads, k > 6 ? 1 : 0);
@@ -307,12 +300,7 @@ TEST_F(RecolourCommandTest, TextThatDoesNotBuildMakesNoHostCall) {
         ole::SetSafeArrayCreateFailure(c.arrayFails);
         background_ = {2};
         text_ = {4};
-        try {
-            Recolour(c.text);
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([&] { Recolour(c.text); }, c.message));
         ole::SetSafeArrayCreateFailure(false);
         EXPECT_TRUE(host_.Calls().empty());
         EXPECT_EQ(background_.reads, 0);
@@ -349,12 +337,7 @@ TEST(RecolourWithoutHost, ReportsTheFirstFailure) {
                 });
         };
         if (c.message) {
-            try {
-                run();
-                ADD_FAILURE() << "no failure";
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), c.message);
-            }
+            EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(run, c.message));
         } else {
             EXPECT_NO_THROW(run());
         }
