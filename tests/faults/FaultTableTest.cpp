@@ -3,6 +3,7 @@
 // exact one, no later call may reach the host, and every object, string and
 // array must come back.
 #include "HostCommands.h"
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
@@ -133,8 +134,7 @@ TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMor
                                                 << command.steps[step - 1].member << "): " << kind.name);
                 ++cases;
 
-                const std::size_t bstrsBefore = ole::LiveBstrCount();
-                const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+                const testhost::LeakGuard leaks;
                 testhost::RecordingHost host;
                 Variant app = host.NewApp();
                 const int appId = host.IdOf(app.Get().pdispVal);
@@ -164,8 +164,7 @@ TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMor
                 EXPECT_EQ(app.Type(), VT_DISPATCH);
                 app.Clear();
                 EXPECT_EQ(host.LiveObjects(), 0u);
-                EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore);
-                EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore);
+                leaks.ExpectNoneLeft();
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "HostCommands.h"
 
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecordingHost.h"
@@ -51,14 +52,14 @@ const std::vector<Command>& Commands() {
 class HostCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
+        leaks_.Restart();
         app_ = host_.NewApp();
         appId_ = host_.IdOf(app_.Get().pdispVal);
     }
     void TearDown() override {
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+        leaks_.ExpectNoneLeft();
     }
     // Only the application is left, with the program's one reference.
     void ExpectOnlyTheApp() {
@@ -70,7 +71,7 @@ protected:
     testhost::RecordingHost host_;
     Variant app_;
     int appId_ = 0;
-    std::size_t bstrsBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 TEST_F(HostCommandsTest, EachCommandMakesItsChainOnTheObjectsItWasGiven) {

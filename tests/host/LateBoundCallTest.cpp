@@ -1,5 +1,6 @@
 #include "LateBoundCall.h"
 
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecordingHost.h"
@@ -23,15 +24,13 @@ using testhost::HostCall;
 class LateBoundCallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
-        arraysBefore_ = ole::LiveSafeArrayCount();
+        leaks_.Restart();
         app_ = host_.NewApp();
     }
     void TearDown() override {
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u) << "a host reference was not released";
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "a BSTR was not freed";
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore_) << "an array was not destroyed";
+        leaks_.ExpectNoneLeft();
     }
 
     HostCall OnlyInvoke() const {
@@ -42,8 +41,7 @@ protected:
 
     testhost::RecordingHost host_;
     Variant app_;
-    std::size_t bstrsBefore_ = 0;
-    std::size_t arraysBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 SAFEARRAY* MakeSelection(std::initializer_list<LONG> numbers, LONG size) {
@@ -417,7 +415,7 @@ TEST_F(LateBoundCallTest, EachFailureHasItsKindAndExactMessage) {
         EXPECT_TRUE(result.IsEmpty()) << "the destination is VT_EMPTY after a failure";
         EXPECT_EQ(host_.Invokes().size(), c.invokes);
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
     }
 }
 
@@ -431,7 +429,7 @@ TEST_F(LateBoundCallTest, HostExceptionCarriesSourceHelpFileAndContext) {
                                                     EXPECT_EQ(failure.HelpFile(), "pp.chm");
                                                     EXPECT_EQ(failure.HelpContext(), 42u);
                                                 }));
-    EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+    EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
 }
 
 TEST_F(LateBoundCallTest, DeferredFillInRunsOnce) {
@@ -498,7 +496,7 @@ TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
             [&] { LateBoundCall(app_, "Leaky", CallForm::Get, {}, &result); }, c.message));
         EXPECT_TRUE(result.IsEmpty());
         EXPECT_EQ(host_.LiveObjects(), 1u) << "the result the host answered was not released";
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "the EXCEPINFO strings were not freed";
+        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs()) << "the EXCEPINFO strings were not freed";
     }
 }
 

@@ -101,15 +101,13 @@ void HostTest::SetUp() {
     ASSERT_FALSE(pphost::HostRunning()) << "a host of an earlier test is still running";
     ASSERT_EQ(pphost::LiveObjectCount(), 0u);
     initialized_ = SUCCEEDED(CoInitialize(nullptr));
-    bstrs_ = ole::LiveBstrCount();
-    arrays_ = ole::LiveSafeArrayCount();
+    leaks_.Restart();
 }
 
 void HostTest::TearDown() {
     EXPECT_EQ(pphost::LiveObjectCount(), 0u) << "objects of the host are still referenced";
     EXPECT_FALSE(pphost::HostRunning());
-    EXPECT_EQ(ole::LiveBstrCount(), bstrs_);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arrays_);
+    leaks_.ExpectNoneLeft();
     if (initialized_) CoUninitialize();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "LateBoundCall.h"
+#include "LeakGuard.h"
 #include "MemoryBackend.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
@@ -75,8 +76,7 @@ protected:
 
 private:
     bool initialized_ = false;
-    std::size_t bstrs_ = 0;
-    std::size_t arrays_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 }  // namespace pphosttest

@@ -1,3 +1,4 @@
+#include "LeakGuard.h"
 #include "RecolourCommand.h"
 
 #include "LateBoundCall.h"
@@ -49,8 +50,7 @@ protected:
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u);
         ole::SetSafeArrayCreateFailure(false);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
     ReadItemIndex Reader(IndexList& list) {
@@ -70,8 +70,7 @@ protected:
     IndexList background_;
     IndexList text_;
     std::vector<std::size_t> liveAtPut_;
-    const std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
-    const std::size_t bstrsAtStart_ = ole::LiveBstrCount();
+    const testhost::LeakGuard leaks_;
 };
 
 void ExpectInt(const LoggedValue& value, LONG expected) {
@@ -176,14 +175,14 @@ TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
         EXPECT_EQ(background_.invokesAtRead, 0u);
         const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
         EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-        EXPECT_EQ(background_.arraysAtRead, arraysAtStart_ + 1) << "the selection exists before a list is read";
+        EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + 1) << "the selection exists before a list is read";
 
         // Nothing released before the command ends: one application and five objects a change.
         std::vector<std::size_t> expectedLive;
         for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
         EXPECT_EQ(liveAtPut_, expectedLive);
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
     }
 }
 
@@ -215,7 +214,7 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     text_ = {1};
     Recolour("");
 
-    EXPECT_EQ(arraysDuringRange, (std::vector<std::size_t>{arraysAtStart_ + 1, arraysAtStart_ + 1}));
+    EXPECT_EQ(arraysDuringRange, (std::vector<std::size_t>{leaks_.Arrays() + 1, leaks_.Arrays() + 1}));
     const std::vector<HostCall> invokes = host_.Invokes();
     ASSERT_EQ(invokes.size(), 12u);
     for (std::size_t at : {2u, 8u}) {
@@ -248,7 +247,7 @@ TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
         EXPECT_EQ(liveAtPut_.size(), k > 6 ? 1u : 0u);
         liveAtPut_.clear();
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
     }
 }
 

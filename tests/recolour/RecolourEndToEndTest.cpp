@@ -3,6 +3,7 @@
 #include "BuiltInHost.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
+#include "LeakGuard.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "SlideNumbers.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override {
         app_.Clear();
         CoUninitialize();
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
     // Entries 1 and 2 of each slide's own colour scheme, read through Item, not Range.
@@ -61,7 +62,7 @@ protected:
             app_, text, [=] { return background; }, [=] { return foreground; });
     }
 
-    const std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
+    const testhost::LeakGuard leaks_;
     const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
     Variant app_;
     std::array<EntryColours, 3> before_{};

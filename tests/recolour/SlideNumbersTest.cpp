@@ -1,3 +1,4 @@
+#include "LeakGuard.h"
 #include "SlideNumbers.h"
 
 #include "OleLayer.h"
@@ -18,13 +19,11 @@ class SlideNumbersTest : public testing::Test {
 protected:
     void TearDown() override {
         ole::SetSafeArrayCreateFailure(false);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
 private:
-    std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
-    std::size_t bstrsAtStart_ = ole::LiveBstrCount();
+    const testhost::LeakGuard leaks_;
 };
 
 // The element at index of a one-dimensional VARIANT array, as its own copy.

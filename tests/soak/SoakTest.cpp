@@ -6,6 +6,7 @@
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
+#include "LeakGuard.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 
@@ -55,15 +56,12 @@ long ResidentBytes() {
 
 struct Counts {
     std::size_t hostObjects = pphost::LiveObjectCount();
-    std::size_t bstrs = ole::LiveBstrCount();
-    std::size_t arrays = ole::LiveSafeArrayCount();
+    testhost::LeakGuard layer;
 };
 
 void ExpectCountsBackTo(const Counts& start) {
-    const Counts now;
-    EXPECT_EQ(now.hostObjects, start.hostObjects);
-    EXPECT_EQ(now.bstrs, start.bstrs);
-    EXPECT_EQ(now.arrays, start.arrays);
+    EXPECT_EQ(pphost::LiveObjectCount(), start.hostObjects);
+    start.layer.ExpectNoneLeft();
     EXPECT_FALSE(pphost::HostRunning());
 }
 
