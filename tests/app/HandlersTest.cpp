@@ -2,6 +2,7 @@
 // injected at each step: what reached the host, what the error box showed,
 // and that every reference came back.
 #include "ColorChoices.h"
+#include "CommandChains.h"
 #include "ErrorBoxWatcher.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
@@ -48,16 +49,17 @@ protected:
 struct Command {
     const char* name;
     std::function<void()> click;
-    std::vector<std::string> members;
+    std::vector<std::string> members;  // of the command's chain in CommandChains.h
 };
 
 std::vector<Command> Commands() {
+    using testhost::MembersOf;
     return {
-        {"Button2", [] { Form1->Button2->click(); }, {"ActivePresentation", "Close"}},
-        {"Button3", [] { Form1->Button3->click(); }, {"Presentations", "Add"}},
-        {"Button4", [] { Form1->Button4->click(); }, {"Quit"}},
-        {"Button5", [] { Form1->Button5->click(); }, {"ActivePresentation", "Slides", "Add"}},
-        {"CheckBox1", [] { Form1->CheckBox1->click(); }, {"Visible"}},
+        {"Button2", [] { Form1->Button2->click(); }, MembersOf("CloseActivePresentation")},
+        {"Button3", [] { Form1->Button3->click(); }, MembersOf("AddPresentation")},
+        {"Button4", [] { Form1->Button4->click(); }, MembersOf("QuitHost")},
+        {"Button5", [] { Form1->Button5->click(); }, MembersOf("AddSlide")},
+        {"CheckBox1", [] { Form1->CheckBox1->click(); }, MembersOf("ShowHost")},
         {"Button6",
          [] {
              Form1->Edit1->setText("1,3");
@@ -65,8 +67,7 @@ std::vector<Command> Commands() {
              Form1->ComboBox2->setCurrentIndex(4);
              Form1->Button6->click();
          },
-         {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB", "ActivePresentation", "Slides",
-          "Range", "ColorScheme", "Colors", "RGB"}},
+         MembersOf("RecolourSlides")},
     };
 }
 

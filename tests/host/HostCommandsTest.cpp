@@ -1,5 +1,6 @@
 #include "HostCommands.h"
 
+#include "CommandChains.h"
 #include "LeakGuard.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
@@ -17,34 +18,18 @@ namespace {
 using testhost::Failure;
 using testhost::HostCall;
 
-struct Step {
-    const char* object;
-    const char* member;
-    WORD flags;
-    bool resultTaken;
-};
-
 struct Command {
-    const char* name;
+    const char* name;  // its chain in CommandChains.h
     std::function<void(const Variant&)> run;
-    std::vector<Step> steps;
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"ShowHost", [](const Variant& app) { ShowHost(app, true); }, {{"Application", "Visible", 4, false}}},
-        {"QuitHost", [](const Variant& app) { QuitHost(app); }, {{"Application", "Quit", 1, false}}},
-        {"AddPresentation",
-         [](const Variant& app) { AddPresentation(app); },
-         {{"Application", "Presentations", 3, true}, {"Presentations", "Add", 1, false}}},
-        {"CloseActivePresentation",
-         [](const Variant& app) { CloseActivePresentation(app); },
-         {{"Application", "ActivePresentation", 3, true}, {"Presentation", "Close", 1, false}}},
-        {"AddSlide",
-         [](const Variant& app) { AddSlide(app); },
-         {{"Application", "ActivePresentation", 3, true},
-          {"Presentation", "Slides", 3, true},
-          {"Slides", "Add", 1, false}}},
+        {"ShowHost", [](const Variant& app) { ShowHost(app, true); }},
+        {"QuitHost", [](const Variant& app) { QuitHost(app); }},
+        {"AddPresentation", [](const Variant& app) { AddPresentation(app); }},
+        {"CloseActivePresentation", [](const Variant& app) { CloseActivePresentation(app); }},
+        {"AddSlide", [](const Variant& app) { AddSlide(app); }},
     };
     return commands;
 }
@@ -80,14 +65,15 @@ TEST_F(HostCommandsTest, EachCommandMakesItsChainOnTheObjectsItWasGiven) {
         host_.ClearLog();
         command.run(app_);
         const auto invokes = host_.Invokes();
-        ASSERT_EQ(invokes.size(), command.steps.size());
+        const std::vector<testhost::ChainStep>& steps = testhost::ChainOf(command.name);
+        ASSERT_EQ(invokes.size(), steps.size());
         int previousResult = appId_;
         for (std::size_t i = 0; i < invokes.size(); ++i) {
-            SCOPED_TRACE(command.steps[i].member);
-            EXPECT_EQ(invokes[i].object, command.steps[i].object);
-            EXPECT_EQ(invokes[i].member, command.steps[i].member);
-            EXPECT_EQ(invokes[i].flags, command.steps[i].flags);
-            EXPECT_EQ(invokes[i].resultNull, !command.steps[i].resultTaken);
+            SCOPED_TRACE(steps[i].member);
+            EXPECT_EQ(invokes[i].object, steps[i].object);
+            EXPECT_EQ(invokes[i].member, steps[i].member);
+            EXPECT_EQ(invokes[i].flags, steps[i].flags);
+            EXPECT_EQ(invokes[i].resultNull, !steps[i].resultTaken);
             // Each step calls the object that the step before answered.
             EXPECT_EQ(invokes[i].objectId, previousResult);
             previousResult = invokes[i].resultId;
@@ -113,7 +99,7 @@ TEST_F(HostCommandsTest, FailureAtEachStepEndsTheCommandAndReleasesItsTemporarie
         Failure::InvokeCode(RPC_E_DISCONNECTED),
     };
     for (const Command& command : Commands()) {
-        for (std::size_t step = 1; step <= command.steps.size(); ++step) {
+        for (std::size_t step = 1; step <= testhost::ChainOf(command.name).size(); ++step) {
             for (const Failure& failure : failures) {
                 SCOPED_TRACE(std::string(command.name) + ", step " + std::to_string(step) + ", failure kind " +
                              std::to_string(static_cast<int>(failure.kind)));
