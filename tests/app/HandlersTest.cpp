@@ -94,9 +94,10 @@ TEST_F(HandlersFixture, AFailureAtAnyStepEndsTheCommandThereAndReachesTheErrorBo
     };
     const Injection injections[] = {
         {"host exception", false, Failure::Exception("Step failed...", E_FAIL), "Step failed."},
-        {"Invoke code", false, Failure::InvokeCode(kServerGone), rules::ErrorBoxText(OleSysMessage(kServerGone))},
-        {"Invoke S_FALSE", false, Failure::InvokeCode(S_FALSE), rules::ErrorBoxText(OleSysMessage(S_FALSE))},
-        {"lookup code", true, Failure::LookupCode(E_OUTOFMEMORY), rules::ErrorBoxText(OleSysMessage(E_OUTOFMEMORY))},
+        {"Invoke code", false, Failure::InvokeCode(kServerGone), "The RPC server is unavailable."},
+        {"Invoke S_FALSE", false, Failure::InvokeCode(S_FALSE), "Incorrect function."},
+        {"lookup code", true, Failure::LookupCode(E_OUTOFMEMORY),
+         "Not enough memory resources are available to complete this operation."},
     };
     for (const Injection& injection : injections) {
         for (const Command& command : Commands()) {
@@ -235,7 +236,8 @@ TEST_F(HandlersFixture, Button1FailureKeepsTheHeldReference) {
     ErrorBoxWatcher watcher;
     Form1->Button1->click();
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_EQ(watcher.boxes[0].text.toStdString(), rules::ErrorBoxText(OleSysMessage(E_OUTOFMEMORY)));
+    EXPECT_EQ(watcher.boxes[0].text.toStdString(),
+              "Not enough memory resources are available to complete this operation.");
     EXPECT_EQ(host.IdOf(PowerPointApp.Get().pdispVal), appId);
     EXPECT_EQ(host.RefCount(appId), 1u);
     EXPECT_FALSE(Form1->CheckBox1->Checked());

@@ -99,8 +99,7 @@ TEST_F(SessionFixture, ActivePresentationAfterCloseFailsWithTheHostsMessage) {
     Form1->Button1->click();
     Form1->Button2->click();  // no presentation is open
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_FALSE(watcher.boxes[0].text.isEmpty());
-    EXPECT_TRUE(watcher.boxes[0].text.endsWith('.'));
+    EXPECT_EQ(watcher.boxes[0].text, QString("Application.ActivePresentation : No presentation is open."));
     EXPECT_EQ(watcher.boxes[0].caption, QString("Slideremote"));
 }
 
@@ -139,7 +138,8 @@ TEST_F(SessionFixture, Button6WithASlideThatDoesNotExistShowsTheHostsFailure) {
     Form1->ComboBox1->setCurrentIndex(0);
     Form1->Button6->click();
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_FALSE(watcher.boxes[0].text.isEmpty());
+    EXPECT_EQ(watcher.boxes[0].text,
+              QString("Slides.Range : The slide number 5 is out of range; valid numbers are 1 to 1."));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
             ADD_FAILURE() << "no failure";
         } catch (const EOleSysError& e) {
             EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+            EXPECT_EQ(e.Message(), "The RPC server is unavailable");
         }
     }
 

@@ -11,6 +11,7 @@ namespace pphosttest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 constexpr const char* kSource = "Slideremote built-in presentation host";
 
@@ -233,8 +234,14 @@ TEST_F(ObjectModelTest, NewSlidesHaveTheStandardScheme) {
     EXPECT_EQ(scheme[0], 0xFFFFFF);  // white background
     EXPECT_EQ(scheme[1], 0x000000);  // black text
     for (const std::int32_t color : scheme) EXPECT_TRUE(color >= 0 && color <= 0xFFFFFF);
-    EXPECT_THAT(std::vector<std::int32_t>(scheme.begin(), scheme.end()),
-                ElementsAre(0xFFFFFF, 0, 0x808080, 0, 0xCC9933, 0x66CC99, 0xCC3300, 0x999999));
+    EXPECT_THAT(scheme, ElementsAreArray(pphost::MemoryBackend::kStandardScheme));
+    // A slide added after another was recoloured starts from the standard scheme too.
+    Put(CallFor(Get(CallFor(slides, "Item", {1}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF);
+    Call(slides, "Add", {2, 2});
+    for (int entry = 1; entry <= 8; ++entry)
+        EXPECT_EQ(SlideColor(slides, 2, entry),
+                  pphost::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)])
+            << "entry " << entry;
 }
 
 // Range with one number or an array; RGB put on the range reaches exactly its slides.

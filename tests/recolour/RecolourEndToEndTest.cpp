@@ -7,6 +7,7 @@
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "SlideNumbers.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,8 @@ TEST_F(RecolourEndToEndTest, BadTextChangesNothing) {
 
 // The host refuses a slide it does not have; the command reports it and changes nothing.
 TEST_F(RecolourEndToEndTest, SlideTheHostDoesNotHaveIsReported) {
-    try {
-        Recolour("1,4", 2, 4);
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_FALSE(e.Message().empty());
-    }
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>(
+        [&] { Recolour("1,4", 2, 4); }, "Slides.Range : The slide number 4 is out of range; valid numbers are 1 to 3"));
     EXPECT_EQ(Colours(), before_);
 }
 
