@@ -3,6 +3,7 @@
 #include "MemoryBackend.h"
 #include "OfficeBackend.h"
 #include "OfficeTestSupport.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,12 @@ TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) 
     EXPECT_NO_THROW(backend->AddPresentation(true));
 }
 
+// A host that has gone: the bare code, no description.
+void ExpectGone(const HostError& e) {
+    EXPECT_EQ(e.Code(), kServerUnavailable);
+    EXPECT_EQ(e.Description(), "");
+}
+
 TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
     const auto p = backend->AddPresentation(true);
     backend->AddSlide(p, 2, 2);
@@ -215,13 +222,7 @@ TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
              [&] { backend->Slides(p); },
              [&] { backend->Quit(); },
          }) {
-        try {
-            call();
-            ADD_FAILURE() << "no failure";
-        } catch (const HostError& e) {
-            EXPECT_EQ(e.Code(), kServerUnavailable);
-            EXPECT_EQ(e.Description(), "");
-        }
+        EXPECT_TRUE(testhost::Throws<HostError>(call, ExpectGone));
     }
 }
 
@@ -230,13 +231,7 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     const pid_t pid = backend->ProcessId();
     ASSERT_EQ(kill(-pid, SIGKILL), 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            backend->AddSlide(p, 2, 2);
-            ADD_FAILURE() << "no failure";
-        } catch (const HostError& e) {
-            EXPECT_EQ(e.Code(), kServerUnavailable);
-            EXPECT_EQ(e.Description(), "");
-        }
+        EXPECT_TRUE(testhost::Throws<HostError>([&] { backend->AddSlide(p, 2, 2); }, ExpectGone));
     }
     backend.reset();  // letting go of a dead office is safe
 

@@ -10,6 +10,7 @@
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
+#include "Throws.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +69,10 @@ protected:
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
 
     static void ExpectServerGone(const std::function<void()>& command) {
-        try {
-            command();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleSysError& e) {
+        EXPECT_TRUE(testhost::Throws<EOleSysError>(command, [](const EOleSysError& e) {
             EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
             EXPECT_EQ(e.Message(), "The RPC server is unavailable");
-        }
+        }));
     }
 
     // Kills the office behind the host, as a user or a crash might; the next
@@ -122,12 +120,9 @@ TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
 
     CloseActivePresentation(app);
     EXPECT_TRUE(office.Presentations().empty());
-    try {
-        Get(app, "ActivePresentation");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_FALSE(e.Message().empty());  // a host exception, with its description
-    }
+    // A host exception, with the same description as the built-in host's.
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Get(app, "ActivePresentation"); },
+                                                           "Application.ActivePresentation : No presentation is open"));
 }
 
 // Where the office host and the built-in one agree: the member table's checks.
@@ -168,19 +163,18 @@ TEST_F(OfficeHostTest, TheMemberTablesFailuresAreTheSame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            // A host exception: its description is what the error box shows.
-            EXPECT_EQ(c.code, DISP_E_EXCEPTION) << e.Message();
-            EXPECT_FALSE(e.Message().empty());
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.code);
-        } catch (const EOleError& e) {
-            EXPECT_EQ(c.code, 0) << e.Message();
-            EXPECT_EQ(e.Message(), "Method 'NoSuchMember' not supported by automation object");
-        }
+        EXPECT_TRUE(testhost::Throws<EOleError>(c.call, [&](const EOleError& e) {
+            if (dynamic_cast<const EOleException*>(&e)) {
+                // A host exception: its description is what the error box shows.
+                EXPECT_EQ(c.code, DISP_E_EXCEPTION) << e.Message();
+                EXPECT_FALSE(e.Message().empty());
+            } else if (const auto* sys = dynamic_cast<const EOleSysError*>(&e)) {
+                EXPECT_EQ(sys->ErrorCode(), c.code);
+            } else {
+                EXPECT_EQ(c.code, 0) << e.Message();
+                EXPECT_EQ(e.Message(), "Method 'NoSuchMember' not supported by automation object");
+            }
+        }));
     }
     // None of them changed the office's slides.
     EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);

@@ -29,6 +29,7 @@
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
+#include "Throws.h"
 #include "Variant.h"
 #endif
 
@@ -119,6 +120,7 @@ TEST_F(OfficeModuleTest, AModuleThatCannotBeLoadedSaysWhy) {
 TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPinned) {
     const classes::OfficeModule broken = classes::LoadOfficeModule({(folder / "not-a-library.so").string()});
     ASSERT_FALSE(broken.failure.empty());
+    ASSERT_NE(broken.failure.back(), '.') << broken.failure;
     struct Case {
         const char* choice;
         bool asksForTheModule;
@@ -133,14 +135,13 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
         EXPECT_NE(dynamic_cast<pphost::MemoryBackend*>(backend.get()), nullptr);
         EXPECT_EQ(asked, c.asksForTheModule ? 1 : 0);
     }
-    try {
-        classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; });
-        ADD_FAILURE() << "no failure";
-    } catch (const pphost::HostError& e) {
-        EXPECT_EQ(e.Code(), office::kServerExecFailure);
-        EXPECT_EQ(e.Description(), "Office : the office host cannot be loaded: " + broken.failure +
-                                       (broken.failure.back() == '.' ? "" : "."));
-    }
+    EXPECT_TRUE(testhost::Throws<pphost::HostError>(
+        [&] { classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; }); },
+        [&](const pphost::HostError& e) {
+            EXPECT_EQ(e.Code(), office::kServerExecFailure);
+            // The loader's words ("…: invalid ELF header") closed by a full stop.
+            EXPECT_EQ(e.Description(), "Office : the office host cannot be loaded: " + broken.failure + ".");
+        }));
 }
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
@@ -255,19 +256,13 @@ TEST_F(OfficeThroughTheModuleTest, TheRemotesCommandsReachTheOfficeByProgId) {
             EXPECT_EQ(rgb.Get().lVal, slide == 2 ? 0xFFFFFF : ColorChoices[2]);
         }
         // A host exception's source is the office host's.
-        try {
-            CallFor(slides, "Range", {9});
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Source(), kOfficeHostName);
-        }
+        EXPECT_TRUE(
+            testhost::Throws<EOleException>([&] { CallFor(slides, "Range", {9}); },
+                                            [](const EOleException& e) { EXPECT_EQ(e.Source(), kOfficeHostName); }));
         QuitHost(app);
-        try {
-            AddPresentation(app);
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-        }
+        EXPECT_TRUE(testhost::Throws<EOleSysError>(
+            [&] { AddPresentation(app); },
+            [](const EOleSysError& e) { EXPECT_EQ(e.ErrorCode(), kServerUnavailable); }));
     }
     CoUninitialize();
     EXPECT_EQ(pphost::LiveObjectCount(), 0u);
