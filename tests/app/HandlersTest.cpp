@@ -4,6 +4,7 @@
 #include "ColorChoices.h"
 #include "CommandChains.h"
 #include "ErrorBoxWatcher.h"
+#include "FormFixture.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "TApplication.h"
@@ -22,26 +23,17 @@ namespace {
 using testhost::Failure;
 using testhost::RecordingHost;
 
-class HandlersFixture : public testing::Test {
+class HandlersFixture : public FormFixture {
 protected:
-    HandlersFixture() : application(*qApp) {
-        comOpened = SUCCEEDED(CoInitialize(nullptr));
-        application.SetTitle("Slideremote");
-        Form1 = new TForm1;
-        application.CreateForm(Form1);
+    HandlersFixture() : FormFixture(Com::Open) {
         PowerPointApp = host.NewApp();
         appId = host.IdOf(PowerPointApp.Get().pdispVal);
     }
     ~HandlersFixture() override {
-        delete Form1;
-        Form1 = nullptr;
-        PowerPointApp.Clear();
+        CloseForm();
         EXPECT_EQ(host.LiveObjects(), 0u);
-        if (comOpened) CoUninitialize();
     }
 
-    bool comOpened = false;
-    TApplication application;
     RecordingHost host;
     int appId = 0;
 };

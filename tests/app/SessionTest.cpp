@@ -3,6 +3,7 @@
 #include "BuiltInHost.h"
 #include "ColorChoices.h"
 #include "ErrorBoxWatcher.h"
+#include "FormFixture.h"
 #include "LateBoundCall.h"
 #include "OleAutomation.h"
 #include "TApplication.h"
@@ -14,23 +15,12 @@
 
 namespace {
 
-class SessionFixture : public testing::Test {
+class SessionFixture : public FormFixture {
 protected:
-    SessionFixture() : application(*qApp) {
-        comOpened = SUCCEEDED(CoInitialize(nullptr));
-        application.SetTitle("Slideremote");
-        Form1 = new TForm1;
-        application.CreateForm(Form1);
-        Form1->show();
-        Form1->activateWindow();
-        active = QTest::qWaitForWindowActive(Form1);
-    }
+    SessionFixture() : FormFixture(Com::Open) { active = ShowActive(); }
     ~SessionFixture() override {
-        delete Form1;
-        Form1 = nullptr;
-        PowerPointApp.Clear();
+        CloseForm();
         EXPECT_FALSE(pphost::HostRunning());
-        if (comOpened) CoUninitialize();
     }
 
     static int Count(const Variant& collection) { return Get(collection, "Count").Get().lVal; }
@@ -43,8 +33,6 @@ protected:
     }
 
     const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
-    TApplication application;
-    bool comOpened = false;
     bool active = false;
 };
 

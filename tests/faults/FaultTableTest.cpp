@@ -109,21 +109,7 @@ TEST(FaultTable, EachCommandMakesTheChainOfTheTable) {
         host.ClearLog();
         int listReads = 0;
         command.run(app, listReads);
-        const std::vector<testhost::ChainStep>& steps = testhost::ChainOf(command.name);
-        const auto invokes = host.Invokes();
-        ASSERT_EQ(invokes.size(), steps.size());
-        const int appId = host.IdOf(app.Get().pdispVal);
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            SCOPED_TRACE(steps[i].member);
-            EXPECT_EQ(invokes[i].object, steps[i].object);
-            EXPECT_EQ(invokes[i].member, steps[i].member);
-            EXPECT_EQ(invokes[i].flags, steps[i].flags);
-            EXPECT_EQ(invokes[i].resultNull, !steps[i].resultTaken);
-            // Each call goes to what the call before answered; after a call
-            // whose result nobody takes, the chain starts again from the application.
-            const bool follows = i > 0 && steps[i - 1].resultTaken;
-            EXPECT_EQ(invokes[i].objectId, follows ? invokes[i - 1].resultId : appId);
-        }
+        testhost::ExpectChain(host.Invokes(), command.name, host.IdOf(app.Get().pdispVal));
         app.Clear();
         EXPECT_EQ(host.LiveObjects(), 0u);
         leaks.ExpectNoneLeft();

@@ -64,20 +64,7 @@ TEST_F(HostCommandsTest, EachCommandMakesItsChainOnTheObjectsItWasGiven) {
         SCOPED_TRACE(command.name);
         host_.ClearLog();
         command.run(app_);
-        const auto invokes = host_.Invokes();
-        const std::vector<testhost::ChainStep>& steps = testhost::ChainOf(command.name);
-        ASSERT_EQ(invokes.size(), steps.size());
-        int previousResult = appId_;
-        for (std::size_t i = 0; i < invokes.size(); ++i) {
-            SCOPED_TRACE(steps[i].member);
-            EXPECT_EQ(invokes[i].object, steps[i].object);
-            EXPECT_EQ(invokes[i].member, steps[i].member);
-            EXPECT_EQ(invokes[i].flags, steps[i].flags);
-            EXPECT_EQ(invokes[i].resultNull, !steps[i].resultTaken);
-            // Each step calls the object that the step before answered.
-            EXPECT_EQ(invokes[i].objectId, previousResult);
-            previousResult = invokes[i].resultId;
-        }
+        testhost::ExpectChain(host_.Invokes(), command.name, appId_);
         ExpectOnlyTheApp();
     }
 }

@@ -15,19 +15,13 @@
 namespace {
 
 TEST(WithFullStop, AppendsOneUnlessTheTextEndsInOne) {
-    struct Case {
-        const char* text;
-        const char* closed;
-    };
-    const Case cases[] = {
-        {"Slides.Range : No slide was given", "Slides.Range : No slide was given."},
-        {"Already closed.", "Already closed."},
-        {"Why?", "Why?."},
-        {"Stop!", "Stop!."},
-        {"trailing ", "trailing ."},
-        {"", "."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(rules::WithFullStop(c.text), c.closed) << "text: " << c.text;
+    EXPECT_EQ(rules::WithFullStop("Slides.Range : No slide was given"), "Slides.Range : No slide was given.");
+    EXPECT_EQ(rules::WithFullStop("Already closed."), "Already closed.");
+    // Unlike the error box, it closes a question, an exclamation and a blank too.
+    EXPECT_EQ(rules::WithFullStop("Why?"), "Why?.");
+    EXPECT_EQ(rules::WithFullStop("Stop!"), "Stop!.");
+    EXPECT_EQ(rules::WithFullStop("trailing "), "trailing .");
+    EXPECT_EQ(rules::WithFullStop(""), ".");
 }
 
 TEST(SameIgnoringAsciiCase, FoldsOnlyAToZ) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "RecordingHost.h"
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
@@ -70,6 +73,23 @@ inline std::vector<std::string> MembersOf(std::string_view command) {
     std::vector<std::string> members;
     for (const ChainStep& step : ChainOf(command)) members.emplace_back(step.member);
     return members;
+}
+
+// Expects the calls a host saw to be the command's chain: each call on what
+// the call before answered, or on the application (appId) where the chain
+// starts or starts again after a call whose result nobody takes.
+inline void ExpectChain(const std::vector<HostCall>& invokes, std::string_view command, int appId) {
+    const std::vector<ChainStep>& steps = ChainOf(command);
+    ASSERT_EQ(invokes.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].member);
+        EXPECT_EQ(invokes[i].object, steps[i].object);
+        EXPECT_EQ(invokes[i].member, steps[i].member);
+        EXPECT_EQ(invokes[i].flags, steps[i].flags);
+        EXPECT_EQ(invokes[i].resultNull, !steps[i].resultTaken);
+        const bool follows = i > 0 && steps[i - 1].resultTaken;
+        EXPECT_EQ(invokes[i].objectId, follows ? invokes[i - 1].resultId : appId);
+    }
 }
 
 }  // namespace testhost
