@@ -71,13 +71,7 @@ TEST_F(DispatchTest, UnknownDispidAndInterface) {
 
 // A call in a form the member does not answer is DISP_E_MEMBERNOTFOUND.
 TEST_F(DispatchTest, FormsEachMemberAnswers) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentations = Get(app, "Presentations");
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    const auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     const Variant one = Int(1);
     struct Case {
         const Variant* target;

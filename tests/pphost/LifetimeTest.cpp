@@ -43,14 +43,7 @@ TEST_F(LifetimeTest, ReleasingEverythingEndsTheHost) {
 }
 
 TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentations = Get(app, "Presentations");
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant slide = CallFor(slides, "Item", {1});
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     Call(app, "Quit");
     EXPECT_FALSE(pphost::HostRunning());
 

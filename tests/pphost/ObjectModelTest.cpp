@@ -120,13 +120,7 @@ TEST_F(ObjectModelTest, ClosingPresentations) {
 }
 
 TEST_F(ObjectModelTest, ReferencesToAClosedPresentationFail) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant slide = CallFor(slides, "Item", {1});
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     Call(presentation, "Close");
 
     const Variant one = Int(1);

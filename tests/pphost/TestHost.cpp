@@ -123,6 +123,19 @@ Variant HostTest::StartHost() {
     return Variant::AttachDispatch(app);
 }
 
+HostTest::EveryKind HostTest::StartWithEveryKind() {
+    EveryKind made;
+    made.app = StartHost();
+    made.slides = AddPresentation(made.app, 2);
+    made.presentations = Get(made.app, "Presentations");
+    made.presentation = Get(made.app, "ActivePresentation");
+    made.slide = CallFor(made.slides, "Item", {1});
+    made.range = CallFor(made.slides, "Range", {1});
+    made.scheme = Get(made.range, "ColorScheme");
+    made.entry = CallFor(made.scheme, "Colors", {1});
+    return made;
+}
+
 Variant HostTest::AddPresentation(const Variant& app, int slides) {
     Call(Get(app, "Presentations"), "Add");
     Variant all = Get(Get(app, "ActivePresentation"), "Slides");

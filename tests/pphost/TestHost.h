@@ -72,6 +72,12 @@ protected:
     // The application, a presentation with n slides (layout 2), its Slides.
     Variant AddPresentation(const Variant& app, int slides);
 
+    // One object of every kind, on a host with one presentation of two slides.
+    struct EveryKind {
+        Variant app, presentations, presentation, slides, slide, range, scheme, entry;
+    };
+    EveryKind StartWithEveryKind();
+
     int backendsMade_ = 0;
 
 private:
