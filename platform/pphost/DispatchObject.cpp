@@ -231,7 +231,7 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
     const DISPPARAMS& params = pDispParams ? *pDispParams : noParams;
     if (const HRESULT sound = CheckParams(params); sound != S_OK) return sound;
 
-    Form form;
+    Form form = Form::Get;
     std::vector<Argument> args;
     if (const HRESULT read = ReadCall(*member, wFlags, params, form, args, puArgErr); read != S_OK) return read;
 

@@ -256,13 +256,18 @@ TEST_F(DispatchTest, ResultMayBeLeftOut) {
 }
 
 // The decoder of the values a member reads itself, as Slides.Range does.
+// An array of VT_I4, VT_I2 or VT_R8 elements holding the numbers.
 Variant TypedArray(VARTYPE type, const std::vector<std::int32_t>& numbers) {
     SAFEARRAYBOUND bound{static_cast<ULONG>(numbers.size()), 0};
     SAFEARRAY* array = SafeArrayCreate(type, 1, &bound);
     for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i) {
         LONG wide = numbers[static_cast<std::size_t>(i)];
         SHORT narrow = static_cast<SHORT>(wide);
-        SafeArrayPutElement(array, &i, type == VT_I2 ? static_cast<void*>(&narrow) : static_cast<void*>(&wide));
+        double real = wide;
+        void* element = type == VT_I2   ? static_cast<void*>(&narrow)
+                        : type == VT_R8 ? static_cast<void*>(&real)
+                                        : static_cast<void*>(&wide);
+        SafeArrayPutElement(array, &i, element);
     }
     return Variant::AttachArray(type, array);
 }
