@@ -31,4 +31,14 @@ constexpr bool SameIgnoringAsciiCase(std::basic_string_view<A> a, std::basic_str
     return true;
 }
 
+// The same for a zero-terminated text, as a member name reaches
+// GetIDsOfNames: compared as it is read, without measuring it first.
+template <class A, class B>
+constexpr bool SameIgnoringAsciiCase(const A* zeroTerminated, std::basic_string_view<B> b) {
+    std::size_t i = 0;
+    for (; i < b.size(); ++i)
+        if (zeroTerminated[i] == 0 || AsciiLower(CodeOf(zeroTerminated[i])) != AsciiLower(CodeOf(b[i]))) return false;
+    return zeroTerminated[i] == 0;
+}
+
 }  // namespace rules

@@ -207,9 +207,8 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNa
     if (!rgszNames || !rgDispId) return E_POINTER;
     for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
     if (!rgszNames[0]) return DISP_E_UNKNOWNNAME;
-    const std::basic_string_view<OLECHAR> name(rgszNames[0]);
     for (const Member& member : Members()) {
-        if (rules::SameIgnoringAsciiCase(name, member.name)) {
+        if (rules::SameIgnoringAsciiCase(rgszNames[0], member.name)) {
             rgDispId[0] = member.id;
             // No member has named arguments.
             return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;

@@ -39,6 +39,18 @@ TEST(SameIgnoringAsciiCase, FoldsOnlyAToZ) {
     EXPECT_TRUE(rules::SameIgnoringAsciiCase(u"\u00E9"sv, "\xE9"sv));
 }
 
+TEST(SameIgnoringAsciiCase, AZeroTerminatedTextEndsWhereTheNameEnds) {
+    // As GetIDsOfNames gets them: zero-terminated texts of unknown length.
+    const auto same = [](const std::u16string& text, std::string_view name) {
+        return rules::SameIgnoringAsciiCase(text.c_str(), name);
+    };
+    EXPECT_TRUE(same(u"slides", "Slides"));
+    EXPECT_TRUE(same(u"", ""));
+    EXPECT_FALSE(same(u"Slide", "Slides"));        // shorter
+    EXPECT_FALSE(same(u"Slidess", "Slides"));      // longer
+    EXPECT_FALSE(same(u"\u0421lides", "Slides"));  // a Cyrillic "С" first
+}
+
 HRESULT CodeOf(const std::function<void()>& failing, HRESULT otherwise) {
     try {
         failing();
