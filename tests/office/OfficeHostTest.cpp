@@ -40,16 +40,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(office::OfficeInstalled());
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ole::RegisterClass({u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
-                                return pphost::CreateApplication(
-                                    [] {
-                                        auto backend =
-                                            std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
-                                        currentBackend = backend.get();
-                                        return std::unique_ptr<pphost::Backend>(std::move(backend));
-                                    },
-                                    riid, ppv);
-                            }});
+        const auto makeBackend = [] {
+            auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
+            currentBackend = backend.get();
+            return std::unique_ptr<pphost::Backend>(std::move(backend));
+        };
+        officeHost_ = ole::ScopedClassRegistration(
+            {u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER,
+             [makeBackend](REFIID riid, void** ppv) { return pphost::CreateApplication(makeBackend, riid, ppv); }});
     }
     void TearDown() override {
         if (!app.IsEmpty() && pphost::HostRunning()) {
@@ -59,7 +57,7 @@ protected:
             }
         }
         app.Clear();
-        ole::UnregisterClass(kTestClsid);
+        officeHost_.Reset();
         CoUninitialize();
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
     }
@@ -85,6 +83,7 @@ protected:
     }
 
     Variant app;
+    ole::ScopedClassRegistration officeHost_;
 };
 
 TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
