@@ -77,6 +77,12 @@ void TakeWaitingFor(Registry& registry, unsigned long long token, std::vector<En
 // nothing is to come back (a registration for the rest of the process), goes
 // into `gone`.
 void Enter(Registry& registry, Entry entry, bool restoreReplaced, std::vector<Entry>& gone) {
+    // Room first: once entries move, nothing may fail halfway.
+    registry.classes.reserve(registry.classes.size() + 1);
+    if (restoreReplaced)
+        registry.waiting.reserve(registry.waiting.size() + registry.classes.size());
+    else
+        gone.reserve(gone.size() + registry.classes.size());
     for (auto it = registry.classes.begin(); it != registry.classes.end();) {
         if (!Overlap(it->registration, entry.registration)) {
             ++it;
@@ -106,7 +112,14 @@ void Restore(Registry& registry, Entry entry) {
 }
 
 void End(Registry& registry, unsigned long long token, std::vector<Entry>& gone) {
+    // Room first: once entries move, nothing may fail halfway.
+    const auto replacedCount = static_cast<std::size_t>(std::count_if(
+        registry.waiting.begin(), registry.waiting.end(), [&](const Waiting& w) { return w.replacedBy == token; }));
     std::vector<Entry> replaced;
+    replaced.reserve(replacedCount);
+    gone.reserve(gone.size() + 1);
+    registry.classes.reserve(registry.classes.size() + replacedCount);
+    registry.waiting.reserve(registry.waiting.size() + replacedCount);
     for (auto it = registry.waiting.begin(); it != registry.waiting.end();) {
         if (it->replacedBy == token) {
             replaced.push_back(std::move(it->entry));
@@ -172,7 +185,8 @@ void ScopedClassRegistration::Reset() noexcept {
         std::lock_guard lock(registry.mutex);
         End(registry, std::exchange(token_, 0), gone);
     } catch (...) {
-        // Only memory can run out here; the entries stay as they are.
+        // Only memory can run out, and only before anything has moved: the
+        // registration then stays in force.
     }
 }
 
