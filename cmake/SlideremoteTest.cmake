@@ -2,7 +2,12 @@
 # One GoogleTest binary per subsystem, registered with CTest as one test. Tests run
 # headless unless their ENVIRONMENT says otherwise; those that need a presentation
 # host register one themselves (tests/support/BuiltInHost.h).
-find_package(GTest REQUIRED)
+# In the Windows cross build they run under Wine (WineTests.cmake).
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  include(WineTests)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 function(slideremote_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
@@ -15,4 +20,8 @@ function(slideremote_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
     TIMEOUT 1200)
+  if(SLIDEREMOTE_WINEPREFIX)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${SLIDEREMOTE_WINEPREFIX}" OANOCACHE=1)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
-// Names compared without regard to ASCII case, as the system compares ProgIDs
-// and member names: only A to Z fold; every other character, Cyrillic letters
-// among them, stands for itself.
+// Names compared without regard to ASCII case, as the system compares member
+// names: only A to Z fold; every other character, Cyrillic letters among them,
+// stands for itself. (ProgIDs fold in every script, as registry keys do: the
+// class registry's own rule.)
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,11 @@ namespace {
 
 std::atomic<std::size_t> liveObjects{0};
 
+std::function<void(bool)>& LifetimeObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
 Bstr AllocText(std::string_view utf8) {
     const OleString text = ToOleString(utf8);
     Bstr out(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
@@ -160,11 +165,17 @@ std::size_t LiveObjectCount() {
     return liveObjects.load();
 }
 
+void SetObjectLifetimeObserver(std::function<void(bool created)> observer) {
+    LifetimeObserver() = std::move(observer);
+}
+
 DispatchObject::DispatchObject() {
     ++liveObjects;
+    if (const auto& observer = LifetimeObserver()) observer(true);
 }
 DispatchObject::~DispatchObject() {
     --liveObjects;
+    if (const auto& observer = LifetimeObserver()) observer(false);
 }
 
 HRESULT DispatchObject::QueryInterface(REFIID riid, void** ppvObject) {

@@ -3,8 +3,8 @@
 #include "CommandChains.h"
 #include "LeakGuard.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "RecordingHost.h"
+#include "SystemText.h"
 #include "Throws.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +162,9 @@ TEST_F(HostCommandsTest, QuitKeepsTheReferenceAndLaterCallsGoThere) {
     QuitHost(app_);
     EXPECT_EQ(host_.IdOf(app_.Get().pdispVal), appId_);
     host_.FailMember("Presentations", Failure::InvokeCode(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)));
-    ASSERT_TRUE(
-        testhost::ThrowsWithMessage<EOleSysError>([&] { AddPresentation(app_); }, "The RPC server is unavailable"));
+    ASSERT_TRUE(testhost::ThrowsWithMessage<EOleSysError>(
+        [&] { AddPresentation(app_); },
+        SystemText(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable")));
     EXPECT_EQ(host_.Invokes().back().objectId, appId_);
     ExpectOnlyTheApp();
 }

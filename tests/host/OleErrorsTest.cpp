@@ -1,5 +1,6 @@
 #include "OleErrors.h"
 #include "SystemMessages.h"
+#include "SystemText.h"
 #include "Throws.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,12 @@ TEST(TrimMessageEnd, RemovesEmbeddedZerosAtTheEnd) {
 TEST(OleSysMessage, EverySystemTextTrimmed) {
     for (const testhost::SystemMessageRow& row : testhost::SystemMessageRows()) {
         const std::string trimmed = row.text.back() == '.' ? row.text.substr(0, row.text.size() - 1) : row.text;
-        EXPECT_EQ(OleSysMessage(static_cast<HRESULT>(row.code)), trimmed) << row.name;
+        const auto code = static_cast<HRESULT>(row.code);
+        EXPECT_EQ(OleSysMessage(code), SystemText(code, trimmed)) << row.name;
     }
-    EXPECT_EQ(OleSysMessage(S_FALSE), "Incorrect function");
-    EXPECT_EQ(OleSysMessage(DISP_E_UNKNOWNNAME), "Unknown name");
-    EXPECT_EQ(OleSysMessage(E_FAIL), "Unspecified error");
+    EXPECT_EQ(OleSysMessage(S_FALSE), SystemText(S_FALSE, "Incorrect function"));
+    EXPECT_EQ(OleSysMessage(DISP_E_UNKNOWNNAME), SystemText(DISP_E_UNKNOWNNAME, "Unknown name"));
+    EXPECT_EQ(OleSysMessage(E_FAIL), SystemText(E_FAIL, "Unspecified error"));
 }
 
 TEST(OleSysMessage, WithoutASystemTextTheCodeInUpperCaseHex) {
@@ -55,7 +57,8 @@ TEST(OleSysMessage, WithoutASystemTextTheCodeInUpperCaseHex) {
         {static_cast<HRESULT>(0x00000ABC), "OLE error 00000ABC"},
         {static_cast<HRESULT>(0x80070002), "OLE error 80070002"},
     };
-    for (const Case& c : cases) EXPECT_EQ(OleSysMessage(c.code), c.message) << std::hex << "code: " << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(OleSysMessage(c.code), SystemText(c.code, c.message)) << std::hex << "code: " << c.code;
 }
 
 TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
@@ -63,7 +66,8 @@ TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
     EXPECT_NO_THROW(OleCheck(S_FALSE));
     EXPECT_TRUE(testhost::Throws<EOleSysError>([] { OleCheck(CO_E_CLASSSTRING); },
                                                [](const EOleSysError& failure) {
-                                                   EXPECT_EQ(failure.Message(), "Invalid class string");
+                                                   EXPECT_EQ(failure.Message(),
+                                                             SystemText(CO_E_CLASSSTRING, "Invalid class string"));
                                                    EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
                                                }));
 }

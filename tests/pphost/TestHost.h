@@ -6,8 +6,8 @@
 #include "LateBoundCall.h"
 #include "LeakGuard.h"
 #include "MemoryBackend.h"
+#include "OleCounts.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,10 @@
 
 namespace pphosttest {
 
-std::u16string Utf16(std::string_view ascii);
+// Text in the system's UTF-16 units.
+using OleText = std::basic_string<OLECHAR>;
+
+OleText Utf16(std::string_view ascii);
 std::string Utf8(const OLECHAR* text);
 
 inline Variant Int(std::int32_t n) {

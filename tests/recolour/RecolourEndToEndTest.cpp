@@ -4,7 +4,7 @@
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "LeakGuard.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecolourCommand.h"
 #include "SlideNumbers.h"
 #include "Throws.h"

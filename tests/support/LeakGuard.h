@@ -1,9 +1,10 @@
-// The leak check the fixtures share: the OLE layer's live BSTRs and
-// SAFEARRAYs are counted when the guard is made, and must be back there when
+// The leak check the fixtures share: the live BSTRs and SAFEARRAYs
+// (OleCounts.h: our layer's own counts, or on Windows the system allocator's
+// live blocks) are counted when the guard is made, and must be back there when
 // the test asks.
 #pragma once
 
-#include "OleLayer.h"
+#include "OleCounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,13 @@
 #include "RecordingHost.h"
 
 #include "DispatchStub.h"
+#ifndef _WIN32
 #include "OleLayer.h"
+#endif
 #include "TextConversion.h"
+#ifdef _WIN32
+#include "ProcessClass.h"
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -448,30 +453,57 @@ struct RegisteredHostClass::Shared {
     RecordingHost* host;
     HRESULT failWith = S_OK;
     std::vector<Creation> creations;
+#ifndef _WIN32
     ole::ScopedClassRegistration registration;  // ends with the last owner
+#endif
 };
+
+namespace {
+
+// What the class's factory does: a new application asked for riid.
+HRESULT CreateApplication(const std::weak_ptr<RegisteredHostClass::Shared>& weak, REFIID riid, void** ppv) {
+    auto shared = weak.lock();
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!shared) return REGDB_E_CLASSNOTREG;
+    RegisteredHostClass::Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
+    if (shared->failWith == S_OK) {
+        IDispatch* app = shared->host->NewAppDispatch();
+        creation.result = app->QueryInterface(riid, ppv);
+        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
+        app->Release();
+    }
+    shared->creations.push_back(creation);
+    return creation.result;
+}
+
+}  // namespace
+
+#ifndef _WIN32
 
 RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::u16string progId)
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    ole::ClassFactory factory = [weak](REFIID riid, void** ppv) -> HRESULT {
-        auto shared = weak.lock();
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!shared) return REGDB_E_CLASSNOTREG;
-        Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
-        if (shared->failWith == S_OK) {
-            IDispatch* app = shared->host->NewAppDispatch();
-            creation.result = app->QueryInterface(riid, ppv);
-            if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-            app->Release();
-        }
-        shared->creations.push_back(creation);
-        return creation.result;
-    };
-    shared_->registration = ole::ScopedClassRegistration({std::move(progId), kClsid, contexts, std::move(factory)});
+    shared_->registration = ole::ScopedClassRegistration(
+        {std::move(progId), kClsid, contexts,
+         [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
 }
+
+#else
+
+RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::wstring progId)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->host = &host;
+    std::weak_ptr<Shared> weak = shared_;
+    class_ = std::make_unique<testsupport::ProcessClass>(
+        kClsid, std::move(progId), contexts,
+        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); });
+}
+
+#endif  // _WIN32
+
+RegisteredHostClass::~RegisteredHostClass() = default;
 
 void RegisteredHostClass::FailCreation(HRESULT code) {
     shared_->failWith = code;
