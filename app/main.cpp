@@ -1,20 +1,22 @@
+#ifndef _WIN32
 #include "HostRegistration.h"
+#endif
 #include "Program.h"
 #include "TApplication.h"
 
-#include <QApplication>
-
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[]) {
-    if (!DisplayAvailable(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+    if (!DisplayAvailable()) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return 1;
     }
-    // The presentation hosts this system carries answer "PowerPoint.Application".
+#ifndef _WIN32
+    // The presentation hosts this system carries answer "PowerPoint.Application"
+    // (on Windows the system's registry names the servers that do).
     const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
-    QApplication qtApplication(argc, argv);
-    TApplication application(qtApplication);
+#endif
+    TApplication application(argc, argv);
+    application.SetExceptionMessage(CommandFailureMessage);
     return RunProgram(application);
 }

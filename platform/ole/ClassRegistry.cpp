@@ -74,7 +74,6 @@ bool SameProgId(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-
 bool Overlap(const ole::ClassRegistration& a, const ole::ClassRegistration& b) {
     return IsEqualCLSID(a.clsid, b.clsid) || SameProgId(a.progId, b.progId);
 }

@@ -152,7 +152,8 @@ TEST(StartHostUninitialised, FailsBeforeCoInitialize) {
         RegisteredHostClass registered(host);
         Variant app;
         ASSERT_TRUE(testhost::Throws<EOleSysError>(
-            [&] { StartHost(app); }, [](const EOleSysError& failure) {
+            [&] { StartHost(app); },
+            [](const EOleSysError& failure) {
                 EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
                 EXPECT_EQ(failure.Message(), SystemText(CO_E_NOTINITIALIZED, "CoInitialize has not been called"));
             }));

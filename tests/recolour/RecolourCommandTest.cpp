@@ -215,8 +215,8 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     text_ = {1};
     Recolour("");
 
-    EXPECT_EQ(arraysDuringRange, (std::vector<std::size_t>{leaks_.Arrays() + ole::Arrays(1),
-                                                           leaks_.Arrays() + ole::Arrays(1)}));
+    EXPECT_EQ(arraysDuringRange,
+              (std::vector<std::size_t>{leaks_.Arrays() + ole::Arrays(1), leaks_.Arrays() + ole::Arrays(1)}));
     const std::vector<HostCall> invokes = host_.Invokes();
     ASSERT_EQ(invokes.size(), 12u);
     for (std::size_t at : {2u, 8u}) {

@@ -117,8 +117,12 @@ protected:
 
     std::unique_ptr<testsupport::ProcessClass> host_;
 #else
-    void SetUp() override { ASSERT_GE(CoInitialize(nullptr), 0); }
-    void TearDown() override { CoUninitialize(); }
+    void SetUp() override {
+        ASSERT_GE(CoInitialize(nullptr), 0);
+    }
+    void TearDown() override {
+        CoUninitialize();
+    }
 
     const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
 #endif

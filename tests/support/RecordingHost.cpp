@@ -485,9 +485,9 @@ RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, st
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    shared_->registration = ole::ScopedClassRegistration(
-        {std::move(progId), kClsid, contexts,
-         [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
+    shared_->registration =
+        ole::ScopedClassRegistration({std::move(progId), kClsid, contexts,
+                                      [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
 }
 
 #else
