@@ -2,7 +2,12 @@
 // back from the office itself, not from what the backend remembers.
 #include "MemoryBackend.h"
 #include "OfficeBackend.h"
+#include "OfficeErrors.h"
+#include "OfficeInspector.h"
+#include "OfficeInstallation.h"
+#include "OfficeProfile.h"
 #include "OfficeTestSupport.h"
+#include "PageColours.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +34,7 @@ protected:
         ASSERT_TRUE(office::OfficeInstalled());
         backend = std::make_unique<OfficeBackend>(TestOptions());
     }
+    office::OfficeInspector Inspect() { return office::OfficeInspector(*backend); }
     std::unique_ptr<OfficeBackend> backend;
 };
 
@@ -50,14 +56,14 @@ TEST_F(OfficeBackendTest, NewPresentationComesWithTheOfficesOneSlide) {
     EXPECT_EQ(backend->ActivePresentation(), second);
     EXPECT_EQ(backend->Name(first), "Presentation1");
     EXPECT_EQ(backend->Name(second), "Presentation2");
-    EXPECT_EQ(backend->WindowTitle(first), "Presentation1");
-    EXPECT_EQ(backend->PageCount(first), 1);
+    EXPECT_EQ(Inspect().WindowTitle(first), "Presentation1");
+    EXPECT_EQ(Inspect().PageCount(first), 1);
     EXPECT_EQ(backend->Slides(first).size(), 1u);
     // Its colours are the standard scheme's until changed.
     const auto slide = backend->Slides(first)[0];
     EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Foreground), 0x000000);
-    EXPECT_FALSE(backend->PageFillColor(first, 0));
+    EXPECT_FALSE(Inspect().PageFillColor(first, 0));
 }
 
 TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
@@ -81,9 +87,9 @@ TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
         const auto added = backend->AddSlide(p, c.index, c.layout);
         const auto after = backend->Slides(p);
         ASSERT_EQ(after.size(), before.size() + 1);
-        EXPECT_EQ(backend->PageCount(p), static_cast<int>(after.size()));
+        EXPECT_EQ(Inspect().PageCount(p), static_cast<int>(after.size()));
         EXPECT_EQ(after[c.position - 1], added);
-        EXPECT_EQ(backend->PageLayout(p, c.position - 1), c.officeLayout);
+        EXPECT_EQ(Inspect().PageLayout(p, c.position - 1), c.officeLayout);
         EXPECT_EQ(backend->Layout(p, added), c.layout);
         // The others keep their ids and their order.
         auto rest = after;
@@ -100,32 +106,32 @@ TEST_F(OfficeBackendTest, ANewFirstSlidePushesTheOldOneOnUnchanged) {
     backend->SetSchemeColor(p, range, SchemeEntry::Background, 0x00FF00);
     backend->SetSchemeColor(p, range, SchemeEntry::Foreground, 0xFF0000);
     backend->SetSchemeColor(p, range, SchemeEntry::Fills, 0x010203);
-    const auto oldText = backend->TextColors(p, 0, false);
-    const int oldLayout = backend->PageLayout(p, 0);
+    const auto oldText = Inspect().TextColors(p, 0, false);
+    const int oldLayout = Inspect().PageLayout(p, 0);
     ASSERT_FALSE(oldText.empty());
 
     const auto added = backend->AddSlide(p, 1, 2);
     EXPECT_EQ(backend->Slides(p), (std::vector{added, old}));
-    ASSERT_EQ(backend->PageCount(p), 2);
+    ASSERT_EQ(Inspect().PageCount(p), 2);
     // The new first slide: the layout asked for, the standard look.
-    EXPECT_EQ(backend->PageLayout(p, 0), 1);
-    EXPECT_FALSE(backend->PageFillColor(p, 0));
-    const auto newText = backend->TextColors(p, 0, false);
+    EXPECT_EQ(Inspect().PageLayout(p, 0), 1);
+    EXPECT_FALSE(Inspect().PageFillColor(p, 0));
+    const auto newText = Inspect().TextColors(p, 0, false);
     EXPECT_FALSE(newText.empty());
     for (auto colour : newText) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Fills), pphost::MemoryBackend::kStandardScheme[4]);
     // The old one, second now, as it was.
-    EXPECT_EQ(backend->PageLayout(p, 1), oldLayout);
-    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
-    EXPECT_EQ(backend->TextColors(p, 1, false), oldText);
+    EXPECT_EQ(Inspect().PageLayout(p, 1), oldLayout);
+    EXPECT_EQ(Inspect().PageFillColor(p, 1), 0x00FF00);
+    EXPECT_EQ(Inspect().TextColors(p, 1, false), oldText);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Background), 0x00FF00);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Foreground), 0xFF0000);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Fills), 0x010203);
     // Recolouring either reaches the right page.
     backend->SetSchemeColor(p, std::vector{added}, SchemeEntry::Background, 0x0000FF);
-    EXPECT_EQ(backend->PageFillColor(p, 0), 0xFF0000);
-    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
+    EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 1), 0x00FF00);
 }
 
 TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
@@ -143,9 +149,9 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
 
     for (int page : {0, 2}) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(backend->PageFillColor(p, page), 0xFF0000);
-        const auto text = backend->TextColors(p, page, false);
-        const auto titles = backend->TextColors(p, page, true);
+        EXPECT_EQ(Inspect().PageFillColor(p, page), 0xFF0000);
+        const auto text = Inspect().TextColors(p, page, false);
+        const auto titles = Inspect().TextColors(p, page, true);
         ASSERT_FALSE(text.empty());
         ASSERT_FALSE(titles.empty());
         for (auto colour : text) EXPECT_EQ(colour, 0x00FF00);
@@ -157,8 +163,8 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
         EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Accent), 0x123456);
     }
     // The slide outside the range is untouched, in the office too.
-    EXPECT_FALSE(backend->PageFillColor(p, 1));
-    for (auto colour : backend->TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
+    EXPECT_FALSE(Inspect().PageFillColor(p, 1));
+    for (auto colour : Inspect().TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent), pphost::MemoryBackend::kStandardScheme[5]);
 }
@@ -177,7 +183,7 @@ TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
     EXPECT_FALSE(backend->ActivePresentation());
     EXPECT_TRUE(backend->Presentations().empty());
     // The office keeps running with no documents.
-    EXPECT_TRUE(ProcessAlive(backend->ProcessId()));
+    EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
     const auto d = backend->AddPresentation(true);
     EXPECT_EQ(backend->Name(d), "Presentation4");
 }
@@ -185,7 +191,7 @@ TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
 TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) {
     const auto kept = backend->AddPresentation(true);
     const auto p = backend->AddPresentation(true);
-    backend->CloseInOffice(p);  // as a user closing its window
+    Inspect().CloseInOffice(p);  // as a user closing its window
     try {
         backend->Slides(p);
         FAIL() << "no failure";
@@ -206,7 +212,7 @@ TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
     const auto p = backend->AddPresentation(true);
     backend->AddSlide(p, 2, 2);
     backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x00FF00);  // modified: no dialog
-    const pid_t pid = backend->ProcessId();
+    const pid_t pid = Inspect().ProcessId();
     backend->Quit();
     EXPECT_FALSE(ProcessAlive(pid));
     for (auto call : std::initializer_list<std::function<void()>>{
@@ -227,7 +233,7 @@ TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
 
 TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     const auto p = backend->AddPresentation(true);
-    const pid_t pid = backend->ProcessId();
+    const pid_t pid = Inspect().ProcessId();
     ASSERT_EQ(kill(-pid, SIGKILL), 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -241,9 +247,9 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     backend.reset();  // letting go of a dead office is safe
 
     OfficeBackend fresh(TestOptions());
-    EXPECT_NE(fresh.ProcessId(), pid);
+    EXPECT_NE(office::OfficeInspector(fresh).ProcessId(), pid);
     const auto q = fresh.AddPresentation(true);
-    EXPECT_EQ(fresh.PageCount(q), 1);
+    EXPECT_EQ(office::OfficeInspector(fresh).PageCount(q), 1);
     fresh.Quit();
 }
 
@@ -263,7 +269,7 @@ TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {
     pid_t pid = 0;
     {
         OfficeBackend backend(TestOptions());
-        pid = backend.ProcessId();
+        pid = office::OfficeInspector(backend).ProcessId();
         const auto p = backend.AddPresentation(true);
         backend.AddSlide(p, 2, 2);  // modified: closing must not ask
     }

@@ -6,9 +6,12 @@
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OfficeBackend.h"
+#include "OfficeInspector.h"
+#include "OfficeInstallation.h"
 #include "OfficeTestSupport.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
+#include "PageColours.h"
 #include "RecolourCommand.h"
 #include "Variant.h"
 
@@ -63,6 +66,7 @@ protected:
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
     }
 
+    static office::OfficeInspector Inspect() { return office::OfficeInspector(*currentBackend); }
     Variant Slides() { return Get(Get(app, "ActivePresentation"), "Slides"); }
     int SlideCount() { return IntOf(Get(Slides(), "Count")); }
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
@@ -80,7 +84,7 @@ protected:
     // Kills the office behind the host, as a user or a crash might; the next
     // command finds it gone. Returns the dead office's process id.
     pid_t KillTheOffice() {
-        const pid_t pid = currentBackend->ProcessId();
+        const pid_t pid = Inspect().ProcessId();
         EXPECT_EQ(kill(-pid, SIGKILL), 0);
         ExpectServerGone([this] { AddSlide(app); });
         return pid;
@@ -93,19 +97,20 @@ TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
     StartHost(app);
     ASSERT_NE(currentBackend, nullptr);
     OfficeBackend& office = *currentBackend;
+    office::OfficeInspector inspect(office);
     AddPresentation(app);
     for (int i = 0; i < 3; ++i) AddSlide(app);  // Add(1, 2), as the remote's button
     EXPECT_EQ(SlideCount(), 4);                 // the office's own first slide and three
     const auto p = *office.ActivePresentation();
-    EXPECT_EQ(office.PageCount(p), 4);
+    EXPECT_EQ(inspect.PageCount(p), 4);
 
     RecolourSlides(
         app, "1,3", [] { return 0; }, [] { return 1; });
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         const bool chosen = page == 0 || page == 2;
-        const auto fill = office.PageFillColor(p, page);
-        const auto text = office.TextColors(p, page, false);
+        const auto fill = inspect.PageFillColor(p, page);
+        const auto text = inspect.TextColors(p, page, false);
         ASSERT_FALSE(text.empty());
         if (chosen) {
             EXPECT_EQ(fill, office::SwapRedBlue(ColorChoices[0]));
@@ -183,21 +188,21 @@ TEST_F(OfficeHostTest, TheMemberTablesFailuresAreTheSame) {
         }
     }
     // None of them changed the office's slides.
-    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+    EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
 }
 
 TEST_F(OfficeHostTest, AfterQuitEveryCallFindsTheServerGoneAndANewStartWorks) {
     StartHost(app);
     AddPresentation(app);
     AddSlide(app);
-    const pid_t first = currentBackend->ProcessId();
+    const pid_t first = Inspect().ProcessId();
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(first));
     for (auto command : std::initializer_list<std::function<void()>>{
              [&] { ShowHost(app, true); }, [&] { AddPresentation(app); }, [&] { QuitHost(app); }})
         ExpectServerGone(command);
     StartHost(app);
-    EXPECT_NE(currentBackend->ProcessId(), first);
+    EXPECT_NE(Inspect().ProcessId(), first);
     AddPresentation(app);
     EXPECT_EQ(SlideCount(), 1);
 }
@@ -210,7 +215,7 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     app.Clear();
     EXPECT_FALSE(pphost::HostRunning());
     StartHost(app);
-    EXPECT_NE(currentBackend->ProcessId(), pid);
+    EXPECT_NE(Inspect().ProcessId(), pid);
     AddPresentation(app);
     AddSlide(app);
     EXPECT_EQ(SlideCount(), 2);
@@ -229,12 +234,12 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
 
     StartHost(app);  // app still holds the dead application
     ASSERT_TRUE(pphost::HostRunning());
-    EXPECT_NE(currentBackend->ProcessId(), pid);
-    EXPECT_TRUE(ProcessAlive(currentBackend->ProcessId()));
+    EXPECT_NE(Inspect().ProcessId(), pid);
+    EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
     AddPresentation(app);
     AddSlide(app);
     EXPECT_EQ(SlideCount(), 2);
-    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+    EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
 }
 
 // Under Xvfb: the remote's commands in the order a user clicks them, seen in
@@ -266,12 +271,13 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         app, "1,3", [] { return 1; }, [] { return 4; });
     ASSERT_TRUE(officetest::WaitForViewable("Presentation1", true));
     OfficeBackend& office = *currentBackend;
+    office::OfficeInspector inspect(office);
     const auto p = *office.ActivePresentation();
-    EXPECT_TRUE(office.WindowShown(p));
-    EXPECT_EQ(office.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
-    EXPECT_EQ(office.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
-    EXPECT_FALSE(office.PageFillColor(p, 1));
-    for (auto colour : office.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
+    EXPECT_TRUE(inspect.WindowShown(p));
+    EXPECT_EQ(inspect.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_EQ(inspect.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_FALSE(inspect.PageFillColor(p, 1));
+    for (auto colour : inspect.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
     if (const char* file = std::getenv("SLIDEREMOTE_OFFICE_SCREENSHOT")) {
         std::this_thread::sleep_for(std::chrono::seconds(3));  // let it paint; not a measurement
         const auto window = officetest::FindWindow("Presentation1");
@@ -279,7 +285,7 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         EXPECT_EQ(std::system(("import -window " + window->id + " '" + file + "'").c_str()), 0);
     }
     // Quit with a changed document in a shown window: no dialog holds it up.
-    const pid_t pid = office.ProcessId();
+    const pid_t pid = inspect.ProcessId();
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(pid));
     EXPECT_TRUE(officetest::WaitForViewable("Presentation1", false));
