@@ -29,7 +29,7 @@ const std::filesystem::path& CacheFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "slideremote-start-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         setenv("XDG_CACHE_HOME", pattern.c_str(), 1);
-        unsetenv("SLIDEREMOTE_OFFICE_PROFILE");
+        unsetenv("SLIDEREMOTE_OFFICE_PROFILES");
         setenv("SLIDEREMOTE_HOST", "office", 1);
         cache.folder = pattern;
     }

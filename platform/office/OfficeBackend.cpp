@@ -2,6 +2,7 @@
 #include "OfficeBackend.h"
 
 #include "OfficeBackendState.h"
+#include "OfficeInstallation.h"
 #include "OfficeProfile.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -32,13 +33,12 @@ using pphost::SlideId;
 // ---- The backend's state -------------------------------------------------------
 
 OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(options.standardScheme) {
-    const std::filesystem::path profile = options.profileDir.empty() ? DefaultProfileDir() : options.profileDir;
-    std::error_code error;
-    std::filesystem::create_directories(profile, error);
-    if (error) throw StartFailure("cannot make the profile folder " + profile.string() + ": " + error.message());
     const bool headless =
         options.headless.value_or(std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
-    office_ = std::make_unique<OfficeConnection>(profile, headless, options.startTimeout);
+    office_ = std::make_unique<OfficeConnection>(
+        options.program.empty() ? OfficeProgramFile("soffice") : options.program,
+        options.profilesDir.empty() ? DefaultProfilesDir() : std::filesystem::path(options.profilesDir), headless,
+        options.startTimeout);
 }
 
 OfficeBackend::Impl::~Impl() {
@@ -52,13 +52,25 @@ OfficeBackend::Impl::~Impl() {
 }
 
 OfficeBackend::Impl::Presentation& OfficeBackend::Impl::Find(PresentationId id) {
+    ForgetClosedDocuments();
     for (Presentation& p : presentations_)
         if (p.id == id) return p;
-    throw Failure("Presentation", "the presentation is not open");
+    throw PresentationClosed();
 }
 
-void OfficeBackend::Impl::ForgetClosedDocuments() {
-    auto closed = [](const Presentation& p) {
+pphost::HostError OfficeBackend::Impl::Translated(const std::optional<std::string>& message) {
+    if (!office_->Alive()) {
+        gone_ = true;
+        return Gone();
+    }
+    if (ForgetClosedDocuments(true) || !message) return PresentationClosed();
+    return OfficeRefused(*message);
+}
+
+bool OfficeBackend::Impl::ForgetClosedDocuments(bool ask) {
+    auto closed = [ask](const Presentation& p) {
+        if (p.watch.Closed()) return true;
+        if (!ask) return false;
         try {
             Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
             model->getURL();
@@ -69,8 +81,9 @@ void OfficeBackend::Impl::ForgetClosedDocuments() {
             return false;
         }
     };
-    std::erase_if(presentations_, closed);
+    const bool any = std::erase_if(presentations_, closed) > 0;
     KeepActiveOpen();
+    return any;
 }
 
 void OfficeBackend::Impl::KeepActiveOpen() {
@@ -115,12 +128,18 @@ OfficeBackend::OfficeBackend(OfficeOptions options) : impl_(std::make_unique<Imp
 
 OfficeBackend::~OfficeBackend() = default;
 
+bool OfficeBackend::Running() {
+    if (impl_->quit_ || impl_->gone_) return false;
+    if (!impl_->office_->Alive()) impl_->gone_ = true;
+    return !impl_->gone_;
+}
+
 bool OfficeBackend::Visible() {
-    return impl_->Guard("Visible", [&] { return impl_->visible_; });
+    return impl_->Guard([&] { return impl_->visible_; });
 }
 
 void OfficeBackend::SetVisible(bool visible) {
-    impl_->Guard("Visible", [&] {
+    impl_->Guard([&] {
         for (Impl::Presentation& p : impl_->presentations_)
             if (p.withWindow) impl_->ShowWindow(p, visible);
         impl_->visible_ = visible;
@@ -129,14 +148,15 @@ void OfficeBackend::SetVisible(bool visible) {
 }
 
 void OfficeBackend::Quit() {
-    impl_->Guard("Quit", [&] {
+    impl_->Guard([&] {
         impl_->quit_ = true;
         impl_->Shutdown();
     });
 }
 
 std::vector<PresentationId> OfficeBackend::Presentations() {
-    return impl_->Guard("Presentations", [&] {
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
         std::vector<PresentationId> ids;
         for (const Impl::Presentation& p : impl_->presentations_) ids.push_back(p.id);
         return ids;
@@ -144,7 +164,7 @@ std::vector<PresentationId> OfficeBackend::Presentations() {
 }
 
 PresentationId OfficeBackend::AddPresentation(bool withWindow) {
-    return impl_->Guard("Add", [&] {
+    return impl_->Guard([&] {
         Reference<css::frame::XComponentLoader> loader(impl_->office_->Desktop(), UNO_QUERY_THROW);
         css::uno::Sequence<css::beans::PropertyValue> arguments(1);
         arguments.getArray()[0].Name = "Hidden";
@@ -152,11 +172,12 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
         // and shown later lacks some of the office's panes.
         arguments.getArray()[0].Value <<= !(withWindow && impl_->visible_);
         DocumentRef document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
-        if (!document.is()) throw Failure("Add", "the office made no presentation");
+        if (!document.is()) throw Failure("The office made no presentation");
         Impl::Presentation p{.id = impl_->nextPresentation_++,
                              .name = "Presentation" + std::to_string(++impl_->namesGiven_),
                              .withWindow = withWindow,
                              .document = document,
+                             .watch = DocumentWatch(document),
                              .frame = {},
                              .pages = PageMap(document, impl_->standardScheme_, impl_->nextSlide_)};
         Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
@@ -174,22 +195,26 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
 }
 
 std::optional<PresentationId> OfficeBackend::ActivePresentation() {
-    return impl_->Guard("ActivePresentation", [&] { return impl_->active_; });
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
+        return impl_->active_;
+    });
 }
 
 bool OfficeBackend::IsOpen(PresentationId presentation) {
-    return impl_->Guard("Presentation", [&] {
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
         return std::any_of(impl_->presentations_.begin(), impl_->presentations_.end(),
                            [&](const Impl::Presentation& p) { return p.id == presentation; });
     });
 }
 
 std::string OfficeBackend::Name(PresentationId presentation) {
-    return impl_->Guard("Name", [&] { return impl_->Find(presentation).name; });
+    return impl_->Guard([&] { return impl_->Find(presentation).name; });
 }
 
 void OfficeBackend::Close(PresentationId presentation) {
-    impl_->Guard("Close", [&] {
+    impl_->Guard([&] {
         auto& all = impl_->presentations_;
         impl_->Find(presentation);
         auto it =
@@ -203,7 +228,7 @@ void OfficeBackend::Close(PresentationId presentation) {
 }
 
 std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
-    return impl_->Guard("Slides", [&] {
+    return impl_->Guard([&] {
         std::vector<SlideId> ids;
         for (const auto& entry : impl_->Find(presentation).pages.Sync()) ids.push_back(entry.first);
         return ids;
@@ -211,11 +236,11 @@ std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
 }
 
 SlideId OfficeBackend::AddSlide(PresentationId presentation, int index, int layout) {
-    return impl_->Guard("Add", [&] { return impl_->Find(presentation).pages.Insert(index, layout); });
+    return impl_->Guard([&] { return impl_->Find(presentation).pages.Insert(index, layout); });
 }
 
 int OfficeBackend::Layout(PresentationId presentation, SlideId slide) {
-    return impl_->Guard("Layout", [&] {
+    return impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         pages.PageOf(slide);
         return pages.StateOf(slide).layout;
@@ -223,7 +248,7 @@ int OfficeBackend::Layout(PresentationId presentation, SlideId slide) {
 }
 
 std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId slide, SchemeEntry entry) {
-    return impl_->Guard("RGB", [&] {
+    return impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         const PageRef page = pages.PageOf(slide);
         const std::int32_t kept = pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1);
@@ -241,7 +266,7 @@ std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId sli
 
 void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const SlideId> slides, SchemeEntry entry,
                                    std::int32_t rgb) {
-    impl_->Guard("RGB", [&] {
+    impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         const std::int32_t colour = SwapRedBlue(rgb);
         for (SlideId slide : slides) {

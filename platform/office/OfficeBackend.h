@@ -29,8 +29,10 @@
 namespace office {
 
 struct OfficeOptions {
-    // The office's profile folder, created on first use; empty: DefaultProfileDir().
-    std::string profileDir;
+    // The folder of the offices' profiles, created on first use; empty: DefaultProfilesDir().
+    std::string profilesDir;
+    // The office's program; empty: soffice of the installation this library was built against.
+    std::string program;
     // How long the office may take from its start to the first answer.
     std::chrono::milliseconds startTimeout{30000};
     // Empty: headless when there is no display. Tests pin it.
@@ -51,6 +53,7 @@ public:
 
     std::string HostName() const override { return "Presentation host (LibreOffice Impress)"; }
 
+    bool Running() override;
     bool Visible() override;
     void SetVisible(bool visible) override;
     void Quit() override;

@@ -4,6 +4,7 @@
 // goes through Guard.
 #pragma once
 
+#include "DocumentWatch.h"
 #include "OfficeBackend.h"
 #include "OfficeConnection.h"
 #include "OfficeErrors.h"
@@ -11,6 +12,7 @@
 #include "UnoText.h"
 
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <memory>
@@ -28,6 +30,7 @@ public:
         std::string name;
         bool withWindow = true;
         DocumentRef document;
+        DocumentWatch watch;
         com::sun::star::uno::Reference<com::sun::star::frame::XFrame> frame;
         PageMap pages;
     };
@@ -36,31 +39,36 @@ public:
     ~Impl();
 
     // Runs an operation on the office, turning whatever it throws into a
-    // HostError: an office exception into a host exception with the office's
-    // message, a connection that has gone (the office ended or was killed)
-    // into RPC_S_SERVER_UNAVAILABLE.
+    // HostError in the host's words: a connection that has gone (the office
+    // ended or was killed) into RPC_S_SERVER_UNAVAILABLE, a document closed
+    // behind the host's back into "The presentation has been closed", any
+    // other office exception into a host exception with the office's message.
     template <class Operation>
-    auto Guard(std::string_view member, Operation&& operation) -> decltype(operation()) {
+    auto Guard(Operation&& operation) -> decltype(operation()) {
         if (quit_ || gone_) throw Gone();
         try {
             return operation();
         } catch (const pphost::HostError&) {
             throw;
+        } catch (const com::sun::star::lang::DisposedException&) {
+            throw Translated(std::nullopt);
         } catch (const com::sun::star::uno::Exception& e) {
-            if (!office_->Alive()) {
-                gone_ = true;
-                throw Gone();
-            }
-            ForgetClosedDocuments();
-            throw Failure(member, ToUtf8(e.Message));
+            throw Translated(ToUtf8(e.Message));
         } catch (const std::exception& e) {
-            throw Failure(member, e.what());
+            throw OfficeRefused(e.what());
         }
     }
 
+    // What an office exception means here; its message, or nullopt for a
+    // disposed object.
+    pphost::HostError Translated(const std::optional<std::string>& message);
+
+    // The open presentation; PresentationClosed when it is not open (any more).
     Presentation& Find(pphost::PresentationId id);
-    // Documents the user closed in the office are no longer open here either.
-    void ForgetClosedDocuments();
+    // Documents closed in the office (by its user) are no longer open here
+    // either; true when there were any. Their watches tell; ask: each
+    // document is asked too (a call into the office for each).
+    bool ForgetClosedDocuments(bool ask = false);
     // After a presentation has gone: the active one stays if still open, else
     // the most recently added of the rest becomes active.
     void KeepActiveOpen();

@@ -1,17 +1,21 @@
 #include "OfficeConnection.h"
 
 #include "OfficeErrors.h"
-#include "OfficeInstallation.h"
 #include "UnoBootstrap.h"
 #include "UnoText.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 #include <unistd.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,7 @@ namespace office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
+using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
@@ -36,13 +41,40 @@ std::string Duration(std::chrono::milliseconds timeout) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+// Why program cannot run, or empty when it looks runnable.
+std::string NotRunnable(const std::filesystem::path& program) {
+    std::error_code error;
+    if (!std::filesystem::exists(program, error))
+        return "LibreOffice Impress is not installed: " + program.string() + " is missing";
+    if (access(program.c_str(), X_OK) != 0) return program.string() + " cannot be run: " + std::strerror(errno);
+    return {};
+}
+
+// Whether the office holds a document with unsaved changes.
+bool HoldsUnsavedWork(const Reference<css::frame::XDesktop2>& desktop) {
+    try {
+        Reference<css::container::XEnumeration> components = desktop->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::util::XModifiable> document(components->nextElement(), UNO_QUERY);
+            if (document.is() && document->isModified()) return true;
+        }
+    } catch (const css::uno::Exception&) {
+        // An office that cannot tell is asked to end like any other.
+    }
+    return false;
+}
+
 }  // namespace
 
-OfficeConnection::OfficeConnection(const std::filesystem::path& profile, bool headless,
-                                   std::chrono::milliseconds timeout) {
+OfficeConnection::OfficeConnection(const std::filesystem::path& program, const std::filesystem::path& profiles,
+                                   bool headless, std::chrono::milliseconds timeout)
+    : profile_([&] {
+          if (const std::string why = NotRunnable(program); !why.empty()) throw StartFailure(why);
+          return ProfileLease::Take(profiles);
+      }()) {
     const std::string pipe = NewPipeName();
     std::vector<std::string> args = {
-        "-env:UserInstallation=" + FileUrl(profile),
+        "-env:UserInstallation=" + FileUrl(profile_.Folder()),
         "--accept=pipe,name=" + pipe + ";urp;",
         "--norestore",
         "--nologo",
@@ -61,7 +93,7 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& profile, bool he
     }
 
     try {
-        process_ = std::make_unique<OfficeProcess>(OfficeProgramFile("soffice"), args);
+        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor());
     } catch (const std::exception& e) {
         throw StartFailure(e.what());
     }
@@ -74,7 +106,8 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& profile, bool he
                 remoteContext_.set(resolver->resolve(url), UNO_QUERY_THROW);
                 break;
             } catch (const css::connection::NoConnectException&) {
-                if (!process_->Running()) throw StartFailure("the office ended before it answered");
+                if (!process_->Running())
+                    throw StartFailure("the office ended before it answered (" + process_->Ending() + ")");
                 if (std::chrono::steady_clock::now() >= deadline) {
                     process_->Kill();
                     throw StartFailure("the office did not answer within " + Duration(timeout));
@@ -103,6 +136,7 @@ bool OfficeConnection::Alive() {
 }
 
 void OfficeConnection::Terminate() {
+    if (HoldsUnsavedWork(desktop_)) return;
     try {
         desktop_->terminate();
     } catch (...) {

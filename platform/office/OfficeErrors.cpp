@@ -1,16 +1,36 @@
 #include "OfficeErrors.h"
 
-namespace office {
+#include <regex>
 
-std::string Describe(std::string_view member, std::string message) {
-    while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
-        message.pop_back();
-    if (message.empty()) message = "the office reported a failure without a message";
-    return std::string(member) + " : " + message + ".";
+namespace office {
+namespace {
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) text.pop_back();
+    return text;
 }
 
-pphost::HostError Failure(std::string_view member, std::string message) {
-    return pphost::HostError(DISP_E_EXCEPTION, Describe(member, std::move(message)));
+}  // namespace
+
+pphost::HostError Failure(std::string description) {
+    return pphost::HostError(E_FAIL, std::move(description));
+}
+
+pphost::HostError PresentationClosed() {
+    return Failure("The presentation has been closed");
+}
+
+pphost::HostError SlideDeleted() {
+    return Failure("The slide has been deleted");
+}
+
+pphost::HostError OfficeRefused(std::string message) {
+    // The office appends where in its sources it threw: "at ./sd/source/ui/unoidl/unomodel.cxx:719".
+    static const std::regex location(R"((^|\s)at \S+:\d+)");
+    message = Trimmed(std::regex_replace(message, location, ""));
+    while (!message.empty() && static_cast<unsigned char>(message.front()) <= ' ') message.erase(0, 1);
+    if (message.empty()) return Failure("The office refused without saying why");
+    return Failure("The office refused: " + message);
 }
 
 pphost::HostError Gone() {
@@ -18,7 +38,7 @@ pphost::HostError Gone() {
 }
 
 pphost::HostError StartFailure(const std::string& why) {
-    return pphost::HostError(kServerExecFailure, "Office : " + why + ".");
+    return pphost::HostError(kServerExecFailure, "Office : " + Trimmed(why) + ".");
 }
 
 }  // namespace office

@@ -42,10 +42,6 @@ void EmptyPage(const DocumentRef& document, const PageRef& page) {
     }
 }
 
-pphost::HostError SlideGone() {
-    return Failure("Slides", "the slide is no longer in the presentation");
-}
-
 }  // namespace
 
 PageMap::PageMap(DocumentRef document, const std::array<std::int32_t, 8>& standardScheme, SlideId& nextSlide)
@@ -88,12 +84,12 @@ const std::vector<PageMap::Entry>& PageMap::Sync() {
 PageRef PageMap::PageOf(SlideId slide) {
     for (const auto& [id, page] : Sync())
         if (id == slide) return page;
-    throw SlideGone();
+    throw SlideDeleted();
 }
 
 SlideState& PageMap::StateOf(SlideId slide) {
     auto it = slides_.find(slide);
-    if (it == slides_.end()) throw SlideGone();
+    if (it == slides_.end()) throw SlideDeleted();
     return it->second;
 }
 
@@ -114,7 +110,7 @@ SlideId PageMap::Insert(int index, int layout) {
             return id;
         }
     }
-    throw Failure("Add", "the office did not keep the new slide");
+    throw Failure("The office did not keep the new slide");
 }
 
 // The office can insert a page only after another one. For a new first
@@ -125,7 +121,7 @@ PageRef PageMap::MakeRoomAtTheFront() {
     PageRef first = pages_.front().second;
     Reference<css::drawing::XDrawPageDuplicator> duplicator(document_, UNO_QUERY_THROW);
     PageRef copy = duplicator->duplicate(first);
-    if (!copy.is()) throw Failure("Add", "the office did not copy the first slide");
+    if (!copy.is()) throw Failure("The office did not copy the first slide");
     pages_.front().second = copy;
     EmptyPage(document_, first);
     const SlideId id = (*nextSlide_)++;

@@ -188,24 +188,67 @@ TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
     EXPECT_EQ(backend->Name(d), "Presentation4");
 }
 
-TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) {
+TEST_F(OfficeBackendTest, ADocumentClosedInTheOfficeIsClosedHereInTheHostsWords) {
     const auto kept = backend->AddPresentation(true);
     const auto p = backend->AddPresentation(true);
+    const auto slide = backend->Slides(p)[0];
     Inspect().CloseInOffice(p);  // as a user closing its window
-    try {
-        backend->Slides(p);
-        FAIL() << "no failure";
-    } catch (const HostError& e) {
-        EXPECT_EQ(e.Code(), DISP_E_EXCEPTION);
-        EXPECT_EQ(e.Description().rfind("Slides : ", 0), 0u) << e.Description();
-        EXPECT_GT(e.Description().size(), std::string("Slides : .").size());
-        EXPECT_EQ(e.Description().back(), '.');
-    }
-    // The closed one is no longer open here either; the office itself is still there.
-    EXPECT_FALSE(backend->IsOpen(p));
+    // The active one is the one the office still has, before any call fails.
     EXPECT_EQ(backend->ActivePresentation(), kept);
+    EXPECT_FALSE(backend->IsOpen(p));
     EXPECT_EQ(backend->Presentations(), std::vector{kept});
+    for (auto call : std::initializer_list<std::function<void()>>{
+             [&] { backend->Slides(p); },
+             [&] { backend->AddSlide(p, 1, 2); },
+             [&] { backend->SchemeColor(p, slide, SchemeEntry::Background); },
+             [&] { backend->SetSchemeColor(p, std::vector{slide}, SchemeEntry::Foreground, 0); },
+             [&] { backend->Close(p); },
+         }) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.Code(), E_FAIL);
+            EXPECT_EQ(e.Description(), "The presentation has been closed");
+        }
+    }
+    // The office itself is still there.
     EXPECT_NO_THROW(backend->AddPresentation(true));
+}
+
+TEST_F(OfficeBackendTest, APageDeletedInTheOfficeIsADeletedSlide) {
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 2, 2);
+    const auto slides = backend->Slides(p);
+    Inspect().DeletePageInOffice(p, 0);
+    EXPECT_EQ(backend->Slides(p), std::vector{slides[1]});
+    try {
+        backend->SetSchemeColor(p, std::vector{slides[0]}, SchemeEntry::Background, 0);
+        ADD_FAILURE() << "no failure";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.Code(), E_FAIL);
+        EXPECT_EQ(e.Description(), "The slide has been deleted");
+    }
+    backend->SetSchemeColor(p, std::vector{slides[1]}, SchemeEntry::Background, 0x0000FF);
+    EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
+}
+
+TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {
+    struct Case {
+        const char* message;
+        const char* description;
+    };
+    for (const Case& c : {
+             Case{"at ./sd/source/ui/unoidl/unomodel.cxx:719", "The office refused without saying why"},
+             Case{"", "The office refused without saying why"},
+             Case{"Index out of range at ./sd/source/core/drawdoc.cxx:12\n", "The office refused: Index out of range"},
+             Case{"  Not allowed.  ", "The office refused: Not allowed"},
+         }) {
+        SCOPED_TRACE(c.message);
+        const HostError error = office::OfficeRefused(c.message);
+        EXPECT_EQ(error.Code(), E_FAIL);
+        EXPECT_EQ(error.Description(), c.description);
+    }
 }
 
 TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
@@ -276,15 +319,42 @@ TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {
     EXPECT_FALSE(ProcessAlive(pid));
 }
 
+TEST(OfficeStart, OfficesRunningAtOnceEachHaveAProfileOfTheirOwnAndAnEndedOnesIsTakenAgain) {
+    const std::string folder = officetest::TestProfile() + "-pool";
+    auto options = TestOptions();
+    options.profilesDir = folder;
+    auto first = std::make_unique<OfficeBackend>(options);
+    OfficeBackend second(options);
+    office::OfficeInspector one(*first), two(second);
+    EXPECT_EQ(one.Profile(), folder + "/1");
+    EXPECT_EQ(two.Profile(), folder + "/2");
+    EXPECT_NE(one.ProcessId(), two.ProcessId());
+    const auto p = first->AddPresentation(false);
+    const auto q = second.AddPresentation(false);
+    first->Quit();
+    // The other office is untouched.
+    EXPECT_TRUE(ProcessAlive(two.ProcessId()));
+    second.AddSlide(q, 2, 2);
+    EXPECT_EQ(two.PageCount(q), 2);
+    // The first profile is free again: the next office takes it.
+    first.reset();
+    OfficeBackend third(options);
+    EXPECT_EQ(office::OfficeInspector(third).Profile(), folder + "/1");
+    third.Quit();
+    second.Quit();
+    (void)p;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(OfficeStart, TheProfileIsCreatedOnFirstUse) {
     const std::string folder = officetest::TestProfile() + "-fresh/nested";
     auto options = TestOptions();
-    options.profileDir = folder;
+    options.profilesDir = folder;
     {
         OfficeBackend backend(options);
         backend.Quit();
     }
-    EXPECT_TRUE(std::filesystem::exists(folder + "/user"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/1/user"));
     std::filesystem::remove_all(officetest::TestProfile() + "-fresh");
 }
 
@@ -298,15 +368,15 @@ TEST(OfficeStart, DefaultProfileFollowsTheEnvironment) {
         const char* value = std::getenv(name);
         return Saved{name, value ? std::optional<std::string>(value) : std::nullopt};
     };
-    const Saved own = save("SLIDEREMOTE_OFFICE_PROFILE"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
-    setenv("SLIDEREMOTE_OFFICE_PROFILE", "/tmp/own-profile", 1);
+    const Saved own = save("SLIDEREMOTE_OFFICE_PROFILES"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
+    setenv("SLIDEREMOTE_OFFICE_PROFILES", "/tmp/own-profiles", 1);
     setenv("XDG_CACHE_HOME", "/tmp/cache-home", 1);
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/own-profile");
-    unsetenv("SLIDEREMOTE_OFFICE_PROFILE");
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/cache-home/slideremote/office-profile");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/own-profiles");
+    unsetenv("SLIDEREMOTE_OFFICE_PROFILES");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/cache-home/slideremote/office-profiles");
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", "/tmp/home-dir", 1);
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/home-dir/.cache/slideremote/office-profile");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/home-dir/.cache/slideremote/office-profiles");
 }
 
 }  // namespace

@@ -13,14 +13,17 @@
 #include "OleLayer.h"
 #include "PageColours.h"
 #include "RecolourCommand.h"
+#include "TextConversion.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -78,6 +81,16 @@ protected:
         } catch (const EOleSysError& e) {
             EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
             EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+        }
+    }
+
+    // The message as EOleException gives it; the error box adds the full stop.
+    static void ExpectHostException(const std::function<void()>& command, const std::string& message) {
+        try {
+            command();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), message);
         }
     }
 
@@ -242,6 +255,48 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
     EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
 }
 
+// Right after the office died, "Создать окно" gets a new office: the dead one
+// is not handed out again.
+TEST_F(OfficeHostTest, StartingRightAfterTheOfficeDiedGetsANewOfficeAtOnce) {
+    StartHost(app);
+    AddPresentation(app);
+    const pid_t pid = Inspect().ProcessId();
+    ASSERT_EQ(kill(-pid, SIGKILL), 0);
+    ASSERT_TRUE(officetest::WaitForEnd(pid));
+    StartHost(app);
+    EXPECT_NE(Inspect().ProcessId(), pid);
+    AddPresentation(app);
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+}
+
+// The user closes documents in the office's window: the remote's next
+// command fails in the host's own words, and the active presentation is the
+// one the office still has.
+TEST_F(OfficeHostTest, ADocumentClosedInTheOfficeFailsInTheHostsWords) {
+    StartHost(app);
+    AddPresentation(app);
+    AddPresentation(app);
+    AddSlide(app);
+    const Variant slides = Slides();  // of Presentation2
+    const Variant colour = CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {1});
+    office::OfficeInspector inspect(*currentBackend);
+    inspect.CloseInOffice(*currentBackend->ActivePresentation());
+    ExpectHostException([&] { CallFor(slides, "Range", {1}); },
+                        "Slides.Range : The presentation of these slides has been closed");
+    ExpectHostException([&] { Put(colour, "RGB", 0); },
+                        "RGBColor.RGB : The presentation of these slides has been closed");
+    // Presentation1, which the office still has, is the active one now.
+    const Variant active = Get(app, "ActivePresentation");
+    EXPECT_EQ(BstrToNarrow(Get(active, "Name").Get().bstrVal), "Presentation1");
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+    inspect.CloseInOffice(*currentBackend->ActivePresentation());
+    ExpectHostException([&] { Get(app, "ActivePresentation"); },
+                        "Application.ActivePresentation : No presentation is open");
+    ExpectHostException([&] { Get(active, "Slides"); }, "Presentation.Slides : The presentation has been closed");
+}
+
 // Under Xvfb: the remote's commands in the order a user clicks them, seen in
 // the office's own window. With SLIDEREMOTE_OFFICE_SCREENSHOT=<file.png> the
 // window is captured (ImageMagick's import).
@@ -289,6 +344,56 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(pid));
     EXPECT_TRUE(officetest::WaitForViewable("Presentation1", false));
+}
+
+}  // namespace
+
+namespace {
+
+// The user has a document of their own in the remote's office, with unsaved
+// changes: neither Quit nor letting go waits for the office's "Save
+// Document?" dialog, and the office stays for its user with that document.
+TEST_F(OfficeWindowFromTheRemoteTest, TheUsersUnsavedWorkHoldsNeitherQuitNorLettingGo) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "Quit" : "letting go");
+        StartHost(app);
+        ShowHost(app, true);
+        AddPresentation(app);
+        AddSlide(app);
+        RecolourSlides(
+            app, "1", [] { return 1; }, [] { return 4; });
+        office::OfficeInspector inspect(*currentBackend);
+        const pid_t pid = inspect.ProcessId();
+        inspect.OpenUsersDocument();
+
+        // A call held by a dialog would never return: past a minute the office
+        // is killed, which lets it go, and the test fails.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false, killed = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+                killed = true;
+                kill(-pid, SIGKILL);
+            }
+        });
+        if (quit) QuitHost(app);
+        app.Clear();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(killed) << "the office held the remote";
+
+        EXPECT_TRUE(ProcessAlive(pid));
+        // Quit closed the remote's own presentation; let go, it stays with the office.
+        EXPECT_TRUE(officetest::WaitForViewable("Presentation1", !quit));
+        kill(-pid, SIGKILL);
+        EXPECT_TRUE(officetest::WaitForEnd(pid));
+    }
 }
 
 }  // namespace

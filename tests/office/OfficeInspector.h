@@ -18,6 +18,8 @@ public:
     explicit OfficeInspector(OfficeBackend& backend) : backend_(backend) {}
 
     pid_t ProcessId() const;
+    // The profile folder the office runs with.
+    std::string Profile() const;
     int PageCount(pphost::PresentationId presentation);
     // The page's background FillColor, or nullopt when it has no solid fill.
     std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);
@@ -32,6 +34,12 @@ public:
     // Closes the document in the office without the backend's knowledge, as
     // a user closing its window does.
     void CloseInOffice(pphost::PresentationId presentation);
+    // Removes a page in the office without the backend's knowledge, as a user
+    // deleting a slide in the office's window does.
+    void DeletePageInOffice(pphost::PresentationId presentation, int page);
+    // A document of the user's own in the office, shown, with unsaved
+    // changes, as a user makes one in the office's window.
+    void OpenUsersDocument();
 
 private:
     OfficeBackend& backend_;
