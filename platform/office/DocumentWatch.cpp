@@ -2,7 +2,9 @@
 
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
-#include <cppuhelper/implbase1.hxx>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <cppuhelper/implbase2.hxx>
 
 namespace office {
 
@@ -10,24 +12,28 @@ namespace css = com::sun::star;
 
 namespace {
 
-// Called by the office from the connection's own threads: it only sets the flag.
-class ClosingListener final : public cppu::WeakImplHelper1<css::util::XCloseListener> {
+// Called by the office from the connection's own threads: it only counts.
+class Listener final : public cppu::WeakImplHelper2<css::util::XCloseListener, css::util::XModifyListener> {
 public:
-    explicit ClosingListener(std::shared_ptr<std::atomic<bool>> closed) : closed_(std::move(closed)) {}
+    explicit Listener(std::shared_ptr<DocumentWatch::State> state) : state_(std::move(state)) {}
 
     void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {}
-    void SAL_CALL notifyClosing(const css::lang::EventObject&) override { closed_->store(true); }
-    void SAL_CALL disposing(const css::lang::EventObject&) override { closed_->store(true); }
+    void SAL_CALL notifyClosing(const css::lang::EventObject&) override { state_->closed.store(true); }
+    void SAL_CALL modified(const css::lang::EventObject&) override { ++state_->changes; }
+    void SAL_CALL disposing(const css::lang::EventObject&) override { state_->closed.store(true); }
 
 private:
-    std::shared_ptr<std::atomic<bool>> closed_;
+    std::shared_ptr<DocumentWatch::State> state_;
 };
 
 }  // namespace
 
 DocumentWatch::DocumentWatch(const DocumentRef& document) {
-    css::uno::Reference<css::util::XCloseBroadcaster> broadcaster(document, css::uno::UNO_QUERY_THROW);
-    broadcaster->addCloseListener(new ClosingListener(closed_));
+    const css::uno::Reference<Listener> listener(new Listener(state_));
+    css::uno::Reference<css::util::XCloseBroadcaster>(document, css::uno::UNO_QUERY_THROW)
+        ->addCloseListener(listener.get());
+    css::uno::Reference<css::util::XModifyBroadcaster>(document, css::uno::UNO_QUERY_THROW)
+        ->addModifyListener(listener.get());
 }
 
 }  // namespace office

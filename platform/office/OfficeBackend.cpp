@@ -173,13 +173,14 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
         arguments.getArray()[0].Value <<= !(withWindow && impl_->visible_);
         DocumentRef document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
         if (!document.is()) throw Failure("The office made no presentation");
+        const DocumentWatch watch(document);
         Impl::Presentation p{.id = impl_->nextPresentation_++,
                              .name = "Presentation" + std::to_string(++impl_->namesGiven_),
                              .withWindow = withWindow,
                              .document = document,
-                             .watch = DocumentWatch(document),
+                             .watch = watch,
                              .frame = {},
-                             .pages = PageMap(document, impl_->standardScheme_, impl_->nextSlide_)};
+                             .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_)};
         Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
         Reference<css::frame::XController> controller = model->getCurrentController();
         if (controller.is()) p.frame = controller->getFrame();
@@ -187,7 +188,7 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
         if (title.is()) title->setTitle(ToOUString(p.name));
         impl_->presentations_.push_back(std::move(p));
         Impl::Presentation& added = impl_->presentations_.back();
-        added.pages.Sync();
+        added.pages.Current();
         if (withWindow && impl_->visible_) impl_->ShowWindow(added, true);
         impl_->active_ = added.id;
         return added.id;
@@ -230,7 +231,7 @@ void OfficeBackend::Close(PresentationId presentation) {
 std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
     return impl_->Guard([&] {
         std::vector<SlideId> ids;
-        for (const auto& entry : impl_->Find(presentation).pages.Sync()) ids.push_back(entry.first);
+        for (const auto& entry : impl_->Find(presentation).pages.Current()) ids.push_back(entry.id);
         return ids;
     });
 }
@@ -257,7 +258,7 @@ std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId sli
             return colour ? SwapRedBlue(*colour) : kept;
         }
         if (entry == SchemeEntry::Foreground || entry == SchemeEntry::Title) {
-            for (std::int32_t colour : TextColours(page, entry == SchemeEntry::Title))
+            for (std::int32_t colour : TextColours(pages.TextShapesOf(slide, entry == SchemeEntry::Title)))
                 if (colour != -1) return SwapRedBlue(colour);
         }
         return kept;
@@ -269,14 +270,18 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
     impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         const std::int32_t colour = SwapRedBlue(rgb);
-        for (SlideId slide : slides) {
-            const PageRef page = pages.PageOf(slide);
-            if (entry == SchemeEntry::Background)
-                SetBackground(pages.Document(), page, colour);
-            else if (entry == SchemeEntry::Foreground || entry == SchemeEntry::Title)
-                SetTextColour(page, entry == SchemeEntry::Title, colour);
-            pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
+        const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
+        // Every page found before the first is changed: the changes are this host's own.
+        std::vector<std::pair<PageRef, const TextShapes*>> targets;
+        for (SlideId slide : slides)
+            targets.emplace_back(pages.PageOf(slide),
+                                 text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
+        for (const auto& [page, shapes] : targets) {
+            if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
+            if (shapes) SetTextColour(*shapes, colour);
         }
+        for (SlideId slide : slides) pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
+        pages.Settled();
     });
 }
 

@@ -1,9 +1,7 @@
 #include "PageColours.h"
 
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
 namespace office {
@@ -38,13 +36,13 @@ void CollectTextShapes(const Reference<css::drawing::XShapes>& shapes, bool titl
     }
 }
 
-std::vector<Reference<css::beans::XPropertySet>> TextShapes(const PageRef& page, bool titles) {
-    std::vector<Reference<css::beans::XPropertySet>> shapes;
+}  // namespace
+
+TextShapes FindTextShapes(const PageRef& page, bool titles) {
+    TextShapes shapes;
     CollectTextShapes(Reference<css::drawing::XShapes>(page, UNO_QUERY_THROW), titles, shapes);
     return shapes;
 }
-
-}  // namespace
 
 std::optional<std::int32_t> BackgroundColour(const PageRef& page) {
     Reference<css::beans::XPropertySet> properties(page, UNO_QUERY_THROW);
@@ -57,8 +55,7 @@ std::optional<std::int32_t> BackgroundColour(const PageRef& page) {
     return colour;
 }
 
-void SetBackground(const DocumentRef& document, const PageRef& page, std::optional<std::int32_t> colour) {
-    Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
+void SetBackground(const FactoryRef& factory, const PageRef& page, std::optional<std::int32_t> colour) {
     Reference<css::beans::XPropertySet> background(factory->createInstance("com.sun.star.drawing.Background"),
                                                    UNO_QUERY_THROW);
     background->setPropertyValue("FillStyle",
@@ -67,9 +64,9 @@ void SetBackground(const DocumentRef& document, const PageRef& page, std::option
     Reference<css::beans::XPropertySet>(page, UNO_QUERY_THROW)->setPropertyValue("Background", Any(background));
 }
 
-std::vector<std::int32_t> TextColours(const PageRef& page, bool titles) {
+std::vector<std::int32_t> TextColours(const TextShapes& shapes) {
     std::vector<std::int32_t> colours;
-    for (const auto& shape : TextShapes(page, titles)) {
+    for (const auto& shape : shapes) {
         sal_Int32 colour = -1;
         shape->getPropertyValue("CharColor") >>= colour;
         colours.push_back(colour);
@@ -77,8 +74,8 @@ std::vector<std::int32_t> TextColours(const PageRef& page, bool titles) {
     return colours;
 }
 
-void SetTextColour(const PageRef& page, bool titles, std::int32_t colour) {
-    for (const auto& shape : TextShapes(page, titles)) shape->setPropertyValue("CharColor", Any(sal_Int32(colour)));
+void SetTextColour(const TextShapes& shapes, std::int32_t colour) {
+    for (const auto& shape : shapes) shape->setPropertyValue("CharColor", Any(sal_Int32(colour)));
 }
 
 }  // namespace office

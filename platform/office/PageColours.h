@@ -3,8 +3,10 @@
 // office's, 0x00RRGGBB (-1: automatic).
 #pragma once
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -19,16 +21,20 @@ constexpr std::int32_t SwapRedBlue(std::int32_t colour) {
 
 using PageRef = com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPage>;
 using DocumentRef = com::sun::star::uno::Reference<com::sun::star::lang::XComponent>;
+using FactoryRef = com::sun::star::uno::Reference<com::sun::star::lang::XMultiServiceFactory>;
+using TextShapes = std::vector<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>>;
 
 // The page's background FillColor, or nullopt when it has no solid fill.
 std::optional<std::int32_t> BackgroundColour(const PageRef& page);
-// Gives the page a background of its own (made by the page's document):
-// solid in colour, or none.
-void SetBackground(const DocumentRef& document, const PageRef& page, std::optional<std::int32_t> colour);
+// Gives the page a background of its own, made by the page's document
+// (factory): solid in colour, or none.
+void SetBackground(const FactoryRef& factory, const PageRef& page, std::optional<std::int32_t> colour);
 
-// CharColor of each text shape on the page (groups searched): the titles'
-// or those of every other text.
-std::vector<std::int32_t> TextColours(const PageRef& page, bool titles);
-void SetTextColour(const PageRef& page, bool titles, std::int32_t colour);
+// The text shapes of the page (groups searched) that carry a CharColor: the
+// titles, or every other one.
+TextShapes FindTextShapes(const PageRef& page, bool titles);
+// CharColor of each.
+std::vector<std::int32_t> TextColours(const TextShapes& shapes);
+void SetTextColour(const TextShapes& shapes, std::int32_t colour);
 
 }  // namespace office

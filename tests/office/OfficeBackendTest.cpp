@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -231,6 +232,42 @@ TEST_F(OfficeBackendTest, APageDeletedInTheOfficeIsADeletedSlide) {
     }
     backend->SetSchemeColor(p, std::vector{slides[1]}, SchemeEntry::Background, 0x0000FF);
     EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
+}
+
+// The host's own changes keep its map of pages as it is, without a walk over
+// every page; a change of the user's in the office makes it again, once.
+TEST_F(OfficeBackendTest, ThePageMapFollowsTheHostsChangesAndTheUsers) {
+    const auto p = backend->AddPresentation(true);
+    for (int n = 2; n <= 6; ++n) backend->AddSlide(p, n, 2);
+    backend->AddSlide(p, 1, 2);
+    backend->AddSlide(p, 4, 11);
+    const auto slides = backend->Slides(p);
+    ASSERT_EQ(slides.size(), 8u);
+    backend->SetSchemeColor(p, std::vector{slides[7], slides[3]}, SchemeEntry::Background, 0x0000FF);
+    backend->SetSchemeColor(p, std::vector{slides[7]}, SchemeEntry::Foreground, 0x00FF00);
+    EXPECT_EQ(backend->SchemeColor(p, slides[7], SchemeEntry::Foreground), 0x00FF00);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 1u);  // made once, when the presentation was added
+    // What the office holds is what the map says.
+    ASSERT_EQ(Inspect().PageCount(p), 8);
+    EXPECT_EQ(Inspect().PageLayout(p, 3), 19);
+    EXPECT_EQ(Inspect().PageFillColor(p, 3), 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 7), 0xFF0000);
+    for (auto colour : Inspect().TextColors(p, 7, false)) EXPECT_EQ(colour, 0x00FF00);
+
+    // The user inserts a page after the third: it gets an id of its own, the others keep theirs.
+    Inspect().InsertPageInOffice(p, 2);
+    const auto now = backend->Slides(p);
+    ASSERT_EQ(now.size(), 9u);
+    auto rest = now;
+    rest.erase(rest.begin() + 3);
+    EXPECT_EQ(rest, slides);
+    EXPECT_EQ(std::count(slides.begin(), slides.end(), now[3]), 0);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 2u);
+    // Calls reach the pages they name.
+    backend->SetSchemeColor(p, std::vector{now[8]}, SchemeEntry::Background, 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 8), 0x0000FF);
+    EXPECT_EQ(backend->Layout(p, now[4]), 11);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 2u);
 }
 
 TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {

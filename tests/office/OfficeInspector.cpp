@@ -47,7 +47,7 @@ std::optional<std::int32_t> OfficeInspector::PageFillColor(PresentationId presen
 
 std::vector<std::int32_t> OfficeInspector::TextColors(PresentationId presentation, int page, bool titles) {
     auto& impl = *backend_.impl_;
-    return impl.Guard([&] { return TextColours(Page(impl.Find(presentation), page), titles); });
+    return impl.Guard([&] { return TextColours(FindTextShapes(Page(impl.Find(presentation), page), titles)); });
 }
 
 bool OfficeInspector::WindowShown(PresentationId presentation) {
@@ -89,6 +89,16 @@ void OfficeInspector::DeletePageInOffice(PresentationId presentation, int page) 
         auto& p = impl.Find(presentation);
         p.pages.Pages()->remove(Page(p, page));
     });
+}
+
+void OfficeInspector::InsertPageInOffice(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] { impl.Find(presentation).pages.Pages()->insertNewByIndex(page); });
+}
+
+std::size_t OfficeInspector::PageMapRebuilds(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] { return impl.Find(presentation).pages.Rebuilds(); });
 }
 
 void OfficeInspector::OpenUsersDocument() {

@@ -37,6 +37,10 @@ public:
     // Removes a page in the office without the backend's knowledge, as a user
     // deleting a slide in the office's window does.
     void DeletePageInOffice(pphost::PresentationId presentation, int page);
+    // Inserts a page after the page at index in the office, as a user does.
+    void InsertPageInOffice(pphost::PresentationId presentation, int page);
+    // How often the backend made its map of the presentation's pages from all of them.
+    std::size_t PageMapRebuilds(pphost::PresentationId presentation);
     // A document of the user's own in the office, shown, with unsaved
     // changes, as a user makes one in the office's window.
     void OpenUsersDocument();
