@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,9 +47,13 @@ private:
     Variant app_;
 };
 
+// Started by the first benchmark, quit by main() once all have run: before
+// the host's own static data goes at exit.
+std::optional<Office> theOffice;
+
 Office& TheOffice() {
-    static Office office;
-    return office;
+    if (!theOffice) theOffice.emplace();
+    return *theOffice;
 }
 
 // The numbers of the last eleven of slides, as typed: "140,141,…,150".
@@ -92,3 +97,12 @@ void OfficeRecolour(benchmark::State& state) {
 BENCHMARK(OfficeRecolour)->Arg(11)->Arg(150)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theOffice.reset();
+    return 0;
+}
