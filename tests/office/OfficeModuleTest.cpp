@@ -55,8 +55,9 @@ bool Contains(const std::string& text, const std::string& part) {
 class EnvironmentTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        // Last set first, so that a variable set twice gets its first value back.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
     }
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
