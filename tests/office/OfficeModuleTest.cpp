@@ -301,6 +301,7 @@ TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
     const char* ends = std::getenv(kSecondRemoteEnds);
     ASSERT_NE(ends, nullptr);
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;
@@ -316,6 +317,7 @@ TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
 
 TEST_F(OfficeThroughTheModuleTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;
