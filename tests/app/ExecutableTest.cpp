@@ -64,8 +64,12 @@ TEST(Executable, UnderAWindowManagerTheFrameIsPartOfTheOuterSize) {
                                       std::string("twm -f \"") + TWM_CONFIG + "\"");
     const std::size_t last = outcome.output.rfind("outer=");
     ASSERT_NE(last, std::string::npos) << outcome.output;
-    // The frame is really there: the client is smaller than the outer size.
-    EXPECT_EQ(outcome.output.find("size=424x310\n"), std::string::npos) << outcome.output;
+    // The frame is really there: once framed, the client is smaller than the
+    // outer size. (The first description may come before the frame is fitted.)
+    const std::size_t lastSize = outcome.output.rfind("size=", last);
+    ASSERT_NE(lastSize, std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.substr(lastSize, outcome.output.find('\n', lastSize) - lastSize), "size=424x310")
+        << outcome.output;
     EXPECT_EQ(outcome.output.substr(last, outcome.output.find('\n', last) - last), "outer=424x310+192+114")
         << outcome.output;
     EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
