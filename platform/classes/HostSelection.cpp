@@ -2,10 +2,10 @@
 
 #include "HostWindow.h"
 #include "MemoryBackend.h"
+#include "MessageText.h"
 
 #include <QApplication>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -27,14 +27,17 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
         const bool required = choice == "office";
         const OfficeModule& module = officeModule();
         if (required && !module.Loaded()) {
-            std::string description = "Office : the office host cannot be loaded: " + module.failure;
-            if (description.back() != '.') description += '.';
-            // CoCreateInstance passes on only the code; the reason goes where the user can read it.
-            std::fprintf(stderr, "slideremote: %s\n", description.c_str());
+            const std::string description =
+                rules::WithFullStop("Office : the office host cannot be loaded: " + module.failure);
+            ReportStartFailure(description);
             throw pphost::HostError(office::kServerExecFailure, description);
         }
         if (required || module.OfficeInstalled()) return module.MakeBackend();
     }
+    return MakeBuiltInBackend();
+}
+
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend() {
     if (QApplication::instance()) return pphost::window::MakeWindowedBackend();
     return std::make_unique<pphost::MemoryBackend>();
 }

@@ -19,12 +19,15 @@ namespace classes {
 // window attached when a QApplication exists (console programs and tests run
 // without one and get no window). The office host comes from its module
 // (slideremote-office.so, in ../lib/slideremote beside the executable's
-// folder, else where the build put it), loaded on the first call that wants
+// folder), loaded on the first call that wants
 // it: it serves when it loads and says LibreOffice Impress is installed.
 // SLIDEREMOTE_HOST=builtin|office pins the choice; pinned to the office, a
 // module that cannot be loaded fails with CO_E_SERVER_EXEC_FAILURE and the
 // loader's reason, where unpinned the built-in host serves instead.
 std::unique_ptr<pphost::Backend> MakeHostBackend();
+
+// The built-in model, with the host's window attached when a QApplication exists.
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend();
 
 // The same choice for a SLIDEREMOTE_HOST value ("" when unset), with the
 // office module officeModule gives (asked only when the office may serve).
