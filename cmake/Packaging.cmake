@@ -126,6 +126,9 @@ if(TARGET slideremote_office)
   list(APPEND strippedFiles office lib/slideremote/slideremote-office.so)
   # Installed, the module looks for the office's libraries only where the
   # office keeps them, not in the build's SDK.
+  if(NOT SLIDEREMOTE_OFFICE_PROGRAM)
+    message(FATAL_ERROR "platform/office did not say where the office keeps its libraries")
+  endif()
   install(CODE "file(RPATH_SET FILE \"${installed}/lib/slideremote/slideremote-office.so\"
                 NEW_RPATH \"${SLIDEREMOTE_OFFICE_PROGRAM}\")"
           COMPONENT office)
