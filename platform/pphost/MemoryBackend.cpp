@@ -138,9 +138,14 @@ void MemoryBackend::SetSchemeColor(PresentationId presentation, std::span<const 
 }
 
 const MemoryBackend::PresentationState* MemoryBackend::Find(PresentationId presentation) const {
+    // A chain of calls asks about one presentation again and again.
+    if (lastFound_ < presentations_.size() && presentations_[lastFound_].id == presentation)
+        return &presentations_[lastFound_];
     const auto at = std::lower_bound(presentations_.begin(), presentations_.end(), presentation,
                                      [](const PresentationState& p, PresentationId wanted) { return p.id < wanted; });
-    return at != presentations_.end() && at->id == presentation ? &*at : nullptr;
+    if (at == presentations_.end() || at->id != presentation) return nullptr;
+    lastFound_ = static_cast<std::size_t>(at - presentations_.begin());
+    return &*at;
 }
 
 std::optional<std::size_t> MemoryBackend::PresentationPosition(PresentationId presentation) const {

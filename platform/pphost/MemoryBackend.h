@@ -95,6 +95,7 @@ private:
 
     // Ordered by identity, which is the order of adding.
     std::vector<PresentationState> presentations_;
+    mutable std::size_t lastFound_ = 0;  // where Find found one last
     std::optional<PresentationId> active_;
     bool visible_ = false;
     bool quit_ = false;

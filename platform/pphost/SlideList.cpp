@@ -43,14 +43,14 @@ std::uint32_t SlideList::Next(std::uint32_t n) const noexcept {
 }
 
 std::uint32_t SlideList::IndexOf(SlideId id) const noexcept {
-    const auto at = std::lower_bound(nodes_.begin(), nodes_.end(), id,
-                                     [](const Node& node, SlideId wanted) { return node.slide.id < wanted; });
-    return at != nodes_.end() && at->slide.id == id ? static_cast<std::uint32_t>(at - nodes_.begin()) : kNone;
+    const auto at = std::lower_bound(slides_.begin(), slides_.end(), id,
+                                     [](const SlideState& slide, SlideId wanted) { return slide.id < wanted; });
+    return at != slides_.end() && at->id == id ? static_cast<std::uint32_t>(at - slides_.begin()) : kNone;
 }
 
 SlideState* SlideList::Find(SlideId id) noexcept {
     const std::uint32_t n = IndexOf(id);
-    return n == kNone ? nullptr : &nodes_[n].slide;
+    return n == kNone ? nullptr : &slides_[n];
 }
 
 std::optional<std::size_t> SlideList::PositionOf(SlideId id) const noexcept {
@@ -64,9 +64,8 @@ std::optional<std::size_t> SlideList::PositionOf(SlideId id) const noexcept {
 
 void SlideList::Insert(std::size_t position, const SlideState& slide) {
     const auto x = static_cast<std::uint32_t>(nodes_.size());
-    Node& added = nodes_.emplace_back();
-    added.slide = slide;
-    added.priority = PriorityOf(slide.id);
+    slides_.push_back(slide);
+    nodes_.emplace_back().priority = PriorityOf(slide.id);
     if (root_ == kNone) {
         root_ = x;
         return;

@@ -22,12 +22,12 @@ struct SlideState {
 
 class SlideList {
 public:
-    std::size_t size() const noexcept { return nodes_.size(); }
-    bool empty() const noexcept { return nodes_.empty(); }
+    std::size_t size() const noexcept { return slides_.size(); }
+    bool empty() const noexcept { return slides_.empty(); }
 
     // The slide at a position, 0-based and below size().
-    SlideState& At(std::size_t position) noexcept { return nodes_[Select(position)].slide; }
-    const SlideState& At(std::size_t position) const noexcept { return nodes_[Select(position)].slide; }
+    SlideState& At(std::size_t position) noexcept { return slides_[Select(position)]; }
+    const SlideState& At(std::size_t position) const noexcept { return slides_[Select(position)]; }
 
     // The slide with that identity, or null when the list does not hold it.
     SlideState* Find(SlideId id) noexcept;
@@ -45,17 +45,18 @@ public:
     void ForEach(std::size_t first, std::size_t count, Visit&& visit) const {
         if (first >= size()) return;
         std::uint32_t n = Select(first);
-        for (std::size_t i = 0; i < count && n != kNone; ++i, n = Next(n)) visit(first + i, nodes_[n].slide);
+        for (std::size_t i = 0; i < count && n != kNone; ++i, n = Next(n)) visit(first + i, slides_[n]);
     }
 
 private:
     // An order-statistic treap: ordered by position (each node knows the size
     // of its subtree), heap-ordered by a priority hashed from the identity.
     // Nodes stay in the order they were inserted, which is the order of
-    // their identities, so an identity is found by binary search.
+    // their identities, so an identity is found by binary search. The links
+    // are kept apart from the slides, so that a walk down the tree reads
+    // little memory (20 bytes a node).
     static constexpr std::uint32_t kNone = UINT32_MAX;
     struct Node {
-        SlideState slide;
         std::uint32_t left = kNone, right = kNone, parent = kNone;
         std::uint32_t size = 1;
         std::uint32_t priority = 0;
@@ -68,6 +69,7 @@ private:
     void RotateUp(std::uint32_t x) noexcept;
 
     std::vector<Node> nodes_;
+    std::vector<SlideState> slides_;  // slides_[n] is node n's
     std::uint32_t root_ = kNone;
 };
 
