@@ -62,12 +62,22 @@ std::int32_t ParseInteger(std::string_view piece) {
 
     std::uint64_t value = 0;
     if (!hexadecimal) {
-        // Decimal goes one further below zero than above it. The value stays
-        // at most the limit before each step, so it cannot pass 64 bits.
-        const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
-        for (; at != end; ++at) {
+        // Leading zeros add nothing. Nine digits after them cannot pass 32
+        // bits, so only a tenth is checked against the limit (decimal goes
+        // one further below zero than above it), and an eleventh is too many.
+        while (at != end && *at == '0') ++at;
+        const char* const unchecked = end - at > 9 ? at + 9 : end;
+        std::uint32_t small = 0;
+        for (; at != unchecked; ++at) {
             const unsigned digit = static_cast<unsigned char>(*at) - unsigned('0');
             if (digit > 9) RaiseNotAnInteger(piece);
+            small = small * 10 + digit;
+        }
+        value = small;
+        if (at != end) {
+            const unsigned digit = static_cast<unsigned char>(*at) - unsigned('0');
+            const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+            if (digit > 9 || end - at > 1) RaiseNotAnInteger(piece);
             value = value * 10 + digit;
             if (value > limit) RaiseNotAnInteger(piece);
         }
