@@ -42,23 +42,25 @@ Variant Pack(SlideNumbers& slots) {
 std::int32_t ParseInteger(std::string_view piece) {
     const char* at = piece.data();
     const char* const end = at + piece.size();
-    while (at != end && *at == ' ') ++at;
-
     bool negative = false;
-    if (at != end && (*at == '-' || *at == '+')) {
-        negative = *at == '-';
-        ++at;
-    }
-
     bool hexadecimal = false;
-    if (at != end && (*at == '$' || *at == 'x' || *at == 'X')) {
-        hexadecimal = true;
-        at += 1;
-    } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
-        hexadecimal = true;
-        at += 2;
+    // A piece that starts with a digit other than 0, as most do, has no
+    // blanks, sign or prefix to look for.
+    if (at == end || static_cast<unsigned char>(*at) - unsigned('1') > 8) {
+        while (at != end && *at == ' ') ++at;
+        if (at != end && (*at == '-' || *at == '+')) {
+            negative = *at == '-';
+            ++at;
+        }
+        if (at != end && (*at == '$' || *at == 'x' || *at == 'X')) {
+            hexadecimal = true;
+            at += 1;
+        } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+            hexadecimal = true;
+            at += 2;
+        }
+        if (at == end) RaiseNotAnInteger(piece);
     }
-    if (at == end) RaiseNotAnInteger(piece);
 
     std::uint64_t value = 0;
     if (!hexadecimal) {
