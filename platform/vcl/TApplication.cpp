@@ -4,7 +4,9 @@
 #include "OleErrors.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -60,13 +62,21 @@ void WriteSignalByte(int) {
 
 }  // namespace
 
+QIcon LoadIcon(const QString& resource, const char* format) {
+    // Read in the format named: left to guess, Qt would load every image
+    // plugin to ask whether it knows the data.
+    QImageReader reader(resource, format);
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 TApplication::TApplication(QApplication& qtApplication) : QObject(&qtApplication) {
     Application = this;
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("slideremote"));
     SetTitle(ApplicationTitleFromPath(ExecutablePath()));
-    SetIcon(QIcon(QStringLiteral(":/MAINICON")));
+    SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
 
 TApplication::~TApplication() {

@@ -26,6 +26,8 @@ std::string ExecutablePath();
 // The text of the error box for a failure's message: a "." is appended when the
 // message is not empty and its last byte is above 0x2E.
 std::string ErrorBoxText(std::string message);
+// An icon read from a file or resource in the format named ("png").
+QIcon LoadIcon(const QString& resource, const char* format);
 
 class TApplication : public QObject {
     Q_OBJECT
