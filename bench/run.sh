@@ -102,7 +102,7 @@ open_ms() {
   jq -r --arg prefix "OpenPresentations/0/presentations:$1/shown:$2/" \
     '.benchmarks[] | select((.run_name | startswith($prefix)) and .aggregate_name == "median") | .real_time' "$scale"
 }
-printf 'opening 1, 100, 1,000 presentations (ms): window hidden %.2f, %.1f, %.1f; shown %.2f, %.1f, %.1f\n' \
+printf 'opening 1, 100, 1,000 presentations (ms): window hidden %.3f, %.2f, %.2f; shown %.2f, %.1f, %.1f\n' \
   "$(open_ms 1 0)" "$(open_ms 100 0)" "$(open_ms 1000 0)" "$(open_ms 1 1)" "$(open_ms 100 1)" "$(open_ms 1000 1)"
 
 printf '\n==== start-up\n'
