@@ -1,7 +1,12 @@
 # slideremote_add_test(<name> SOURCES <files…> [LIBRARIES <targets…>] [ENVIRONMENT <VAR=value…>])
 # One GoogleTest binary per subsystem, registered with CTest as one test. Tests run
 # headless and against the built-in host unless their ENVIRONMENT says otherwise.
-find_package(GTest REQUIRED)
+# In the Windows cross build they run under Wine (WineTests.cmake).
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  include(WineTests)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 function(slideremote_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
@@ -14,4 +19,8 @@ function(slideremote_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SLIDEREMOTE_HOST=builtin;${ARG_ENVIRONMENT}"
     TIMEOUT 1200)
+  if(SLIDEREMOTE_WINEPREFIX)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${SLIDEREMOTE_WINEPREFIX}" OANOCACHE=1)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  endif()
 endfunction()

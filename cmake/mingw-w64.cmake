@@ -8,3 +8,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Every executable carries its C and C++ runtimes and winpthreads, so that it
+# imports system DLLs only and starts on any Windows machine as it is.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

@@ -4,6 +4,7 @@
 #include "OleLayer.h"
 
 #include <exception>
+#include <locale>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -27,14 +28,31 @@ Registry& TheRegistry() {
     return *registry;
 }
 
-char16_t AsciiLower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+// Unicode's simple case mapping, whatever the program's own locale: the
+// system registry compares key names without regard to case in any script.
+const std::locale* UnicodeCase() {
+    static const std::locale* const unicode = []() -> const std::locale* {
+        try {
+            return new std::locale("C.UTF-8");
+        } catch (const std::exception&) {
+            return nullptr;  // ASCII case alone, below
+        }
+    }();
+    return unicode;
+}
+
+char16_t UpperCase(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    if ((c >= 0xD800 && c <= 0xDFFF) || UnicodeCase() == nullptr) return c;
+    const wchar_t upper = std::toupper(static_cast<wchar_t>(c), *UnicodeCase());
+    // A mapping out of the BMP (none in simple case mapping) leaves the character.
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
 bool SameProgId(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        if (a[i] != b[i] && UpperCase(a[i]) != UpperCase(b[i])) return false;
     return true;
 }
 

@@ -20,7 +20,7 @@ namespace ole {
 using ClassFactory = std::function<HRESULT(REFIID riid, void** ppv)>;
 
 struct ClassRegistration {
-    std::u16string progId;  // compared without regard to ASCII case, as the system does
+    std::u16string progId;  // compared without regard to case, as the system does
     CLSID clsid;
     DWORD contexts;         // the CLSCTX_ values the class serves
     ClassFactory factory;

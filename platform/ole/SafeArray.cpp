@@ -72,10 +72,12 @@ USHORT FeaturesFor(VARTYPE vt) {
     switch (vt) {
         case VT_BSTR:
             return FADF_BSTR | FADF_HAVEVARTYPE;
+        // Arrays of interfaces are known by their interface, as on Windows;
+        // their element type comes from FADF_DISPATCH or FADF_UNKNOWN.
         case VT_DISPATCH:
-            return FADF_DISPATCH | FADF_HAVEVARTYPE;
+            return FADF_DISPATCH | FADF_HAVEIID;
         case VT_UNKNOWN:
-            return FADF_UNKNOWN | FADF_HAVEVARTYPE;
+            return FADF_UNKNOWN | FADF_HAVEIID;
         case VT_VARIANT:
             return FADF_VARIANT | FADF_HAVEVARTYPE;
         default:

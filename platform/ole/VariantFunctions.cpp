@@ -75,14 +75,12 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
             pvarg->llVal = 0;
             return S_OK;
         case VT_DISPATCH:
-        case VT_UNKNOWN: {
-            // Emptied before the Release, as below.
-            IUnknown* const object = pvarg->punkVal;
+        case VT_UNKNOWN:
+            // The system's order: the contents are released, then the variant is emptied.
+            if (pvarg->punkVal != nullptr) pvarg->punkVal->Release();
             pvarg->vt = VT_EMPTY;
             pvarg->llVal = 0;
-            if (object != nullptr) object->Release();
             return S_OK;
-        }
         default:
             break;
     }
@@ -92,16 +90,11 @@ HRESULT VariantClear(VARIANTARG* pvarg) {
         const HRESULT hr = SafeArrayDestroy(pvarg->parray);
         if (FAILED(hr)) return hr;  // a locked array stays where it is
     }
-    // The variant is empty before a Release runs, so that whatever the
-    // object does on its way out never finds the reference still here.
-    const VARIANT old = *pvarg;
+    // The contents are released first and the variant emptied after, as the
+    // system does: an object on its way out still finds itself held here.
+    if (vt == VT_BSTR) SysFreeString(pvarg->bstrVal);
     pvarg->vt = VT_EMPTY;
     pvarg->llVal = 0;
-    if (vt == VT_BSTR) {
-        SysFreeString(old.bstrVal);
-    } else if ((vt == VT_DISPATCH || vt == VT_UNKNOWN) && old.punkVal != nullptr) {
-        old.punkVal->Release();
-    }
     return S_OK;
 }
 

@@ -7,11 +7,17 @@
 #include <atomic>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace pphost {
 namespace {
 
 std::atomic<std::size_t> liveObjects{0};
+
+std::function<void(bool)>& LifetimeObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
 
 char16_t LowerAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
@@ -99,11 +105,17 @@ std::size_t LiveObjectCount() {
     return liveObjects.load();
 }
 
+void SetObjectLifetimeObserver(std::function<void(bool created)> observer) {
+    LifetimeObserver() = std::move(observer);
+}
+
 DispatchObject::DispatchObject() {
     ++liveObjects;
+    if (const auto& observer = LifetimeObserver()) observer(true);
 }
 DispatchObject::~DispatchObject() {
     --liveObjects;
+    if (const auto& observer = LifetimeObserver()) observer(false);
 }
 
 HRESULT DispatchObject::QueryInterface(REFIID riid, void** ppvObject) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,11 @@ namespace pphost {
 
 // Objects of the host alive in this process, for leak checks.
 std::size_t LiveObjectCount();
+
+// Told after each object of the host comes to life (true) or goes (false), on
+// the thread that made or released it: a server process stays open while any
+// object lives. None by default; an empty function removes it.
+void SetObjectLifetimeObserver(std::function<void(bool created)> observer);
 
 // What one argument must be. Integer: VT_I2 or VT_I4. Flag: VT_BOOL, VT_I2 or
 // VT_I4 (non-zero is true). Value: anything; the member looks at it itself.

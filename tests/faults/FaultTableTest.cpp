@@ -3,10 +3,11 @@
 // exact one, no later call may reach the host, and every object, string and
 // array must come back.
 #include "HostCommands.h"
+#include "OleCounts.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "RecordingHost.h"
+#include "SystemText.h"
 
 #include <gtest/gtest.h>
 
@@ -101,18 +102,20 @@ const std::vector<FailureKind>& FailureKinds() {
          Failure::DeferredException("The presentation is read-only.", E_FAIL), Where::Invoke, typeid(EOleException),
          Fixed("The presentation is read-only")},
         {"host exception without a description", Failure::Exception("", E_ACCESSDENIED), Where::Invoke,
-         typeid(EOleException), Fixed("Access is denied")},
+         typeid(EOleException), Fixed(SystemText(E_ACCESSDENIED, "Access is denied"))},
         {"host exception without a description or a system text", Failure::Exception("", 0x8004ABCD), Where::Invoke,
          typeid(EOleException), Fixed("OLE error 8004ABCD")},
         {"unknown name", Failure::UnknownName(), Where::Lookup, typeid(EOleError),
          [](const std::string& member) { return "Method '" + member + "' not supported by automation object"; }},
         {"negative code at lookup", Failure::LookupCode(E_OUTOFMEMORY), Where::Lookup, typeid(EOleSysError),
-         Fixed("Not enough memory resources are available to complete this operation")},
+         Fixed(SystemText(E_OUTOFMEMORY, "Not enough memory resources are available to complete this operation"))},
         {"negative code with a system text", Failure::InvokeCode(RPC_E_DISCONNECTED), Where::Invoke,
-         typeid(EOleSysError), Fixed("The object invoked has disconnected from its clients")},
+         typeid(EOleSysError),
+         Fixed(SystemText(RPC_E_DISCONNECTED, "The object invoked has disconnected from its clients"))},
         {"negative code without a system text", Failure::InvokeCode(static_cast<HRESULT>(0x80041234)), Where::Invoke,
          typeid(EOleSysError), Fixed("OLE error 80041234")},
-        {"S_FALSE", Failure::InvokeCode(S_FALSE), Where::Invoke, typeid(EOleSysError), Fixed("Incorrect function")},
+        {"S_FALSE", Failure::InvokeCode(S_FALSE), Where::Invoke, typeid(EOleSysError),
+         Fixed(SystemText(S_FALSE, "Incorrect function"))},
         {"a number where a dispatch reference belongs", Failure::ResultInt(7), Where::NextCall,
          typeid(EVariantInvalidOpError), Fixed("Invalid variant operation")},
         {"an unknown where a dispatch reference belongs", Failure::ResultUnknown(), Where::NextCall, typeid(EOleError),

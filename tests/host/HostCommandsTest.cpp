@@ -1,8 +1,9 @@
 #include "HostCommands.h"
 
+#include "OleCounts.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "RecordingHost.h"
+#include "SystemText.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,8 @@ TEST_F(HostCommandsTest, QuitKeepsTheReferenceAndLaterCallsGoThere) {
         AddPresentation(app_);
         FAIL() << "no failure raised";
     } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(), "The RPC server is unavailable");
+        EXPECT_EQ(failure.Message(),
+                  SystemText(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable"));
     }
     EXPECT_EQ(host_.Invokes().back().objectId, appId_);
     ExpectOnlyTheApp();

@@ -1,8 +1,9 @@
 #include "LateBoundCall.h"
 
+#include "OleCounts.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "RecordingHost.h"
+#include "SystemText.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ struct FailureCase {
     const char* name;
     Failure failure;
     Kind kind;
-    const char* message;
+    std::string message;
     HRESULT code;  // for SysError and Exception
     std::size_t invokes;
 };
@@ -377,7 +378,8 @@ struct FailureCase {
 const FailureCase kFailureCases[] = {
     {"unknown name", Failure::UnknownName(), Kind::OleError,
      "Method 'Presentations' not supported by automation object", 0, 0},
-    {"lookup, code with text", Failure::LookupCode(E_FAIL), Kind::SysError, "Unspecified error", E_FAIL, 0},
+    {"lookup, code with text", Failure::LookupCode(E_FAIL), Kind::SysError, SystemText(E_FAIL, "Unspecified error"),
+     E_FAIL, 0},
     {"lookup, code without text", Failure::LookupCode(static_cast<HRESULT>(0x80040200)), Kind::SysError,
      "OLE error 80040200", static_cast<HRESULT>(0x80040200), 0},
     {"exception", Failure::Exception("No presentation is open.", E_FAIL), Kind::Exception, "No presentation is open",
@@ -387,21 +389,23 @@ const FailureCase kFailureCases[] = {
     {"exception, tab", Failure::Exception("Tab\t", E_FAIL), Kind::Exception, "Tab", E_FAIL, 1},
     {"exception, Cyrillic", Failure::Exception("\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0.", E_FAIL),
      Kind::Exception, "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0", E_FAIL, 1},
-    {"exception, only full stops", Failure::Exception("...", DISP_E_BADINDEX), Kind::Exception, "Invalid index",
-     DISP_E_BADINDEX, 1},
-    {"exception, empty", Failure::Exception("", E_INVALIDARG), Kind::Exception, "The parameter is incorrect",
-     E_INVALIDARG, 1},
+    {"exception, only full stops", Failure::Exception("...", DISP_E_BADINDEX), Kind::Exception,
+     SystemText(DISP_E_BADINDEX, "Invalid index"), DISP_E_BADINDEX, 1},
+    {"exception, empty", Failure::Exception("", E_INVALIDARG), Kind::Exception,
+     SystemText(E_INVALIDARG, "The parameter is incorrect"), E_INVALIDARG, 1},
     {"exception, empty, scode without text", Failure::Exception("", static_cast<HRESULT>(0x80040201)), Kind::Exception,
      "OLE error 80040201", static_cast<HRESULT>(0x80040201), 1},
     {"exception, deferred", Failure::DeferredException("Filled in later.", E_FAIL), Kind::Exception, "Filled in later",
      E_FAIL, 1},
     {"invoke code", Failure::InvokeCode(RPC_E_DISCONNECTED), Kind::SysError,
-     "The object invoked has disconnected from its clients", RPC_E_DISCONNECTED, 1},
+     SystemText(RPC_E_DISCONNECTED, "The object invoked has disconnected from its clients"), RPC_E_DISCONNECTED, 1},
     {"invoke, RPC server", Failure::InvokeCode(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)), Kind::SysError,
-     "The RPC server is unavailable", HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), 1},
+     SystemText(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable"),
+     HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), 1},
     {"invoke code without text", Failure::InvokeCode(static_cast<HRESULT>(0x80040202)), Kind::SysError,
      "OLE error 80040202", static_cast<HRESULT>(0x80040202), 1},
-    {"invoke S_FALSE", Failure::InvokeCode(S_FALSE), Kind::SysError, "Incorrect function", S_FALSE, 1},
+    {"invoke S_FALSE", Failure::InvokeCode(S_FALSE), Kind::SysError, SystemText(S_FALSE, "Incorrect function"), S_FALSE,
+     1},
     {"invoke, positive code without text", Failure::InvokeCode(0x00000ABC), Kind::SysError, "OLE error 00000ABC",
      0x00000ABC, 1},
 };
@@ -487,12 +491,12 @@ TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
     struct Case {
         const char* name;
         HRESULT code;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {"S_FALSE", S_FALSE, "Incorrect function"},
+        {"S_FALSE", S_FALSE, SystemText(S_FALSE, "Incorrect function")},
         {"exception", DISP_E_EXCEPTION, "Left behind"},
-        {"other code", E_FAIL, "Unspecified error"},
+        {"other code", E_FAIL, SystemText(E_FAIL, "Unspecified error")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,9 +506,9 @@ TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
                 V_DISPATCH(result) = host_.NewAppDispatch();
             }
             if (info) {
-                info->bstrDescription = SysAllocString(u"Left behind.");
-                info->bstrSource = SysAllocString(u"Source");
-                info->bstrHelpFile = SysAllocString(u"help");
+                info->bstrDescription = SysAllocString(OLESTR("Left behind."));
+                info->bstrSource = SysAllocString(OLESTR("Source"));
+                info->bstrHelpFile = SysAllocString(OLESTR("help"));
                 info->scode = E_FAIL;
             }
             return c.code;

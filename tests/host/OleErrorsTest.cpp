@@ -1,4 +1,5 @@
 #include "OleErrors.h"
+#include "SystemText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ TEST(OleSysMessage, SystemTextTrimmedOrTheCodeInUpperCaseHex) {
         {static_cast<HRESULT>(0x8ABCDEF0), "OLE error 8ABCDEF0"},
         {static_cast<HRESULT>(0x00000ABC), "OLE error 00000ABC"},
     };
-    for (const Case& c : cases) EXPECT_EQ(OleSysMessage(c.code), c.message) << std::hex << "code: " << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(OleSysMessage(c.code), SystemText(c.code, c.message)) << std::hex << "code: " << c.code;
 }
 
 TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
@@ -60,7 +62,7 @@ TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
         OleCheck(CO_E_CLASSSTRING);
         FAIL() << "no failure raised";
     } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(), "Invalid class string");
+        EXPECT_EQ(failure.Message(), SystemText(CO_E_CLASSSTRING, "Invalid class string"));
         EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
     }
 }

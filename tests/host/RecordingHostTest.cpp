@@ -16,7 +16,7 @@ namespace {
 using testhost::Failure;
 using testhost::RecordingHost;
 
-DISPID Lookup(IDispatch* object, const char16_t* name, HRESULT* hr) {
+DISPID Lookup(IDispatch* object, const OLECHAR* name, HRESULT* hr) {
     OleString text(name);
     LPOLESTR names[1] = {text.data()};
     DISPID id = 12345;
@@ -28,10 +28,10 @@ TEST(RecordingHost, LooksNamesUpWithoutRegardToCase) {
     RecordingHost host;
     IDispatch* app = host.NewAppDispatch();
     HRESULT hr = E_FAIL;
-    const DISPID lower = Lookup(app, u"presentations", &hr);
+    const DISPID lower = Lookup(app, OLESTR("presentations"), &hr);
     EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(Lookup(app, u"PRESENTATIONS", &hr), lower);
-    EXPECT_EQ(Lookup(app, u"Slides", &hr), DISPID_UNKNOWN);
+    EXPECT_EQ(Lookup(app, OLESTR("PRESENTATIONS"), &hr), lower);
+    EXPECT_EQ(Lookup(app, OLESTR("Slides"), &hr), DISPID_UNKNOWN);
     EXPECT_EQ(hr, DISP_E_UNKNOWNNAME);
     EXPECT_EQ(host.Lookups().size(), 3u);
     EXPECT_EQ(host.Lookups()[1].member, "PRESENTATIONS");
@@ -107,7 +107,7 @@ TEST(RecordingHost, LogsAReferenceArgumentWithoutFollowingIt) {
     RecordingHost host;
     IDispatch* app = host.NewAppDispatch();
     HRESULT hr = E_FAIL;
-    const DISPID visible = Lookup(app, u"Visible", &hr);
+    const DISPID visible = Lookup(app, OLESTR("Visible"), &hr);
     LONG target = 5;
     VARIANT arg;
     VariantInit(&arg);
@@ -130,9 +130,9 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     RecordingHost host;
     {
-        testhost::RegisteredHostClass registered(host, CLSCTX_LOCAL_SERVER, u"Test.Recording");
+        testhost::RegisteredHostClass registered(host, CLSCTX_LOCAL_SERVER, OLESTR("Test.Recording"));
         CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"test.recording", &clsid), S_OK);
+        ASSERT_EQ(CLSIDFromProgID(OLESTR("test.recording"), &clsid), S_OK);
         EXPECT_TRUE(IsEqualCLSID(clsid, testhost::RegisteredHostClass::kClsid));
         IUnknown* object = nullptr;
         EXPECT_EQ(
@@ -143,7 +143,7 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
         object->Release();
     }
     CLSID clsid{};
-    EXPECT_EQ(CLSIDFromProgID(u"Test.Recording", &clsid), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromProgID(OLESTR("Test.Recording"), &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(host.LiveObjects(), 0u);
     CoUninitialize();
 }

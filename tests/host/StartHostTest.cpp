@@ -2,6 +2,7 @@
 
 #include "OleErrors.h"
 #include "RecordingHost.h"
+#include "SystemText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
             ADD_FAILURE() << "no failure raised";
         } catch (const EOleSysError& failure) {
             EXPECT_EQ(failure.ErrorCode(), code);
-            EXPECT_EQ(failure.Message(), message);
+            EXPECT_EQ(failure.Message(), SystemText(code, message));
         }
         EXPECT_EQ(app_.Type(), type);
         if (type == VT_DISPATCH) {
@@ -66,8 +67,13 @@ TEST_F(StartHostTest, AsksForInProcessOrLocalServers) {
     const Case cases[] = {
         {CLSCTX_INPROC_SERVER, true},
         {CLSCTX_LOCAL_SERVER, true},
+    // A class of our layer's registry serves the contexts it was registered
+    // for. On Windows the test's class is a class object of this process,
+    // which Wine 8 hands out whatever context it was registered with.
+#ifndef _WIN32
         {CLSCTX_INPROC_HANDLER, false},
         {CLSCTX_REMOTE_SERVER, false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.served);
@@ -151,7 +157,7 @@ TEST(StartHostUninitialised, FailsBeforeCoInitialize) {
             FAIL() << "no failure raised";
         } catch (const EOleSysError& failure) {
             EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
-            EXPECT_EQ(failure.Message(), "CoInitialize has not been called");
+            EXPECT_EQ(failure.Message(), SystemText(CO_E_NOTINITIALIZED, "CoInitialize has not been called"));
         }
         EXPECT_TRUE(app.IsEmpty());
         EXPECT_TRUE(registered.Creations().empty());

@@ -1,6 +1,6 @@
 #include "Variant.h"
 
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +65,11 @@ TEST(Variant, ArrayIsOwnedDeepCopiedAndDestroyed) {
     {
         Variant selection = Variant::AttachArray(VT_VARIANT, MakeIntArray(3));
         EXPECT_EQ(selection.Type(), VT_ARRAY | VT_VARIANT);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + 1);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
 
         Variant copy(selection);
         EXPECT_NE(copy.Get().parray, selection.Get().parray);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + 2);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(2));
         LONG index = 2;
         Variant element;
         ASSERT_EQ(SafeArrayGetElement(copy.Get().parray, &index, element.Receive()), S_OK);

@@ -7,6 +7,8 @@
 
 namespace {
 
+using oletest::OleText;
+
 using oletest::LeakCheckedTest;
 using BstrTest = LeakCheckedTest;
 
@@ -17,11 +19,11 @@ std::uint32_t PrefixOf(BSTR text) {
 }
 
 TEST_F(BstrTest, AllocStringCopiesTextBehindByteLengthAndBeforeTerminator) {
-    const char16_t source[] = u"Слайд 1";
+    const OLECHAR source[] = OLESTR("Слайд 1");
     BSTR text = SysAllocString(source);
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text, source);
-    EXPECT_EQ(std::u16string(text), u"Слайд 1");
+    EXPECT_EQ(OleText(text), OLESTR("Слайд 1"));
     EXPECT_EQ(PrefixOf(text), 7u * sizeof(OLECHAR));
     EXPECT_EQ(text[7], u'\0');
     EXPECT_EQ(SysStringLen(text), 7u);
@@ -30,7 +32,7 @@ TEST_F(BstrTest, AllocStringCopiesTextBehindByteLengthAndBeforeTerminator) {
 }
 
 TEST_F(BstrTest, EmptyTextIsAStringNotNull) {
-    BSTR text = SysAllocString(u"");
+    BSTR text = SysAllocString(OLESTR(""));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(SysStringLen(text), 0u);
     EXPECT_EQ(text[0], u'\0');
@@ -38,11 +40,11 @@ TEST_F(BstrTest, EmptyTextIsAStringNotNull) {
 }
 
 TEST_F(BstrTest, AllocStringLenKeepsEmbeddedZerosAndStopsAtTheLength) {
-    const char16_t source[] = {u'a', u'\0', u'b', u'c', u'd'};
+    const OLECHAR source[] = {u'a', u'\0', u'b', u'c', u'd'};
     BSTR text = SysAllocStringLen(source, 3);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(SysStringLen(text), 3u);
-    EXPECT_EQ(std::u16string(text, 3), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(OleText(text, 3), OleText(OLESTR("a\0b"), 3));
     EXPECT_EQ(text[3], u'\0');
     SysFreeString(text);
 }
@@ -73,8 +75,8 @@ TEST_F(BstrTest, LengthTooLargeForThePrefixFailsWithoutAllocating) {
 
 TEST_F(BstrTest, LiveCountFollowsEveryAllocationAndFree) {
     const std::size_t before = ole::LiveBstrCount();
-    BSTR first = SysAllocString(u"one");
-    BSTR second = SysAllocStringLen(u"two", 2);
+    BSTR first = SysAllocString(OLESTR("one"));
+    BSTR second = SysAllocStringLen(OLESTR("two"), 2);
     EXPECT_EQ(ole::LiveBstrCount(), before + 2);
     SysFreeString(first);
     EXPECT_EQ(ole::LiveBstrCount(), before + 1);

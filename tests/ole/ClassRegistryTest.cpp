@@ -71,65 +71,6 @@ private:
     int aliveBefore_ = 0;
 };
 
-bool SameGuid(const GUID& guid, DWORD d1, WORD d2, WORD d3, std::initializer_list<BYTE> d4) {
-    GUID expected{d1, d2, d3, {}};
-    int i = 0;
-    for (BYTE b : d4) expected.Data4[i++] = b;
-    return IsEqualGUID(guid, expected);
-}
-
-TEST(InterfaceIdentifiers, HaveTheSystemsValues) {
-    EXPECT_TRUE(SameGuid(IID_NULL, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(SameGuid(IID_IUnknown, 0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-    EXPECT_TRUE(SameGuid(IID_IDispatch, 0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-    EXPECT_TRUE(SameGuid(IID_ITypeInfo, 0x00020401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-    EXPECT_FALSE(IsEqualIID(IID_IUnknown, IID_IDispatch));
-}
-
-TEST(CoInitializeCount, FirstCallOpensLaterCallsAreBalanced) {
-    std::thread([] {
-        EXPECT_EQ(CoInitialize(nullptr), S_OK);
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-        CoUninitialize();
-        CoUninitialize();
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "one CoUninitialize is still owed";
-        CoUninitialize();
-        CoUninitialize();
-        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "every call was balanced";
-        CoUninitialize();
-    }).join();
-}
-
-TEST(CoInitializeCount, UninitializeWithoutInitializeDoesNothing) {
-    std::thread([] {
-        CoUninitialize();
-        CoUninitialize();
-        EXPECT_EQ(CoInitialize(nullptr), S_OK);
-        CoUninitialize();
-        void* object = reinterpret_cast<void*>(0x1);
-        EXPECT_EQ(CoCreateInstance(kStaticClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), CO_E_NOTINITIALIZED);
-        EXPECT_EQ(object, nullptr);
-    }).join();
-}
-
-TEST(CoInitializeCount, EachThreadHasItsOwn) {
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    HRESULT onOtherThread = E_FAIL;
-    HRESULT createWithoutInit = S_OK;
-    std::thread([&] {
-        void* object = nullptr;
-        createWithoutInit = CoCreateInstance(kStaticClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object);
-        onOtherThread = CoInitialize(nullptr);
-        CoUninitialize();
-    }).join();
-    EXPECT_EQ(createWithoutInit, CO_E_NOTINITIALIZED);
-    EXPECT_EQ(onOtherThread, S_OK);
-    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-    CoUninitialize();
-    CoUninitialize();
-}
-
 TEST_F(ClassRegistryTest, ProgIdIsFoundWithoutRegardToAsciiCase) {
     ASSERT_TRUE(registeredAtStartUp);
     const char16_t* spellings[] = {u"SlideRemote.StaticTest", u"slideremote.statictest", u"SLIDEREMOTE.STATICTEST"};
@@ -149,14 +90,6 @@ TEST_F(ClassRegistryTest, ProgIdLookupFailures) {
     EXPECT_TRUE(IsEqualCLSID(clsid, kOtherClsid));
     EXPECT_EQ(CLSIDFromProgID(nullptr, &clsid), E_INVALIDARG);
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.StaticTest", nullptr), E_INVALIDARG);
-}
-
-TEST_F(ClassRegistryTest, CaseFoldingIsAsciiOnly) {
-    ole::RegisterClass({u"Тест.Класс", kOtherClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
-    CLSID clsid{};
-    EXPECT_EQ(CLSIDFromProgID(u"Тест.Класс", &clsid), S_OK);
-    EXPECT_EQ(CLSIDFromProgID(u"ТЕСТ.Класс", &clsid), CO_E_CLASSSTRING);
-    EXPECT_EQ(CLSIDFromProgID(u"Тест.класс", &clsid), CO_E_CLASSSTRING);
 }
 
 TEST_F(ClassRegistryTest, ProgIdLookupNeedsNoCoInitialize) {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using oletest::OleText;
+
 using oletest::CountingDispatch;
 using oletest::CountingUnknown;
 using oletest::LeakCheckedTest;
@@ -25,8 +27,8 @@ TEST_F(SafeArrayTest, CreateDescribesEachElementType) {
     } cases[] = {
         {VT_VARIANT, sizeof(VARIANT), FADF_VARIANT | FADF_HAVEVARTYPE},
         {VT_BSTR, sizeof(BSTR), FADF_BSTR | FADF_HAVEVARTYPE},
-        {VT_DISPATCH, sizeof(IDispatch*), FADF_DISPATCH | FADF_HAVEVARTYPE},
-        {VT_UNKNOWN, sizeof(IUnknown*), FADF_UNKNOWN | FADF_HAVEVARTYPE},
+        {VT_DISPATCH, sizeof(IDispatch*), FADF_DISPATCH | FADF_HAVEIID},
+        {VT_UNKNOWN, sizeof(IUnknown*), FADF_UNKNOWN | FADF_HAVEIID},
         {VT_I4, 4, FADF_HAVEVARTYPE},
         {VT_I2, 2, FADF_HAVEVARTYPE},
         {VT_BOOL, 2, FADF_HAVEVARTYPE},
@@ -64,7 +66,11 @@ TEST_F(SafeArrayTest, CreateRefusesWhatItCannotMake) {
     EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 0, &bound), nullptr);
     EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 1, nullptr), nullptr);
     SAFEARRAYBOUND huge[2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0}};
-    EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 2, huge), nullptr);
+    // Wine 8 makes this one, its byte count overflowing; the system answers
+    // null for an array it cannot make.
+    if (!oletest::UnderWine()) {
+        EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 2, huge), nullptr);
+    }
     EXPECT_EQ(ole::LiveSafeArrayCount(), before);
 }
 
@@ -87,7 +93,7 @@ TEST_F(SafeArrayTest, LiveCountFollowsCreateCopyAndDestroy) {
     SAFEARRAY* array = OneDimension(VT_I4, 3);
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(SafeArrayCopy(array, &copy), S_OK);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), before + 2);
+    EXPECT_EQ(ole::LiveSafeArrayCount(), before + ole::Arrays(2));
     SafeArrayDestroy(array);
     SafeArrayDestroy(copy);
     EXPECT_EQ(ole::LiveSafeArrayCount(), before);
@@ -177,7 +183,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     VARIANT text;
     VariantInit(&text);
     text.vt = VT_BSTR;
-    text.bstrVal = SysAllocString(u"номер");
+    text.bstrVal = SysAllocString(OLESTR("номер"));
     VARIANT reference;
     VariantInit(&reference);
     reference.vt = VT_DISPATCH;
@@ -191,7 +197,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     const VARIANT* stored = static_cast<VARIANT*>(array->pvData);
     EXPECT_NE(stored[0].bstrVal, text.bstrVal);
     VariantClear(&text);  // the array keeps its own copy
-    EXPECT_EQ(std::u16string(stored[0].bstrVal), u"номер");
+    EXPECT_EQ(OleText(stored[0].bstrVal), OLESTR("номер"));
 
     VARIANT out;  // caller-owned memory, not initialised
     std::memset(&out, 0xAB, sizeof out);
@@ -199,7 +205,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     ASSERT_EQ(SafeArrayGetElement(array, &index, &out), S_OK);
     ASSERT_EQ(out.vt, VT_BSTR);
     EXPECT_NE(out.bstrVal, stored[0].bstrVal);
-    EXPECT_EQ(std::u16string(out.bstrVal), u"номер");
+    EXPECT_EQ(OleText(out.bstrVal), OLESTR("номер"));
     VariantClear(&out);
     index = 1;
     ASSERT_EQ(SafeArrayGetElement(array, &index, &out), S_OK);
@@ -219,7 +225,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
 
 TEST_F(SafeArrayTest, StringElementsAreCopiesOfTheirOwn) {
     SAFEARRAY* array = OneDimension(VT_BSTR, 2);
-    BSTR text = SysAllocString(u"один");
+    BSTR text = SysAllocString(OLESTR("один"));
     LONG index = 0;
     ASSERT_EQ(SafeArrayPutElement(array, &index, text), S_OK);  // a BSTR goes as itself, not by address
     BSTR* stored = static_cast<BSTR*>(array->pvData);
@@ -229,12 +235,16 @@ TEST_F(SafeArrayTest, StringElementsAreCopiesOfTheirOwn) {
     BSTR out = nullptr;
     ASSERT_EQ(SafeArrayGetElement(array, &index, &out), S_OK);
     EXPECT_NE(out, stored[0]);
-    EXPECT_EQ(std::u16string(out), u"один");
+    EXPECT_EQ(OleText(out), OLESTR("один"));
     SysFreeString(out);
 
     // A null BSTR is a legitimate element and replaces the text.
     ASSERT_EQ(SafeArrayPutElement(array, &index, nullptr), S_OK);
-    EXPECT_EQ(stored[0], nullptr);
+    if (oletest::UnderWine()) {
+        EXPECT_EQ(SysStringLen(stored[0]), 0u) << "Wine 8 stores an empty string: the same text";
+    } else {
+        EXPECT_EQ(stored[0], nullptr);
+    }
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
@@ -276,7 +286,7 @@ TEST_F(SafeArrayTest, DestroyClearsNestedArrays) {
     outerElement[0].vt = VT_ARRAY | VT_VARIANT;
     outerElement[0].parray = inner;
     outerElement[1].vt = VT_BSTR;
-    outerElement[1].bstrVal = SysAllocString(u"nested");
+    outerElement[1].bstrVal = SysAllocString(OLESTR("nested"));
     EXPECT_EQ(SafeArrayDestroy(outer), S_OK);
     EXPECT_EQ(dispatch.refs, 1u);
 }
@@ -288,7 +298,7 @@ TEST_F(SafeArrayTest, DestroyOfNullSucceeds) {
 TEST_F(SafeArrayTest, LockedArrayCannotBeDestroyed) {
     SAFEARRAY* array = OneDimension(VT_BSTR, 1);
     LONG index = 0;
-    BSTR text = SysAllocString(u"locked");
+    BSTR text = SysAllocString(OLESTR("locked"));
     SafeArrayPutElement(array, &index, text);
     SysFreeString(text);
     ASSERT_EQ(SafeArrayLock(array), S_OK);
@@ -322,7 +332,7 @@ TEST_F(SafeArrayTest, CopyIsDeep) {
     SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
     VARIANT* elements = static_cast<VARIANT*>(array->pvData);
     elements[0].vt = VT_BSTR;
-    elements[0].bstrVal = SysAllocString(u"first");
+    elements[0].bstrVal = SysAllocString(OLESTR("first"));
     elements[1].vt = VT_DISPATCH;
     elements[1].pdispVal = &dispatch;
     dispatch.AddRef();
@@ -340,12 +350,12 @@ TEST_F(SafeArrayTest, CopyIsDeep) {
     EXPECT_EQ(upper, 2);
     const VARIANT* copied = static_cast<VARIANT*>(copy->pvData);
     EXPECT_NE(copied[0].bstrVal, elements[0].bstrVal);
-    EXPECT_EQ(std::u16string(copied[0].bstrVal), u"first");
+    EXPECT_EQ(OleText(copied[0].bstrVal), OLESTR("first"));
     EXPECT_EQ(copied[1].pdispVal, &dispatch);
     EXPECT_EQ(dispatch.refs, 3u);
 
     SafeArrayDestroy(array);
-    EXPECT_EQ(std::u16string(copied[0].bstrVal), u"first");
+    EXPECT_EQ(OleText(copied[0].bstrVal), OLESTR("first"));
     SafeArrayDestroy(copy);
     EXPECT_EQ(dispatch.refs, 1u);
 }
@@ -355,7 +365,7 @@ TEST_F(SafeArrayTest, CopyOfPlainAndStringArrays) {
     SAFEARRAY* texts = OneDimension(VT_BSTR, 2);
     static_cast<LONG*>(numbers->pvData)[2] = -5;
     LONG index = 1;
-    BSTR two = SysAllocString(u"two");
+    BSTR two = SysAllocString(OLESTR("two"));
     SafeArrayPutElement(texts, &index, two);
     SysFreeString(two);
 
@@ -367,7 +377,7 @@ TEST_F(SafeArrayTest, CopyOfPlainAndStringArrays) {
     BSTR* copiedTexts = static_cast<BSTR*>(textsCopy->pvData);
     EXPECT_EQ(copiedTexts[0], nullptr);
     EXPECT_NE(copiedTexts[1], static_cast<BSTR*>(texts->pvData)[1]);
-    EXPECT_EQ(std::u16string(copiedTexts[1]), u"two");
+    EXPECT_EQ(OleText(copiedTexts[1]), OLESTR("two"));
     for (SAFEARRAY* a : {numbers, texts, numbersCopy, textsCopy}) SafeArrayDestroy(a);
 }
 
@@ -387,7 +397,11 @@ TEST_F(SafeArrayTest, NullArgumentsAreRefused) {
     VARTYPE vt;
     EXPECT_EQ(SafeArrayPutElement(nullptr, &index, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayPutElement(array, nullptr, &value), E_INVALIDARG);
+#ifndef _WIN32
+    // Our layer refuses a null value for an array of plain values; the system
+    // documents none (Wine 8 faults).
     EXPECT_EQ(SafeArrayPutElement(array, &index, nullptr), E_INVALIDARG);
+#endif
     EXPECT_EQ(SafeArrayGetElement(nullptr, &index, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayGetElement(array, nullptr, &value), E_INVALIDARG);
     EXPECT_EQ(SafeArrayGetElement(array, &index, nullptr), E_INVALIDARG);

@@ -4,13 +4,18 @@
 
 #include "DispatchStub.h"
 #include "OleAutomation.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
+#include "UnderWine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 
 namespace oletest {
+
+// Text of OLECHARs: UTF-16 on every system, char16_t here and wchar_t on Windows.
+using OleText = std::basic_string<OLECHAR>;
 
 // An IDispatch that lives on the test's stack and only counts: Release never
 // deletes, so the test can read the count after every step.
@@ -40,6 +45,8 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
+
+using testsupport::UnderWine;
 
 // Every test of the layer leaves as many BSTRs and arrays alive as it found.
 class LeakCheckedTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 
 namespace {
 
+using oletest::OleText;
+
 using oletest::CountingDispatch;
 using oletest::CountingUnknown;
 using oletest::LeakCheckedTest;
@@ -23,7 +25,7 @@ VARIANT OfI4(LONG value) {
     return v;
 }
 
-VARIANT OfBstr(const char16_t* text) {
+VARIANT OfBstr(const OLECHAR* text) {
     VARIANT v = Empty();
     v.vt = VT_BSTR;
     v.bstrVal = SysAllocString(text);
@@ -111,14 +113,19 @@ public:
     }
 };
 
-TEST_F(VariantFunctionsTest, ClearEmptiesTheVariantBeforeTheObjectLetsGo) {
-    WatchingUnknown unknown;
-    VARIANT v = Empty();
-    v.vt = VT_UNKNOWN;
-    v.punkVal = &unknown;
-    unknown.watched = &v;
-    EXPECT_EQ(VariantClear(&v), S_OK);
-    EXPECT_EQ(unknown.seenOnRelease, VT_EMPTY);
+// The contents are released first, then the variant is emptied.
+TEST_F(VariantFunctionsTest, ClearReleasesTheObjectBeforeTheVariantIsEmptied) {
+    for (VARTYPE vt : {VT_UNKNOWN, VT_DISPATCH}) {
+        SCOPED_TRACE(vt);
+        WatchingUnknown unknown;
+        VARIANT v = Empty();
+        v.vt = vt;
+        v.punkVal = &unknown;
+        unknown.watched = &v;
+        EXPECT_EQ(VariantClear(&v), S_OK);
+        EXPECT_EQ(unknown.seenOnRelease, vt);
+        EXPECT_EQ(v.vt, VT_EMPTY);
+    }
 }
 
 TEST_F(VariantFunctionsTest, ClearAcceptsNullInterfacesAndStrings) {
@@ -137,7 +144,7 @@ TEST_F(VariantFunctionsTest, ClearAcceptsNullInterfacesAndStrings) {
 }
 
 TEST_F(VariantFunctionsTest, ClearFreesTheString) {
-    VARIANT v = OfBstr(u"текст");
+    VARIANT v = OfBstr(OLESTR("текст"));
     const std::size_t live = ole::LiveBstrCount();
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(ole::LiveBstrCount(), live - 1);
@@ -148,7 +155,7 @@ TEST_F(VariantFunctionsTest, ClearDestroysArrayWithEveryElement) {
     CountingDispatch dispatch;
     SAFEARRAY* array = VariantArray(3);
     ASSERT_NE(array, nullptr);
-    *ElementOf(array, 0) = OfBstr(u"a");
+    *ElementOf(array, 0) = OfBstr(OLESTR("a"));
     dispatch.AddRef();
     *ElementOf(array, 1) = OfDispatch(&dispatch);
     *ElementOf(array, 2) = OfI4(5);
@@ -162,10 +169,10 @@ TEST_F(VariantFunctionsTest, ClearDestroysArrayWithEveryElement) {
 
 TEST_F(VariantFunctionsTest, ClearNeverFreesThroughByref) {
     CountingDispatch dispatch;
-    BSTR text = SysAllocString(u"owned elsewhere");
+    BSTR text = SysAllocString(OLESTR("owned elsewhere"));
     IDispatch* dispatchSlot = &dispatch;
     SAFEARRAY* array = VariantArray(1);
-    VARIANT inner = OfBstr(u"inner");
+    VARIANT inner = OfBstr(OLESTR("inner"));
     LONG number = 3;
 
     struct Case {
@@ -190,7 +197,7 @@ TEST_F(VariantFunctionsTest, ClearNeverFreesThroughByref) {
     EXPECT_EQ(ole::LiveBstrCount(), bstrs);
     EXPECT_EQ(ole::LiveSafeArrayCount(), arrays);
     EXPECT_EQ(dispatch.refs, 1u);
-    EXPECT_EQ(std::u16string(text), u"owned elsewhere");
+    EXPECT_EQ(OleText(text), OLESTR("owned elsewhere"));
     EXPECT_EQ(inner.vt, VT_BSTR);
 
     SysFreeString(text);
@@ -204,21 +211,36 @@ TEST_F(VariantFunctionsTest, ClearRejectsUnknownTypesAndKeepsThem) {
         VARIANT v = Empty();
         v.vt = vt;
         v.lVal = 42;
+        if (vt == VT_VARIANT && oletest::UnderWine()) {
+            // Wine 8 clears a plain VT_VARIANT, a type only under VT_BYREF, as a value.
+            EXPECT_EQ(VariantClear(&v), S_OK);
+            continue;
+        }
         EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE) << "vt " << vt;
         EXPECT_EQ(v.vt, vt);
         EXPECT_EQ(v.lVal, 42);
     }
 }
 
+#ifndef _WIN32
+// Our layer refuses a null variant; the system documents that a null pointer
+// may end the program (Wine 8 faults).
 TEST_F(VariantFunctionsTest, ClearOfNullIsInvalidArgument) {
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
 }
+#endif
 
 TEST_F(VariantFunctionsTest, ClearOfLockedArrayFailsAndKeepsIt) {
     SAFEARRAY* array = VariantArray(1);
     VARIANT v = OfArray(array);
     ASSERT_EQ(SafeArrayLock(array), S_OK);
     EXPECT_EQ(VariantClear(&v), DISP_E_ARRAYISLOCKED);
+    if (oletest::UnderWine()) {
+        // Wine 8 answers the failure and empties the variant all the same; the
+        // system documents that a variant with a locked array cannot be cleared.
+        EXPECT_EQ(v.vt, VT_EMPTY);
+        v = OfArray(array);
+    }
     EXPECT_EQ(v.vt, VT_ARRAY | VT_VARIANT);
     EXPECT_EQ(v.parray, array);
     ASSERT_EQ(SafeArrayUnlock(array), S_OK);
@@ -260,18 +282,18 @@ TEST_F(VariantFunctionsTest, CopyAddsOneReference) {
 }
 
 TEST_F(VariantFunctionsTest, CopyDuplicatesTheString) {
-    VARIANT source = OfBstr(u"Привет");
+    VARIANT source = OfBstr(OLESTR("Привет"));
     VARIANT dest = Empty();
     const std::size_t live = ole::LiveBstrCount();
     EXPECT_EQ(VariantCopy(&dest, &source), S_OK);
     EXPECT_EQ(ole::LiveBstrCount(), live + 1);
     ASSERT_EQ(dest.vt, VT_BSTR);
     EXPECT_NE(dest.bstrVal, source.bstrVal);
-    EXPECT_EQ(std::u16string(dest.bstrVal), u"Привет");
+    EXPECT_EQ(OleText(dest.bstrVal), OLESTR("Привет"));
     EXPECT_EQ(SysStringLen(dest.bstrVal), 6u);
     // The two live apart: freeing one leaves the other intact.
     VariantClear(&source);
-    EXPECT_EQ(std::u16string(dest.bstrVal), u"Привет");
+    EXPECT_EQ(OleText(dest.bstrVal), OLESTR("Привет"));
     VariantClear(&dest);
 }
 
@@ -284,14 +306,19 @@ TEST_F(VariantFunctionsTest, CopyKeepsNullStringAndNullInterface) {
         VARIANT dest = Empty();
         EXPECT_EQ(VariantCopy(&dest, source), S_OK);
         EXPECT_EQ(dest.vt, source->vt);
-        EXPECT_EQ(dest.byref, nullptr);
+        if (source->vt == VT_BSTR && oletest::UnderWine()) {
+            EXPECT_EQ(SysStringLen(dest.bstrVal), 0u) << "Wine 8 copies a null BSTR as an empty string: the same text";
+        } else {
+            EXPECT_EQ(dest.byref, nullptr);
+        }
+        VariantClear(&dest);
     }
 }
 
 TEST_F(VariantFunctionsTest, CopyOfArrayIsDeep) {
     CountingDispatch dispatch;
     SAFEARRAY* array = VariantArray(2);
-    *ElementOf(array, 0) = OfBstr(u"slide");
+    *ElementOf(array, 0) = OfBstr(OLESTR("slide"));
     dispatch.AddRef();
     *ElementOf(array, 1) = OfDispatch(&dispatch);
     VARIANT source = OfArray(array);
@@ -304,12 +331,12 @@ TEST_F(VariantFunctionsTest, CopyOfArrayIsDeep) {
     VARIANT* copiedText = ElementOf(dest.parray, 0);
     ASSERT_EQ(copiedText->vt, VT_BSTR);
     EXPECT_NE(copiedText->bstrVal, ElementOf(array, 0)->bstrVal);
-    EXPECT_EQ(std::u16string(copiedText->bstrVal), u"slide");
+    EXPECT_EQ(OleText(copiedText->bstrVal), OLESTR("slide"));
     EXPECT_EQ(ElementOf(dest.parray, 1)->pdispVal, &dispatch);
 
     VariantClear(&source);
     EXPECT_EQ(dispatch.refs, 2u);
-    EXPECT_EQ(std::u16string(ElementOf(dest.parray, 0)->bstrVal), u"slide");
+    EXPECT_EQ(OleText(ElementOf(dest.parray, 0)->bstrVal), OLESTR("slide"));
     VariantClear(&dest);
     EXPECT_EQ(dispatch.refs, 1u);
 }
@@ -317,7 +344,7 @@ TEST_F(VariantFunctionsTest, CopyOfArrayIsDeep) {
 TEST_F(VariantFunctionsTest, CopyOfByrefCopiesThePointerOnly) {
     CountingDispatch dispatch;
     IDispatch* slot = &dispatch;
-    BSTR text = SysAllocString(u"x");
+    BSTR text = SysAllocString(OLESTR("x"));
     VARIANT byrefDispatch = Empty();
     byrefDispatch.vt = VT_BYREF | VT_DISPATCH;
     byrefDispatch.ppdispVal = &slot;
@@ -347,7 +374,7 @@ TEST_F(VariantFunctionsTest, CopyReleasesWhatTheDestinationHeld) {
     EXPECT_EQ(dest.vt, VT_I4);
     EXPECT_EQ(dest.lVal, 11);
 
-    dest = OfBstr(u"old text");
+    dest = OfBstr(OLESTR("old text"));
     EXPECT_EQ(VariantCopy(&dest, &source), S_OK);  // the fixture proves the old text was freed
     EXPECT_EQ(dest.vt, VT_I4);
 }
@@ -358,31 +385,38 @@ TEST_F(VariantFunctionsTest, CopyOntoItselfChangesNothing) {
     EXPECT_EQ(VariantCopy(&v, &v), S_OK);
     EXPECT_EQ(v.vt, VT_DISPATCH);
     EXPECT_EQ(dispatch.refs, 1u);
-    VARIANT text = OfBstr(u"same");
+    VARIANT text = OfBstr(OLESTR("same"));
     EXPECT_EQ(VariantCopy(&text, &text), S_OK);
-    EXPECT_EQ(std::u16string(text.bstrVal), u"same");
+    EXPECT_EQ(OleText(text.bstrVal), OLESTR("same"));
     VariantClear(&text);
     VariantClear(&v);
 }
 
+#ifndef _WIN32
+// The system frees the destination first, as it documents, and would read the
+// source after it is freed; our layer copies first. The program always copies
+// into a variant of its own.
 TEST_F(VariantFunctionsTest, CopyFromAnElementOfTheDestinationsOwnArray) {
     // The source lives inside the array that the destination owns; clearing
     // the destination first would free the source under the copy.
     SAFEARRAY* array = VariantArray(1);
-    *ElementOf(array, 0) = OfBstr(u"inside");
+    *ElementOf(array, 0) = OfBstr(OLESTR("inside"));
     VARIANT dest = OfArray(array);
     EXPECT_EQ(VariantCopy(&dest, ElementOf(array, 0)), S_OK);
     ASSERT_EQ(dest.vt, VT_BSTR);
-    EXPECT_EQ(std::u16string(dest.bstrVal), u"inside");
+    EXPECT_EQ(OleText(dest.bstrVal), OLESTR("inside"));
     VariantClear(&dest);
 }
 
+// Our layer refuses null arguments; the system documents no answer for them
+// (Wine 8 faults).
 TEST_F(VariantFunctionsTest, CopyRejectsNullArguments) {
     VARIANT v = OfI4(1);
     EXPECT_EQ(VariantCopy(nullptr, &v), E_INVALIDARG);
     EXPECT_EQ(VariantCopy(&v, nullptr), E_INVALIDARG);
     EXPECT_EQ(v.vt, VT_I4);
 }
+#endif
 
 TEST_F(VariantFunctionsTest, CopyOfBadTypeFailsAndLeavesTheDestination) {
     CountingDispatch dispatch;
@@ -397,12 +431,19 @@ TEST_F(VariantFunctionsTest, CopyOfBadTypeFailsAndLeavesTheDestination) {
 
 TEST_F(VariantFunctionsTest, CopyOfArrayWithoutMemoryFailsAndLeaksNothing) {
     SAFEARRAY* array = VariantArray(2);
-    *ElementOf(array, 0) = OfBstr(u"kept");
+    *ElementOf(array, 0) = OfBstr(OLESTR("kept"));
     VARIANT source = OfArray(array);
     VARIANT dest = OfI4(9);
     ole::SetSafeArrayCreateFailure(true);
     EXPECT_EQ(VariantCopy(&dest, &source), E_OUTOFMEMORY);
     ole::SetSafeArrayCreateFailure(false);
+    if (oletest::UnderWine()) {
+        // Wine 8 has already cleared the destination and leaves it the
+        // source's type with no array; the system documents no state here.
+        EXPECT_EQ(dest.vt, VT_ARRAY | VT_VARIANT);
+        EXPECT_EQ(dest.parray, nullptr);
+        dest = OfI4(9);
+    }
     EXPECT_EQ(dest.vt, VT_I4);
     EXPECT_EQ(dest.lVal, 9);
     EXPECT_EQ(source.parray, array);

@@ -12,12 +12,12 @@ TEST_F(DispatchTest, NamesAreFoundWithoutRegardToCase) {
     IDispatch* object = app.Get().pdispVal;
     DISPID reference = DISPID_UNKNOWN;
     {
-        std::u16string name = u"Presentations";
+        OleText name = OLESTR("Presentations");
         LPOLESTR names[] = {name.data()};
         ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &reference), S_OK);
     }
     for (const char* spelling : {"presentations", "PRESENTATIONS", "pReSeNtAtIoNs"}) {
-        std::u16string name = Utf16(spelling);
+        OleText name = Utf16(spelling);
         LPOLESTR names[] = {name.data()};
         DISPID id = DISPID_UNKNOWN;
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << spelling;
@@ -30,26 +30,26 @@ TEST_F(DispatchTest, LookupFailures) {
     IDispatch* object = app.Get().pdispVal;
     struct Case {
         const char* what;
-        std::u16string first;
+        OleText first;
         UINT count;
         HRESULT expected;
     };
     const Case cases[] = {
-        {"unknown name", u"Presentation", 1, DISP_E_UNKNOWNNAME},
-        {"a prefix of a name", u"Visibl", 1, DISP_E_UNKNOWNNAME},
-        {"a name with more after it", u"VisibleX", 1, DISP_E_UNKNOWNNAME},
-        {"empty name", u"", 1, DISP_E_UNKNOWNNAME},
-        {"a named argument no member has", u"Quit", 2, DISP_E_UNKNOWNNAME},
+        {"unknown name", OLESTR("Presentation"), 1, DISP_E_UNKNOWNNAME},
+        {"a prefix of a name", OLESTR("Visibl"), 1, DISP_E_UNKNOWNNAME},
+        {"a name with more after it", OLESTR("VisibleX"), 1, DISP_E_UNKNOWNNAME},
+        {"empty name", OLESTR(""), 1, DISP_E_UNKNOWNNAME},
+        {"a named argument no member has", OLESTR("Quit"), 2, DISP_E_UNKNOWNNAME},
     };
     for (const Case& c : cases) {
-        std::u16string first = c.first, second = u"Extra";
+        OleText first = c.first, second = OLESTR("Extra");
         LPOLESTR names[] = {first.data(), second.data()};
         DISPID ids[2] = {7, 7};
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, c.count, 0, ids), c.expected) << c.what;
         EXPECT_EQ(ids[c.count - 1], DISPID_UNKNOWN) << c.what;
     }
 
-    std::u16string name = u"Quit";
+    OleText name = OLESTR("Quit");
     LPOLESTR names[] = {name.data()};
     DISPID id;
     EXPECT_EQ(object->GetIDsOfNames(IID_IDispatch, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);
@@ -143,7 +143,7 @@ TEST_F(DispatchTest, ArgumentCounts) {
 TEST_F(DispatchTest, PutNeedsItsNamedArgumentAndMethodsTakeNone) {
     Variant app = StartHost();
     IDispatch* object = app.Get().pdispVal;
-    std::u16string name = u"Visible";
+    OleText name = OLESTR("Visible");
     LPOLESTR names[] = {name.data()};
     DISPID id;
     ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
@@ -243,7 +243,7 @@ TEST_F(DispatchTest, ResultMayBeLeftOut) {
     Variant app = StartHost();
     Variant presentations = Get(app, "Presentations");
     IDispatch* object = presentations.Get().pdispVal;
-    std::u16string name = u"Add";
+    OleText name = OLESTR("Add");
     LPOLESTR names[] = {name.data()};
     DISPID id;
     ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
@@ -251,7 +251,7 @@ TEST_F(DispatchTest, ResultMayBeLeftOut) {
     EXPECT_EQ(object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
     // A host exception without an EXCEPINFO to fill is still DISP_E_EXCEPTION.
     Variant slides = Get(Get(app, "ActivePresentation"), "Slides");
-    std::u16string item = u"Item";
+    OleText item = OLESTR("Item");
     LPOLESTR itemNames[] = {item.data()};
     ASSERT_EQ(slides.Get().pdispVal->GetIDsOfNames(IID_NULL, itemNames, 1, 0, &id), S_OK);
     Variant nine = Int(9);

@@ -2,6 +2,7 @@
 #include "TestHost.h"
 
 #include <memory>
+#include <vector>
 
 namespace pphosttest {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
     };
     for (const Case& c : cases) {
         IDispatch* object = c.target->Get().pdispVal;
-        std::u16string name = Utf16(c.member);
+        OleText name = Utf16(c.member);
         LPOLESTR names[] = {name.data()};
         DISPID id = 77;
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), kGone) << c.member;
@@ -216,6 +217,28 @@ TEST_F(LifetimeTest, ReferenceCountsAreExact) {
         EXPECT_EQ(none, nullptr);
     }
     EXPECT_EQ(pphost::LiveObjectCount(), start);
+}
+
+// The observer is told of every object that comes and goes, in step with the
+// live count, so that a server process can hold itself open while any lives.
+TEST_F(LifetimeTest, TheLifetimeObserverSeesEveryObjectComeAndGo) {
+    const std::size_t start = pphost::LiveObjectCount();
+    std::vector<bool> told;
+    std::vector<std::size_t> counts;
+    pphost::SetObjectLifetimeObserver([&](bool created) {
+        told.push_back(created);
+        counts.push_back(pphost::LiveObjectCount() - start);
+    });
+    {
+        Variant app = StartHost();
+        Call(Get(app, "Presentations"), "Add");  // the collection, and Add's presentation
+    }
+    pphost::SetObjectLifetimeObserver(nullptr);
+    Variant app = StartHost();
+
+    EXPECT_EQ(told, (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3, 2, 1, 0}));
+    EXPECT_EQ(told.size(), 6u) << "not told once it was removed";
 }
 
 }  // namespace

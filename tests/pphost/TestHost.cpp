@@ -6,8 +6,8 @@
 
 namespace pphosttest {
 
-std::u16string Utf16(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
+OleText Utf16(std::string_view ascii) {
+    return OleText(ascii.begin(), ascii.end());
 }
 
 std::string Utf8(const OLECHAR* text) {
@@ -66,7 +66,7 @@ Variant NumberArray(std::vector<std::int32_t> numbers, std::int32_t emptyMarker)
 Outcome Raw(const Variant& target, std::string_view name, WORD flags, const std::vector<const Variant*>& args) {
     Outcome out;
     IDispatch* object = target.Get().pdispVal;
-    std::u16string wide = Utf16(name);
+    OleText wide = Utf16(name);
     LPOLESTR names[] = {wide.data()};
     DISPID id = DISPID_UNKNOWN;
     out.lookup = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

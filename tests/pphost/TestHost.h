@@ -5,8 +5,8 @@
 #include "Application.h"
 #include "LateBoundCall.h"
 #include "MemoryBackend.h"
+#include "OleCounts.h"
 #include "OleErrors.h"
-#include "OleLayer.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@
 
 namespace pphosttest {
 
-std::u16string Utf16(std::string_view ascii);
+// Text in the system's UTF-16 units.
+using OleText = std::basic_string<OLECHAR>;
+
+OleText Utf16(std::string_view ascii);
 std::string Utf8(const OLECHAR* text);
 
 inline Variant Int(std::int32_t n) {

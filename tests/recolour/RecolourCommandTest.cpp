@@ -1,7 +1,7 @@
 #include "RecolourCommand.h"
 
 #include "LateBoundCall.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecordingHost.h"
 #include "SlideNumbers.h"
 
@@ -175,7 +175,8 @@ TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
         EXPECT_EQ(background_.invokesAtRead, 0u);
         const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
         EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-        EXPECT_EQ(background_.arraysAtRead, arraysAtStart_ + 1) << "the selection exists before a list is read";
+        EXPECT_EQ(background_.arraysAtRead, arraysAtStart_ + ole::Arrays(1))
+            << "the selection exists before a list is read";
 
         // Nothing released before the command ends: one application and five objects a change.
         std::vector<std::size_t> expectedLive;
@@ -214,7 +215,8 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     text_ = {1};
     Recolour("");
 
-    EXPECT_EQ(arraysDuringRange, (std::vector<std::size_t>{arraysAtStart_ + 1, arraysAtStart_ + 1}));
+    EXPECT_EQ(arraysDuringRange,
+              (std::vector<std::size_t>{arraysAtStart_ + ole::Arrays(1), arraysAtStart_ + ole::Arrays(1)}));
     const std::vector<HostCall> invokes = host_.Invokes();
     ASSERT_EQ(invokes.size(), 12u);
     for (std::size_t at : {2u, 8u}) {

@@ -2,7 +2,7 @@
 // under "PowerPoint.Application", with three slides in a new presentation.
 #include "HostCommands.h"
 #include "LateBoundCall.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecolourCommand.h"
 #include "SlideNumbers.h"
 

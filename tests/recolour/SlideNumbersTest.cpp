@@ -1,6 +1,6 @@
 #include "SlideNumbers.h"
 
-#include "OleLayer.h"
+#include "OleCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_F(SlideNumbersTest, BuildsTheSelectionOrRaisesTheFirstFailure) {
         const std::size_t arraysBefore = ole::LiveSafeArrayCount();
         if (!c.failure) {
             const Variant selection = BuildSlideNumbers(c.text);
-            EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + 1);
+            EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
             ExpectSelection(selection, c.numbers);
         } else {
             try {
@@ -144,9 +144,9 @@ TEST_F(SlideNumbersTest, EachSelectionOwnsItsArray) {
     Variant first = BuildSlideNumbers("1,2");
     const Variant second = BuildSlideNumbers("1,2");
     EXPECT_NE(first.Get().parray, second.Get().parray);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + 2);
+    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(2));
     first.Clear();
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + 1);
+    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
     // the other one is untouched by the first one's release
     ExpectSelection(second, {1, 2});
 }

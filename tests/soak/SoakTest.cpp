@@ -5,14 +5,22 @@
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
-#include "OleLayer.h"
+#include "OleCounts.h"
 #include "RecolourCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#ifdef _WIN32
+#include "MemoryBackend.h"
+#include "ProcessClass.h"
+
+#include <psapi.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SLIDEREMOTE_SOAK_UNDER_ASAN 1
@@ -34,8 +42,15 @@ constexpr bool kMeasureMemory = false;
 constexpr bool kMeasureMemory = true;
 #endif
 
-constexpr int kClicks = 100'000;
-constexpr int kCycles = 2'000;
+// The counts are the build's to set (tests/soak/CMakeLists.txt).
+#ifndef SLIDEREMOTE_SOAK_CLICKS
+#define SLIDEREMOTE_SOAK_CLICKS 100'000
+#endif
+#ifndef SLIDEREMOTE_SOAK_CYCLES
+#define SLIDEREMOTE_SOAK_CYCLES 2'000
+#endif
+constexpr int kClicks = SLIDEREMOTE_SOAK_CLICKS;
+constexpr int kCycles = SLIDEREMOTE_SOAK_CYCLES;
 
 // Resident memory may move by allocator bookkeeping alone (an arena grown or
 // trimmed by a page or a few); here it does not move at all. The smallest
@@ -46,10 +61,17 @@ constexpr int kCycles = 2'000;
 constexpr long kResidentToleranceBytes = 64 * 1024;
 
 long ResidentBytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.WorkingSetSize);
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * 4096;
+#endif
 }
 
 struct Counts {
@@ -72,11 +94,40 @@ std::int32_t SchemeColour(const Variant& app, std::int32_t slide, std::int32_t e
     return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
 }
 
+#ifdef _WIN32
+// {0B6F61D6-46CA-47B6-B77A-702788C5B806}: the built-in host as a class of the test process.
+constexpr CLSID kSoakHostClsid = {0x0B6F61D6, 0x46CA, 0x47B6, {0xB7, 0x7A, 0x70, 0x27, 0x88, 0xC5, 0xB8, 0x06}};
+#endif
+
 class SoakTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
-    void SetUp() override { ASSERT_GE(CoInitialize(nullptr), 0); }
-    void TearDown() override { CoUninitialize(); }
+#ifdef _WIN32
+    // The built-in host serves "PowerPoint.Application" from this process, so
+    // that its objects are counted here.
+    void SetUp() override {
+        ASSERT_GE(CoInitialize(nullptr), 0);
+        host_ = std::make_unique<testsupport::ProcessClass>(
+            kSoakHostClsid, L"PowerPoint.Application", CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
+                return pphost::CreateApplication([] { return std::make_unique<pphost::MemoryBackend>(); }, riid, ppv);
+            });
+    }
+    void TearDown() override {
+        host_.reset();
+        CoUninitialize();
+    }
+
+    std::unique_ptr<testsupport::ProcessClass> host_;
+#else
+    static void SetUpTestSuite() {
+        setenv("SLIDEREMOTE_HOST", "builtin", 1);
+    }
+    void SetUp() override {
+        ASSERT_GE(CoInitialize(nullptr), 0);
+    }
+    void TearDown() override {
+        CoUninitialize();
+    }
+#endif
 };
 
 TEST_F(SoakTest, RecolourClicksWithElevenNumbersAndBothListsLeaveNothingBehind) {

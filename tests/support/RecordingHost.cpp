@@ -1,8 +1,13 @@
 #include "RecordingHost.h"
 
 #include "DispatchStub.h"
+#ifndef _WIN32
 #include "OleLayer.h"
+#endif
 #include "TextConversion.h"
+#ifdef _WIN32
+#include "ProcessClass.h"
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -450,30 +455,55 @@ struct RegisteredHostClass::Shared {
     std::vector<Creation> creations;
 };
 
+namespace {
+
+// What the class's factory does: a new application asked for riid.
+HRESULT CreateApplication(const std::weak_ptr<RegisteredHostClass::Shared>& weak, REFIID riid, void** ppv) {
+    auto shared = weak.lock();
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!shared) return REGDB_E_CLASSNOTREG;
+    RegisteredHostClass::Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
+    if (shared->failWith == S_OK) {
+        IDispatch* app = shared->host->NewAppDispatch();
+        creation.result = app->QueryInterface(riid, ppv);
+        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
+        app->Release();
+    }
+    shared->creations.push_back(creation);
+    return creation.result;
+}
+
+}  // namespace
+
+#ifndef _WIN32
+
 RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::u16string progId)
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    ole::RegisterClass({std::move(progId), kClsid, contexts, [weak](REFIID riid, void** ppv) -> HRESULT {
-                            auto shared = weak.lock();
-                            if (!ppv) return E_POINTER;
-                            *ppv = nullptr;
-                            if (!shared) return REGDB_E_CLASSNOTREG;
-                            Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
-                            if (shared->failWith == S_OK) {
-                                IDispatch* app = shared->host->NewAppDispatch();
-                                creation.result = app->QueryInterface(riid, ppv);
-                                if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-                                app->Release();
-                            }
-                            shared->creations.push_back(creation);
-                            return creation.result;
-                        }});
+    ole::RegisterClass({std::move(progId), kClsid, contexts,
+                        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
 }
 
 RegisteredHostClass::~RegisteredHostClass() {
     ole::UnregisterClass(kClsid);
 }
+
+#else
+
+RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, std::wstring progId)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->host = &host;
+    std::weak_ptr<Shared> weak = shared_;
+    class_ = std::make_unique<testsupport::ProcessClass>(
+        kClsid, std::move(progId), contexts,
+        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); });
+}
+
+RegisteredHostClass::~RegisteredHostClass() = default;
+
+#endif  // _WIN32
 
 void RegisteredHostClass::FailCreation(HRESULT code) {
     shared_->failWith = code;

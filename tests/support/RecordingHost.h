@@ -51,6 +51,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+namespace testsupport {
+class ProcessClass;
+}
+#endif
+
 namespace testhost {
 
 // One VARIANT as it reached the host.
@@ -221,9 +227,11 @@ private:
     std::shared_ptr<HostState> state_;
 };
 
-// Registers the host's application under progId as a class of the OLE layer
-// for as long as it lives (then unregisters it). Each CoCreateInstance makes a
-// new application object and asks it for the interface given.
+// Registers the host's application under progId for as long as it lives (then
+// unregisters it): as a class of the OLE layer, or on Windows as a class object
+// of this process, found through the current user's ProgID key. A ProgID that
+// is registered already is refused (std::runtime_error). Each CoCreateInstance
+// makes a new application object and asks it for the interface given.
 class RegisteredHostClass {
 public:
     static const CLSID kClsid;
@@ -236,7 +244,7 @@ public:
     };
 
     explicit RegisteredHostClass(RecordingHost& host, DWORD contexts = CLSCTX_INPROC_SERVER,
-                                 std::u16string progId = u"PowerPoint.Application");
+                                 std::basic_string<OLECHAR> progId = OLESTR("PowerPoint.Application"));
     ~RegisteredHostClass();
     RegisteredHostClass(const RegisteredHostClass&) = delete;
     RegisteredHostClass& operator=(const RegisteredHostClass&) = delete;
@@ -245,9 +253,14 @@ public:
     void FailCreation(HRESULT code);
     const std::vector<Creation>& Creations() const;
 
-private:
+    // What the class's factory reaches.
     struct Shared;
+
+private:
     std::shared_ptr<Shared> shared_;
+#ifdef _WIN32
+    std::unique_ptr<testsupport::ProcessClass> class_;
+#endif
 };
 
 }  // namespace testhost

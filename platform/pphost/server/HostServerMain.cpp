@@ -1,0 +1,99 @@
+// slideremote-host.exe: the built-in presentation host as a COM server in a
+// process of its own, as the real presentation program is. COM starts it
+// with -Embedding for its first client; /RegServer and /UnregServer register
+// it for the current user and remove that registration again.
+#include "Application.h"
+#include "ClassObjectRegistration.h"
+#include "ComApartment.h"
+#include "ComRef.h"
+#include "CommandLine.h"
+#include "DispatchObject.h"
+#include "HostClass.h"
+#include "HostClassFactory.h"
+#include "LiveObjectReport.h"
+#include "MemoryBackend.h"
+#include "MessageLoop.h"
+#include "RegistryKey.h"
+#include "ServerLifetime.h"
+#include "ServerRegistration.h"
+#include "ShutdownDeadline.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+int Serve() {
+    hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
+    const hostserver::ComApartment apartment;
+    if (FAILED(apartment.Result())) return 1;
+
+    hostserver::ClassObjectRegistration registration;
+    hostserver::ServerLifetime lifetime([&registration] { registration.Revoke(); });
+    hostserver::LiveObjectReport report;
+    // Every object of the host holds the process open while it lives.
+    pphost::SetObjectLifetimeObserver([&lifetime, &report](bool created) {
+        report.Publish(pphost::LiveObjectCount());
+        if (created)
+            lifetime.Lock();
+        else
+            lifetime.Unlock();
+    });
+    // The built-in model, without a window here; its Quit ends the server.
+    const pphost::BackendMaker makeBackend = [&lifetime]() -> std::unique_ptr<pphost::Backend> {
+        auto model = std::make_unique<pphost::MemoryBackend>();
+        model->AddObserver([state = model.get(), &lifetime] {
+            if (state->HasQuit()) lifetime.Stop();
+        });
+        return model;
+    };
+    const ComRef<IClassFactory> factory(new hostserver::HostClassFactory(makeBackend, lifetime));
+    if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return 1;
+
+    hostserver::RunMessageLoop();
+    registration.Revoke();
+    hostserver::ServeLastCalls(100, 2000);
+
+    // Objects that clients still hold go with the apartment, after this.
+    pphost::SetObjectLifetimeObserver(nullptr);
+    deadline.Arm(5000);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    try {
+        switch (hostserver::ParseCommandLine(arguments)) {
+            case hostserver::ServerMode::Serve:
+                return Serve();
+            case hostserver::ServerMode::Register:
+                hostserver::RegisterServer(ExecutablePath());
+                return 0;
+            case hostserver::ServerMode::Unregister:
+                hostserver::UnregisterServer();
+                return 0;
+            case hostserver::ServerMode::Unknown:
+                break;
+        }
+    } catch (const hostserver::RegistryError&) {
+        return 1;
+    }
+    // Without a window of its own the host has nothing to show when started by hand.
+    return 2;
+}

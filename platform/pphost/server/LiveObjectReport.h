@@ -1,0 +1,37 @@
+// The number of the host's live objects in a server process, published in
+// shared memory under a name that holds the process id, so that a test sees
+// from outside that every reference it took has come back. Nothing of the
+// host reads it, and it is not part of the host's members.
+#pragma once
+
+#include "OleAutomation.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace hostserver {
+
+std::wstring LiveObjectReportName(DWORD processId);
+
+// The writer, in the server process.
+class LiveObjectReport {
+public:
+    // For this process; where the memory cannot be had, Publish does nothing.
+    LiveObjectReport();
+    ~LiveObjectReport();
+    LiveObjectReport(const LiveObjectReport&) = delete;
+    LiveObjectReport& operator=(const LiveObjectReport&) = delete;
+
+    void Publish(std::size_t liveObjects) noexcept;
+
+private:
+    HANDLE mapping_ = nullptr;
+    volatile LONG* count_ = nullptr;
+};
+
+// What the server with that process id published last, or nothing where it
+// publishes nothing.
+std::optional<long> ReadLiveObjectReport(DWORD processId);
+
+}  // namespace hostserver

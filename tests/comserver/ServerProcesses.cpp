@@ -1,0 +1,109 @@
+#include "ServerProcesses.h"
+
+#include <tlhelp32.h>
+
+#include <cwctype>
+
+namespace comservertest {
+namespace {
+
+// A kernel handle, closed when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) noexcept : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~Handle() {
+        if (handle_) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != nullptr; }
+
+private:
+    HANDLE handle_;
+};
+
+bool SameFileName(const wchar_t* a, const wchar_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::towlower(*a) != std::towlower(*b)) return false;
+    return *a == *b;
+}
+
+}  // namespace
+
+std::wstring ThisProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring BesideThisProgram(const std::wstring& fileName) {
+    const std::wstring self = ThisProgram();
+    return self.substr(0, self.find_last_of(L"\\/") + 1) + fileName;
+}
+
+std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD timeoutMs) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring writable = commandLine;
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return std::nullopt;
+    const Handle processHandle(process.hProcess);
+    const Handle threadHandle(process.hThread);
+    if (WaitForSingleObject(processHandle.Get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(processHandle.Get(), 99);
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(processHandle.Get(), &code)) return std::nullopt;
+    return code;
+}
+
+std::vector<DWORD> HostServerProcesses() {
+    std::vector<DWORD> ids;
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        const wchar_t* name = entry.szExeFile;
+        for (const wchar_t* c = entry.szExeFile; *c; ++c)
+            if (*c == L'\\' || *c == L'/') name = c + 1;
+        if (SameFileName(name, L"slideremote-host.exe")) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(5);
+    }
+}
+
+bool WaitUntilNoHostServer(DWORD timeoutMs) {
+    return WaitUntil([] { return HostServerProcesses().empty(); }, timeoutMs);
+}
+
+bool WaitForExit(DWORD processId, DWORD timeoutMs) {
+    const Handle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    if (!process) return true;  // gone already
+    return WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool Kill(DWORD processId) {
+    const Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    if (!process || !TerminateProcess(process.Get(), 9)) return false;
+    return WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
+}
+
+}  // namespace comservertest

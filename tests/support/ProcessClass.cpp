@@ -1,0 +1,85 @@
+#include "ProcessClass.h"
+
+#include "UnderWine.h"
+
+#include <cwchar>
+#include <stdexcept>
+#include <utility>
+
+namespace testsupport {
+namespace {
+
+// The class object the system hands CoCreateInstance.
+class FactoryObject final : public IClassFactory {
+public:
+    explicit FactoryObject(ProcessClass::Factory factory) : factory_(std::move(factory)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+            *ppv = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        if (outer) {
+            if (ppv) *ppv = nullptr;
+            return CLASS_E_NOAGGREGATION;
+        }
+        return factory_(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+private:
+    ProcessClass::Factory factory_;
+    ULONG refs_ = 1;
+};
+
+const wchar_t kClassesKey[] = L"Software\\Classes";
+
+// The current user's classes, which the system merges into HKEY_CLASSES_ROOT.
+// Wine 8 does not merge them: there the machine's are used.
+HKEY ClassesOwner() {
+    return UnderWine() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, Factory factory)
+    : progId_(std::move(progId)) {
+    HKEY existing = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+        RegCloseKey(existing);
+        throw std::runtime_error("the ProgID is registered already");
+    }
+    wchar_t clsidText[40] = {};
+    StringFromGUID2(clsid, clsidText, 40);
+    const std::wstring clsidKey = std::wstring(kClassesKey) + L"\\" + progId_ + L"\\CLSID";
+    if (RegSetKeyValueW(ClassesOwner(), clsidKey.c_str(), nullptr, REG_SZ, clsidText,
+                        static_cast<DWORD>((std::wcslen(clsidText) + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+        throw std::runtime_error("the ProgID could not be registered");
+    // Fails before CoInitialize, as a server's own registration would.
+    auto* object = new FactoryObject(std::move(factory));
+    if (FAILED(CoRegisterClassObject(clsid, object, contexts, REGCLS_MULTIPLEUSE, &cookie_))) cookie_ = 0;
+    object->Release();
+}
+
+ProcessClass::~ProcessClass() {
+    if (cookie_ != 0) CoRevokeClassObject(cookie_);
+    HKEY classes = nullptr;
+    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
+        RegDeleteTreeW(classes, progId_.c_str());
+        RegCloseKey(classes);
+    }
+}
+
+}  // namespace testsupport
