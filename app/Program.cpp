@@ -1,24 +1,22 @@
 #include "Program.h"
 
 #include "OleAutomation.h"
+#include "OleErrors.h"
 #include "Unit1.h"
-
-#include <string_view>
-
-bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay) {
-    const auto named = [](const char* value) { return value && *value; };
-    if (named(platform)) {
-        const std::string_view name(platform);
-        // The plugins that talk to a display server; any other draws by itself.
-        const bool needsServer = name.starts_with("xcb") || name.starts_with("wayland");
-        if (!needsServer) return true;
-    }
-    return named(display) || named(waylandDisplay);
-}
 
 std::string NoDisplayMessage() {
     return "slideremote: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
            "to run it under Xvfb: xvfb-run -a ./run";
+}
+
+std::string CommandFailureMessage() {
+    try {
+        throw;
+    } catch (const Exception& failure) {
+        return failure.Message();
+    } catch (...) {
+        return StandardExceptionMessage();
+    }
 }
 
 int RunProgram(TApplication& application) {

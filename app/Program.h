@@ -5,11 +5,14 @@
 
 #include <string>
 
-// Whether Qt has a display to open windows on: a platform plugin that needs
-// none was asked for, or an X11 or Wayland display is named.
-bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay);
-// The one line printed instead of starting when there is no display.
+// The one line printed instead of starting when there is no display
+// (DisplayAvailable of the application object's platform).
 std::string NoDisplayMessage();
+
+// The message of the failure being handled, for the error box: a command's
+// failure by its message, anything else as the platform words it. Called
+// only inside a catch block.
+std::string CommandFailureMessage();
 
 // Everything after the application object: opens COM (remembering whether it
 // opened), builds Form1, runs the event loop, then destroys the window,

@@ -3,8 +3,6 @@
 #include "HostCommands.h"
 #include "RecolourCommand.h"
 
-#include <QFont>
-
 TForm1* Form1 = nullptr;
 Variant PowerPointApp;
 
@@ -15,6 +13,8 @@ TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*)) {
     return [form, handler](TObject* sender) { (form->*handler)(sender); };
 }
 
+constexpr int kRussianCharset = 204;
+
 constexpr const char* kColourNames[] = {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"};
 
 void FillColourList(TComboBox& list) {
@@ -24,16 +24,13 @@ void FillColourList(TComboBox& list) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent) {
+TForm1::TForm1() {
     SetCaption("Form1");
     SetBounds(192, 114, 424, 310);
-    // The layout's numbers hold for an 11-pixel sans-serif font.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    // Narrower than the regular face, so that the captions fit the buttons' widths.
-    font.setStretch(QFont::SemiCondensed);
-    setFont(font);
+    // The layout's numbers hold for this font: a text height of 13 at 96 pixels
+    // per inch. Its Cyrillic face, since every text of the window is Russian:
+    // the face of the system's own code page may have no Cyrillic letters.
+    SetFont({"MS Sans Serif", -11, kRussianCharset});
 
     // Created, and so stacked, in the order of the layout.
     Label1 = new TLabel(this);

@@ -6,9 +6,8 @@
 #include "Variant.h"
 
 class TForm1 : public TForm {
-    Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1();
 
     TButton* Button1;
     TCheckBox* CheckBox1;

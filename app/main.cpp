@@ -1,17 +1,14 @@
 #include "Program.h"
 #include "TApplication.h"
 
-#include <QApplication>
-
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[]) {
-    if (!DisplayAvailable(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+    if (!DisplayAvailable()) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return 1;
     }
-    QApplication qtApplication(argc, argv);
-    TApplication application(qtApplication);
+    TApplication application(argc, argv);
+    application.SetExceptionMessage(CommandFailureMessage);
     return RunProgram(application);
 }

@@ -1,5 +1,7 @@
 #include "OleErrors.h"
 
+#include "TextConversion.h"
+
 #include <cstdio>
 
 std::string TrimMessageEnd(std::string text) {
@@ -9,12 +11,18 @@ std::string TrimMessageEnd(std::string text) {
 
 std::string OleSysMessage(HRESULT code) {
     constexpr DWORD kBufferSize = 256;
+    constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY;
+#ifdef _WIN32
+    // The wide text, as UTF-8: the system's language need not be the ANSI code page's.
+    wchar_t buffer[kBufferSize] = {};
+    const DWORD length = FormatMessageW(kFlags, nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
+    std::string text = length > 0 && length <= kBufferSize ? TrimMessageEnd(ToNarrow(buffer, length)) : std::string();
+#else
     char buffer[kBufferSize] = {};
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                       nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
+    const DWORD length = FormatMessageA(kFlags, nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
     std::string text =
         length > 0 && length <= kBufferSize ? TrimMessageEnd(std::string(buffer, length)) : std::string();
+#endif
     if (text.empty()) {
         char fallback[32];
         std::snprintf(fallback, sizeof fallback, "OLE error %.8X", static_cast<unsigned>(code));

@@ -8,10 +8,10 @@
 OleString ToOleString(std::string_view text) {
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
     const int inLength = static_cast<int>(text.size());
-    const int outLength = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, nullptr, 0);
+    const int outLength = MultiByteToWideChar(CP_UTF8, 0, text.data(), inLength, nullptr, 0);
     if (outLength <= 0) return {};
     OleString out(static_cast<std::size_t>(outLength), OLECHAR{});
-    const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, out.data(), outLength);
+    const int written = MultiByteToWideChar(CP_UTF8, 0, text.data(), inLength, out.data(), outLength);
     out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return out;
 }
@@ -64,21 +64,21 @@ void OleName::Convert(std::string_view text) {
     // the call gives 0 and the size is asked for first, as ToOleString does.
     if (text.size() < kInlineCapacity) {
         const int written =
-            MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, inline_, static_cast<int>(kInlineCapacity - 1));
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), inLength, inline_, static_cast<int>(kInlineCapacity - 1));
         if (written > 0) {
             size_ = static_cast<std::size_t>(written);
             inline_[size_] = 0;
             return;
         }
     }
-    const int outLength = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, nullptr, 0);
+    const int outLength = MultiByteToWideChar(CP_UTF8, 0, text.data(), inLength, nullptr, 0);
     if (outLength <= 0) return;
     OLECHAR* out = inline_;
     if (static_cast<std::size_t>(outLength) >= kInlineCapacity) {
         heap_ = std::make_unique<OLECHAR[]>(static_cast<std::size_t>(outLength) + 1);
         out = heap_.get();
     }
-    const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), inLength, out, outLength);
+    const int written = MultiByteToWideChar(CP_UTF8, 0, text.data(), inLength, out, outLength);
     size_ = written > 0 ? static_cast<std::size_t>(written) : 0;
     out[size_] = 0;
     data_ = out;
@@ -87,10 +87,10 @@ void OleName::Convert(std::string_view text) {
 std::string ToNarrow(const OLECHAR* text, std::size_t length) {
     if (!text || length == 0 || length > static_cast<std::size_t>(INT_MAX)) return {};
     const int inLength = static_cast<int>(length);
-    const int outLength = WideCharToMultiByte(CP_ACP, 0, text, inLength, nullptr, 0, nullptr, nullptr);
+    const int outLength = WideCharToMultiByte(CP_UTF8, 0, text, inLength, nullptr, 0, nullptr, nullptr);
     if (outLength <= 0) return {};
     std::string out(static_cast<std::size_t>(outLength), '\0');
-    const int written = WideCharToMultiByte(CP_ACP, 0, text, inLength, out.data(), outLength, nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_UTF8, 0, text, inLength, out.data(), outLength, nullptr, nullptr);
     out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return out;
 }

@@ -1,5 +1,6 @@
-// The program's narrow text (the system's ANSI code page) to and from the
-// UTF-16 that crosses to the host.
+// The program's narrow text, UTF-8 on every system, to and from the UTF-16
+// that crosses to the host. Not the ANSI code page: on Windows that would
+// lose every character that the code page lacks.
 #pragma once
 
 #include "OleAutomation.h"

@@ -10,6 +10,7 @@
 #include "DispatchObject.h"
 #include "HostClass.h"
 #include "HostClassFactory.h"
+#include "HostWindow.h"
 #include "LiveObjectReport.h"
 #include "MemoryBackend.h"
 #include "MessageLoop.h"
@@ -53,9 +54,9 @@ int Serve() {
         else
             lifetime.Unlock();
     });
-    // The built-in model, without a window here; its Quit ends the server.
+    // The built-in model with its window, shown while the host is Visible; its Quit ends the server.
     const pphost::BackendMaker makeBackend = [&lifetime]() -> std::unique_ptr<pphost::Backend> {
-        auto model = std::make_unique<pphost::MemoryBackend>();
+        auto model = pphost::window::MakeWindowedBackend();
         model->AddObserver([state = model.get(), &lifetime] {
             if (state->HasQuit()) lifetime.Stop();
         });
@@ -94,6 +95,6 @@ int main(int argc, char** argv) {
     } catch (const hostserver::RegistryError&) {
         return 1;
     }
-    // Without a window of its own the host has nothing to show when started by hand.
+    // Started by hand, not by COM, the host has no client to serve.
     return 2;
 }

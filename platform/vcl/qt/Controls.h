@@ -2,7 +2,8 @@
 // keyboard and click behaviour the program's users expect of them.
 #pragma once
 
-#include "TApplication.h"
+#include "Classes.h"
+#include "Graphics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,12 +12,14 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 // A top-level window. When it is the application's main form, closing it ends
-// the program, whatever other windows are open.
+// the program, whatever other windows are open: the application object sets
+// what its closing does.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -27,10 +30,16 @@ public:
     // frame is known.
     void SetBounds(int left, int top, int width, int height);
     void SetCaption(std::string_view text);
+    // The font of the window and of its controls. "MS Sans Serif", which
+    // Linux does not have, stands for the narrow sans-serif face that fits
+    // the same layout.
+    void SetFont(const TFont& font);
     // Tab and Shift+Tab go through these controls in this order.
     void SetTabOrder(std::initializer_list<QWidget*> controls);
     // Gives the focus to the first control in tab order.
     void FocusFirstControl();
+    // Runs when the window is closed (by the user or by close()).
+    void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -44,6 +53,7 @@ private:
     bool boundsSet_ = false;
     bool outerFitted_ = false;
     QWidget* firstInTabOrder_ = nullptr;
+    std::function<void()> closed_;
 };
 
 // Places a control at its client position and size.

@@ -1,7 +1,6 @@
 #include "TApplication.h"
 
 #include "Controls.h"
-#include "OleErrors.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -15,7 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 
@@ -44,9 +43,19 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ErrorBoxText(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) message += '.';
-    return message;
+bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay) {
+    const auto named = [](const char* value) { return value && *value; };
+    if (named(platform)) {
+        const std::string_view name(platform);
+        // The plugins that talk to a display server; any other draws by itself.
+        const bool needsServer = name.starts_with("xcb") || name.starts_with("wayland");
+        if (!needsServer) return true;
+    }
+    return named(display) || named(waylandDisplay);
+}
+
+bool DisplayAvailable() {
+    return DisplayAvailable(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
 }
 
 namespace {
@@ -70,8 +79,17 @@ QIcon LoadIcon(const QString& resource, const char* format) {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
+TApplication::TApplication(int& argc, char** argv) : ownQtApplication_(std::make_unique<QApplication>(argc, argv)) {
+    Start(*ownQtApplication_);
+}
+
 TApplication::TApplication(QApplication& qtApplication) : QObject(&qtApplication) {
+    Start(qtApplication);
+}
+
+void TApplication::Start(QApplication& qtApplication) {
     Application = this;
+    SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("slideremote"));
@@ -87,7 +105,11 @@ TApplication::~TApplication() {
         close(signalPipe[1]);
         signalPipe[0] = signalPipe[1] = -1;
     }
-    if (Application == this) Application = nullptr;
+    if (mainForm_) mainForm_->SetClosedHandler({});
+    if (Application == this) {
+        Application = nullptr;
+        SetClickDispatcher({});
+    }
 }
 
 void TApplication::SetTitle(std::string title) {
@@ -107,7 +129,9 @@ TForm* TApplication::MainForm() const noexcept {
 }
 
 void TApplication::CreateForm(TForm* form) {
-    if (!mainForm_) mainForm_ = form;
+    if (mainForm_ || !form) return;
+    mainForm_ = form;
+    form->SetClosedHandler([this] { Terminate(); });
 }
 
 void TApplication::Run() {
@@ -161,39 +185,10 @@ void TApplication::ShowException(const std::string& message) {
     }
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
-    std::string message;
-    try {
-        handler();
-        return;
-    } catch (const Exception& failure) {
-        message = failure.Message();
-    } catch (const std::bad_alloc&) {
-        message = "Out of memory";
-    } catch (const std::exception& failure) {
-        message = failure.what();
-    } catch (...) {
-        message = "Unknown failure";
-    }
-    try {
-        ShowException(message);
-    } catch (...) {
-        std::fputs(ErrorBoxText(message).c_str(), stderr);
-        std::fputc('\n', stderr);
-    }
+void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
+    exceptionMessage_ = std::move(messageOf);
 }
 
-void DispatchClick(const TNotifyEvent& handler, TObject* sender) noexcept {
-    if (!handler) return;
-    if (Application) {
-        Application->Dispatch([&] { handler(sender); });
-        return;
-    }
-    try {
-        handler(sender);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", ErrorBoxText(failure.what()).c_str());
-    } catch (...) {
-        std::fputs("Unknown failure.\n", stderr);
-    }
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
+    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) { ShowException(message); });
 }

@@ -1,7 +1,10 @@
 #include "Controls.h"
 
+#include "ClickDispatch.h"
+
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -70,6 +73,20 @@ void TForm::SetCaption(std::string_view text) {
     setWindowTitle(FromUtf8(text));
 }
 
+void TForm::SetFont(const TFont& font) {
+    QFont qtFont;
+    if (font.Name == "MS Sans Serif") {
+        // Narrower than the regular face, so that the captions fit the buttons' widths.
+        qtFont.setFamily(QStringLiteral("DejaVu Sans"));
+        qtFont.setStretch(QFont::SemiCondensed);
+    } else {
+        qtFont.setFamily(FromUtf8(font.Name));
+    }
+    qtFont.setStyleHint(QFont::SansSerif);
+    if (font.Height != 0) qtFont.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    setFont(qtFont);
+}
+
 void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;
     for (QWidget* control : controls) {
@@ -89,7 +106,7 @@ void TForm::FocusFirstControl() {
 
 void TForm::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (Application && Application->MainForm() == this) Application->Terminate();
+    if (closed_) closed_();
 }
 
 void TForm::showEvent(QShowEvent* event) {

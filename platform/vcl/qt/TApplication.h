@@ -2,11 +2,16 @@
 // and the dispatch in which every click handler runs.
 #pragma once
 
+#include "Classes.h"
+#include "ClickDispatch.h"
+#include "ErrorBoxText.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,26 +19,27 @@ class QApplication;
 class QSocketNotifier;
 class TForm;
 
-using TObject = QObject;
-// A click handler: takes the control that raised the event.
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
 // The title a program of that executable path carries: the file name after
 // the last "/", cut at its first ".", every character after the first lower-cased.
 std::string ApplicationTitleFromPath(std::string_view path);
 // The full path of the running executable, as the kernel reports it (no length limit).
 std::string ExecutablePath();
-// The text of the error box for a failure's message: a "." is appended when the
-// message is not empty and its last byte is above 0x2E.
-std::string ErrorBoxText(std::string message);
+// Whether Qt has a display to open windows on: a platform plugin that needs
+// none was asked for, or an X11 or Wayland display is named.
+bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay);
+// The same, for this process's environment.
+bool DisplayAvailable();
 // An icon read from a file or resource in the format named ("png").
 QIcon LoadIcon(const QString& resource, const char* format);
 
 class TApplication : public QObject {
     Q_OBJECT
 public:
-    // Works over an existing QApplication; takes the title from the running
-    // executable and the icon from the program's resources.
+    // Starts Qt for the program's command line (DisplayAvailable must hold);
+    // takes the title from the running executable and the icon from the
+    // program's resources.
+    TApplication(int& argc, char** argv);
+    // The same over an existing QApplication.
     explicit TApplication(QApplication& qtApplication);
     ~TApplication() override;
     TApplication(const TApplication&) = delete;
@@ -64,13 +70,20 @@ public:
     // focus goes back where it was when it closes.
     void ShowException(const std::string& message);
 
+    // How the failure being handled reads as a message (see ClickDispatch.h);
+    // StandardExceptionMessage until one is set.
+    void SetExceptionMessage(TExceptionMessage messageOf);
+
     // Runs a click handler so that no failure leaves it: a failure is shown
     // in the error box and the loop goes on.
     void Dispatch(const std::function<void()>& handler) noexcept;
 
 private:
+    void Start(QApplication& qtApplication);
     void OnTerminationSignal();
 
+    std::unique_ptr<QApplication> ownQtApplication_;
+    TExceptionMessage exceptionMessage_;
     std::string title_;
     QIcon icon_;
     QPointer<TForm> mainForm_;
@@ -81,7 +94,3 @@ private:
 
 // The one application object, while it exists.
 extern TApplication* Application;
-
-// Runs a handler within the application's dispatch (or, with no application
-// object, with its failure written to stderr): nothing ever propagates.
-void DispatchClick(const TNotifyEvent& handler, TObject* sender) noexcept;

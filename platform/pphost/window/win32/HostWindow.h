@@ -1,0 +1,49 @@
+// The built-in host's own window on Windows, drawn with GDI: the active
+// presentation's slides as numbered thumbnails in their scheme colours, its
+// name in the caption. It follows the model through an observer, repaints
+// after every change and is shown while the host is Visible.
+#pragma once
+
+#include "MemoryBackend.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+
+namespace pphost::window {
+
+// Where thumbnail i (0-based) of a window whose client area is that wide is
+// drawn, in client coordinates: 240 x 180, 28 pixels apart, with the slide's
+// number in the 26 pixels left of it.
+RECT ThumbnailRect(int i, int clientWidth);
+
+class HostWindow {
+public:
+    explicit HostWindow(MemoryBackend& model);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND Handle() const noexcept { return window_; }
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Refresh();
+    void Paint(HDC context, const RECT& client);
+
+    MemoryBackend& model_;
+    MemoryBackend::ObserverId observer_;
+    HWND window_ = nullptr;
+};
+
+// The in-memory backend with the host's window attached; the window goes
+// with the backend.
+std::unique_ptr<MemoryBackend> MakeWindowedBackend();
+
+}  // namespace pphost::window

@@ -1,0 +1,41 @@
+// The dispatch in which every click handler runs: no failure ever leaves it.
+//
+// The controls only call DispatchClick; what a failure turns into is decided
+// by the application object, which installs its dispatch (the error box) while
+// it exists, and by the program, which says how a failure reads as a message.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+// The message of the failure being handled. Called only inside a catch block,
+// where it may rethrow the current exception to look at it.
+using TExceptionMessage = std::function<std::string()>;
+// Shows a failure's message.
+using TShowMessage = std::function<void(const std::string& message)>;
+// Runs a handler with whatever becomes of its failure.
+using TClickDispatcher = std::function<void(const std::function<void()>& handler)>;
+
+// The message of any failure: what() of a standard exception, "Out of memory"
+// for a failed allocation, "Unknown failure" for anything else.
+std::string StandardExceptionMessage();
+
+// Runs handler; a failure that leaves it is made a message by messageOf
+// (StandardExceptionMessage when that is empty or fails too) and handed to
+// show. Should show fail as well, the text goes to stderr.
+void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& messageOf,
+                const TShowMessage& show) noexcept;
+
+// Installs the dispatch that DispatchClick uses; an empty one restores the
+// default, which writes a failure's message to stderr.
+void SetClickDispatcher(TClickDispatcher dispatcher);
+// Runs a control's click handler (nothing when it is empty) within the
+// installed dispatch.
+void DispatchClick(const std::function<void()>& handler) noexcept;
+
+// A control's click event: its handler, given the control, within the dispatch.
+template <typename Object>
+void DispatchClick(const std::function<void(Object*)>& handler, std::type_identity_t<Object>* sender) noexcept {
+    if (handler) DispatchClick([&] { handler(sender); });
+}

@@ -1,0 +1,391 @@
+#include "Controls.h"
+
+#include "ClickDispatch.h"
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TForm";
+// Rows that the colour lists drop down before they scroll.
+constexpr int kDropDownRows = 8;
+
+HWND formOwner = nullptr;
+
+bool KeyHeld(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+bool ModifierHeld() {
+    return KeyHeld(VK_SHIFT) || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU);
+}
+
+void RegisterFormClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window once its object is known
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        // A form has no icon of its own: it shows the program's.
+        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // clBtnFace
+        windowClass.lpszClassName = kFormClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+HFONT CreateFaceFont(const TFont& font, const std::wstring& face) {
+    return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(font.Charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       face.c_str());
+}
+
+// The face that the system gives for a font.
+std::wstring FaceOf(HFONT font) {
+    HDC context = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(context, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(context, LF_FACESIZE, face);
+    SelectObject(context, previous);
+    ReleaseDC(nullptr, context);
+    return face;
+}
+
+}  // namespace
+
+// ---- TWinControl --------------------------------------------------------------
+
+TWinControl::~TWinControl() {
+    if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    MoveWindow(handle_, left, top, width, height, TRUE);
+}
+
+// ---- TControl -------------------------------------------------------------------
+
+TControl::TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD extendedStyle, int height)
+    : parent_(parent) {
+    handle_ = CreateWindowExW(extendedStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, height,
+                              parent->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (parent->Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent->Font()), FALSE);
+    parent->Adopt(this);
+}
+
+void TControl::SetText(std::string_view text) {
+    SetWindowTextW(handle_, ToWide(text).c_str());
+}
+
+// ---- TForm ----------------------------------------------------------------------
+
+TForm::TForm() {
+    RegisterFormClass();
+    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProcedure));
+}
+
+TForm::~TForm() {
+    // The controls go first, while their parent still exists.
+    controls_.clear();
+    if (handle_ && IsWindow(handle_)) {
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+    handle_ = nullptr;
+    if (font_) DeleteObject(font_);
+}
+
+void TForm::SetOwnerWindow(HWND owner) noexcept {
+    formOwner = owner;
+}
+
+TForm* TForm::Of(HWND window) noexcept {
+    for (HWND candidate = window; candidate; candidate = GetParent(candidate)) {
+        wchar_t className[16] = {};
+        if (GetClassNameW(candidate, className, 16) > 0 && std::wstring_view(className) == kFormClass) {
+            return reinterpret_cast<TForm*>(GetWindowLongPtrW(candidate, GWLP_USERDATA));
+        }
+        if (!(GetWindowLongW(candidate, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return nullptr;
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    // The outer rectangle, frame included, as the system measures windows.
+    MoveWindow(handle_, left, top, width, height, TRUE);
+}
+
+void TForm::SetCaption(std::string_view text) {
+    SetWindowTextW(handle_, ToWide(text).c_str());
+}
+
+void TForm::SetFont(const TFont& font) {
+    HFONT created = CreateFaceFont(font, ToWide(font.Name));
+    if (!created) return;
+    // Where the system has the face only in other character sets (the
+    // bitmap "MS Sans Serif" of a Western system has no Cyrillic letters),
+    // its successors stand in, as on Windows itself, rather than whatever
+    // face the font mapper would pick.
+    if (font.Name == "MS Sans Serif" && FaceOf(created) != L"MS Sans Serif") {
+        for (const wchar_t* successor : {L"Microsoft Sans Serif", L"Tahoma"}) {
+            HFONT standIn = CreateFaceFont(font, successor);
+            if (standIn && FaceOf(standIn) == successor) {
+                DeleteObject(created);
+                created = standIn;
+                break;
+            }
+            if (standIn) DeleteObject(standIn);
+        }
+    }
+    HFONT previous = font_;
+    font_ = created;
+    for (const auto& control : controls_) {
+        SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        control->FontChanged();
+    }
+    if (previous) DeleteObject(previous);
+}
+
+void TForm::Adopt(TControl* control) {
+    controls_.emplace_back(control);
+}
+
+TControl* TForm::ControlOf(HWND window) const {
+    for (HWND candidate = window; candidate && candidate != handle_; candidate = GetParent(candidate)) {
+        for (const auto& control : controls_) {
+            if (control->Handle() == candidate) return control.get();
+        }
+    }
+    return nullptr;
+}
+
+void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
+    tabOrder_.assign(controls.begin(), controls.end());
+}
+
+int TForm::TabIndexOf(HWND focused) const {
+    for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
+        const HWND control = tabOrder_[i]->Handle();
+        if (focused == control || IsChild(control, focused)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TForm::FocusFirstControl() {
+    if (!tabOrder_.empty()) SetFocus(tabOrder_.front()->Handle());
+}
+
+void TForm::Show(int showCommand) {
+    ShowWindow(handle_, showCommand);
+    UpdateWindow(handle_);
+}
+
+bool TForm::Visible() const noexcept {
+    return IsWindowVisible(handle_) != FALSE;
+}
+
+void TForm::Close() {
+    ShowWindow(handle_, SW_HIDE);
+    if (closed_) closed_();
+}
+
+bool TForm::PreTranslateKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)) {
+        if (tabOrder_.empty()) return true;
+        const int count = static_cast<int>(tabOrder_.size());
+        const int current = TabIndexOf(GetFocus());
+        const int step = KeyHeld(VK_SHIFT) ? -1 : 1;
+        const int next = current < 0 ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+        HWND target = tabOrder_[static_cast<std::size_t>(next)]->Handle();
+        SetFocus(target);
+        // As in a dialog, an edit field reached by Tab has its text selected.
+        wchar_t className[16] = {};
+        GetClassNameW(target, className, 16);
+        if (lstrcmpiW(className, L"Edit") == 0) SendMessageW(target, EM_SETSEL, 0, -1);
+        if (lstrcmpiW(className, L"ComboBox") == 0) SendMessageW(target, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        return true;
+    }
+    if (TControl* control = ControlOf(message.hwnd)) return control->KeyDown(message);
+    return false;
+}
+
+LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+    return form->Receive(message, wParam, lParam);
+}
+
+LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam) {
+                if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                    control->Notified(HIWORD(wParam));
+                    return 0;
+                }
+            }
+            break;
+        case WM_CLOSE:
+            Close();
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focused = GetFocus();
+                if (focused && IsChild(handle_, focused)) savedFocus_ = focused;
+                return 0;
+            }
+            if (HIWORD(wParam)) return 0;  // minimised: nothing takes the focus
+            if (!activatedOnce_) {
+                activatedOnce_ = true;
+                FocusFirstControl();
+            } else if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)) {
+                SetFocus(savedFocus_);
+            } else {
+                FocusFirstControl();
+            }
+            return 0;
+        case WM_SETFOCUS:
+            // The window itself never keeps the focus: it goes on to a control.
+            if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)) {
+                SetFocus(savedFocus_);
+            } else if (activatedOnce_) {
+                FocusFirstControl();
+            }
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+// ---- TButton --------------------------------------------------------------------
+
+TButton::TButton(TForm* parent) : TControl(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+
+void TButton::Click() {
+    // As the system's button does it, press and release included.
+    SendMessageW(handle_, BM_CLICK, 0, 0);
+}
+
+void TButton::Notified(WORD code) {
+    if (code == BN_CLICKED) DispatchClick(OnClick, this);
+}
+
+bool TButton::KeyDown(const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    switch (message.wParam) {
+        case VK_RETURN:
+            if (!ModifierHeld()) Click();
+            return true;
+        case VK_SPACE:
+            // The system's button would press on Space whatever is held:
+            // with a modifier the key never reaches it.
+            return ModifierHeld();
+        default:
+            return false;
+    }
+}
+
+// ---- TCheckBox ------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TForm* parent) : TControl(parent, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0) {}
+
+bool TCheckBox::Checked() const {
+    return SendMessageW(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::Notified(WORD code) {
+    // The system's check box has toggled its state before it notifies.
+    if (code == BN_CLICKED) DispatchClick(OnClick, this);
+}
+
+// ---- TComboBox ------------------------------------------------------------------
+
+TComboBox::TComboBox(TForm* parent)
+    : TControl(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 100) {
+    SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+    // The field's own height, borders included; the window's height also
+    // holds the dropped list.
+    const int fieldBorders = 6;
+    if (height > fieldBorders) SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - fieldBorders);
+    const int row = itemHeight_ > 0 ? itemHeight_ : static_cast<int>(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
+    MoveWindow(handle_, left, top, width, height + kDropDownRows * row + 2, TRUE);
+}
+
+void TComboBox::AddItem(std::string_view text) {
+    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+}
+
+int TComboBox::ItemIndex() const {
+    const LRESULT selected = SendMessageW(handle_, CB_GETCURSEL, 0, 0);
+    if (selected < 0) return -1;
+    const LRESULT length = SendMessageW(handle_, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length < 0) return -1;
+    std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(handle_, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(item.data()));
+    item.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    // The system's list follows typing by prefix; an item counts only while
+    // the field shows its text.
+    return WindowText(handle_) == item ? static_cast<int>(selected) : -1;
+}
+
+void TComboBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    SendMessageW(handle_, CB_SETITEMHEIGHT, 0, height);
+}
+
+// ---- TEdit, TLabel ----------------------------------------------------------------
+
+TEdit::TEdit(TForm* parent) : TControl(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
+    SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);  // 0: as much as the system allows
+}
+
+std::string TEdit::Text() const {
+    return ToUtf8(WindowText(handle_));
+}
+
+TLabel::TLabel(TForm* parent) : TControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    MoveWindow(handle_, left, top, width, height, TRUE);
+    FitWidth();
+}
+
+void TLabel::SetCaption(std::string_view text) {
+    SetText(text);
+    FitWidth();
+}
+
+void TLabel::FontChanged() {
+    FitWidth();
+}
+
+void TLabel::FitWidth() {
+    const std::wstring text = WindowText(handle_);
+    HDC context = GetDC(handle_);
+    if (!context) return;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(context, font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(handle_, context);
+    RECT bounds{};
+    GetWindowRect(handle_, &bounds);
+    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&bounds), 2);
+    MoveWindow(handle_, bounds.left, bounds.top, extent.cx, bounds.bottom - bounds.top, TRUE);
+}

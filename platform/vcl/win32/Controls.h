@@ -1,0 +1,179 @@
+// The window and the control kinds of the program, over the system's own
+// windows and controls (user32), with the keyboard and click behaviour that
+// the program's users expect of them.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "WideText.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm;
+
+// A window of the system that this object owns and destroys with itself.
+class TWinControl : public TObject {
+public:
+    ~TWinControl() override;
+    HWND Handle() const noexcept { return handle_; }
+    // Left, top, width and height: a form's outer rectangle on the screen,
+    // a control's rectangle in its form's client area.
+    virtual void SetBounds(int left, int top, int width, int height);
+
+protected:
+    HWND handle_ = nullptr;
+};
+
+// A control on a form: one of the system's control classes, created as the
+// form's child, in the form's font. The form owns it.
+class TControl : public TWinControl {
+public:
+    TForm* Parent() const noexcept { return parent_; }
+
+protected:
+    TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD extendedStyle, int height = 0);
+    void SetText(std::string_view text);
+
+    // A notification (WM_COMMAND) that the control sent its form.
+    virtual void Notified(WORD) {}
+    // A key that reaches the control while it has the focus; true when it is
+    // handled and goes no further.
+    virtual bool KeyDown(const MSG&) { return false; }
+    virtual void FontChanged() {}
+
+private:
+    friend class TForm;
+    TForm* parent_;
+};
+
+// A top-level window with the system's frame: caption, system menu, minimise
+// and maximise buttons, a sizeable border, filled with clBtnFace. When it is
+// the application's main form, closing it ends the program, whatever other
+// windows are open: the application object sets what its closing does.
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetCaption(std::string_view text);
+    // The font of the window and of its controls, present and to come.
+    void SetFont(const TFont& font);
+    HFONT Font() const noexcept { return font_; }
+    // Tab and Shift+Tab go through these controls in this order.
+    void SetTabOrder(std::initializer_list<TWinControl*> controls);
+    // Gives the focus to the first control in tab order.
+    void FocusFirstControl();
+    // Shows the window in the given state (SW_SHOWNORMAL, SW_SHOWMAXIMIZED,
+    // SW_SHOWMINNOACTIVE, ...). When it first becomes active, the focus goes
+    // to the first control in tab order.
+    void Show(int showCommand = SW_SHOWNORMAL);
+    bool Visible() const noexcept;
+    // Hides the window and runs what its closing does.
+    void Close();
+    // Runs when the window is closed (by the user or by Close).
+    void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
+
+    // The keyboard rules of the window's controls, for a key message taken
+    // from the queue: Tab and Shift+Tab in tab order, and what the focused
+    // control does with its keys. True when the message is used up.
+    bool PreTranslateKey(const MSG& message);
+
+    // The form that owns a window (a form or one of its controls), if any.
+    static TForm* Of(HWND window) noexcept;
+    // The window that owns every form created from now on (the application's).
+    static void SetOwnerWindow(HWND owner) noexcept;
+
+private:
+    friend class TControl;
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
+    void Adopt(TControl* control);
+    // The control in tab order that holds the focus (the window itself or a part of it).
+    int TabIndexOf(HWND focused) const;
+    TControl* ControlOf(HWND window) const;
+
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<TWinControl*> tabOrder_;
+    HFONT font_ = nullptr;
+    HWND savedFocus_ = nullptr;
+    bool activatedOnce_ = false;
+    std::function<void()> closed_;
+};
+
+// A push button: clicks on a mouse click, and, while it has the focus, on Space
+// or Enter/Return with no Shift, Ctrl or Alt held. Never a default button.
+class TButton : public TControl {
+public:
+    explicit TButton(TForm* parent);
+    void SetCaption(std::string_view text) { SetText(text); }
+    // Clicks the button as the user does.
+    void Click();
+
+    TNotifyEvent OnClick;
+
+protected:
+    void Notified(WORD code) override;
+    bool KeyDown(const MSG& message) override;
+};
+
+// A two-state check box, box to the left of its caption. Its click is raised
+// after the state has changed, from the mouse (box or caption) and from Space.
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TForm* parent);
+    void SetCaption(std::string_view text) { SetText(text); }
+    bool Checked() const;
+
+    TNotifyEvent OnClick;
+
+protected:
+    void Notified(WORD code) override;
+};
+
+// An editable drop-down list. Typed text never adds an item. ItemIndex is the
+// selected item's index while the field shows that item's text; once the user
+// types anything else it reads -1. -1 also when nothing is selected.
+class TComboBox : public TControl {
+public:
+    explicit TComboBox(TForm* parent);
+    // The height is that of the closed field; the list drops below it.
+    void SetBounds(int left, int top, int width, int height) override;
+    void AddItem(std::string_view text);
+    int ItemIndex() const;
+    // The height of each row of the drop-down list, in pixels.
+    void SetItemHeight(int height);
+    int ItemHeight() const noexcept { return itemHeight_; }
+
+private:
+    int itemHeight_ = 0;
+};
+
+// A single-line edit box with no length limit.
+class TEdit : public TControl {
+public:
+    explicit TEdit(TForm* parent);
+    // The text as typed, in UTF-8.
+    std::string Text() const;
+};
+
+// A static text that never takes the focus. Like the platform's labels it
+// sizes its width to its text (AutoSize), so that the text shows whole in
+// whatever font the system has; the left and top stay where they are placed.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TForm* parent);
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetCaption(std::string_view text);
+
+protected:
+    void FontChanged() override;
+
+private:
+    void FitWidth();
+};

@@ -1,0 +1,159 @@
+#include "TApplication.h"
+
+#include "Controls.h"
+
+#include <vector>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"TApplication";
+
+// The start-up request to show the main window so, from whoever started the
+// process; the normal state for every other request.
+int StartupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
+    }
+    return SW_SHOWNORMAL;
+}
+
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) {
+    if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::wstring ApplicationTitleFromPath(std::wstring_view path) {
+    if (const auto slash = path.rfind(L'\\'); slash != std::wstring_view::npos) path.remove_prefix(slash + 1);
+    if (const auto dot = path.find(L'.'); dot != std::wstring_view::npos) path = path.substr(0, dot);
+    std::wstring title(path);
+    if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+    return title;
+}
+
+std::wstring ExecutablePath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);  // cut short: again with more room
+    }
+}
+
+TApplication::TApplication(int&, char**) {
+    Application = this;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    icon_ = LoadIconW(instance, L"MAINICON");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TApplication::WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon_ ? icon_ : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.lpszClassName = kApplicationClass;
+    RegisterClassExW(&windowClass);
+    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath()));
+    // No size: never seen itself, it stands for the program on the taskbar.
+    window_ = CreateWindowExW(0, kApplicationClass, ToWide(title_).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                              nullptr, instance, nullptr);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    TForm::SetOwnerWindow(window_);
+    SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
+}
+
+TApplication::~TApplication() {
+    TForm::SetOwnerWindow(nullptr);
+    if (window_) DestroyWindow(window_);
+    if (Application == this) {
+        Application = nullptr;
+        SetClickDispatcher({});
+    }
+}
+
+void TApplication::SetTitle(std::string title) {
+    title_ = std::move(title);
+    SetWindowTextW(window_, ToWide(title_).c_str());
+}
+
+void TApplication::CreateForm(TForm* form) {
+    if (mainForm_ || !form) return;
+    mainForm_ = form;
+    form->SetClosedHandler([this] {
+        if (Application == this) Terminate();
+    });
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show(StartupShowCommand());
+    if (terminated_) return;
+    running_ = true;
+    MSG message{};
+    while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TForm* form = TForm::Of(message.hwnd);
+        if (form && form->PreTranslateKey(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    running_ = false;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (running_) PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const std::string& message) {
+    const HWND focused = GetFocus();
+    const HWND active = GetActiveWindow();
+    // Modal over every window of the program, not only over the box's owner.
+    std::vector<HWND> disabled;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+    for (HWND window : disabled) EnableWindow(window, FALSE);
+    MessageBoxW(window_, ToWide(ErrorBoxText(message)).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONERROR);
+    for (HWND window : disabled) {
+        if (IsWindow(window)) EnableWindow(window, TRUE);
+    }
+    if (active && IsWindow(active)) SetActiveWindow(active);
+    if (focused && IsWindow(focused)) SetFocus(focused);
+}
+
+void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
+    exceptionMessage_ = std::move(messageOf);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
+    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) { ShowException(message); });
+}
+
+LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The user logs off or the system shuts down: the loop ends and the
+            // program exits in order.
+            if (wParam && Application) Application->Terminate();
+            return 0;
+        case WM_CLOSE:
+            // Close on the taskbar entry closes the main form.
+            if (Application && Application->mainForm_) Application->mainForm_->Close();
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

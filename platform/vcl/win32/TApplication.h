@@ -1,0 +1,86 @@
+// The application object: the title, the icon, its hidden window, the event
+// loop, the error box, and the dispatch in which every click handler runs.
+#pragma once
+
+#include "Classes.h"
+#include "ClickDispatch.h"
+#include "ErrorBoxText.h"
+#include "WideText.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TForm;
+
+// The title a program of that executable path carries: the file name after
+// the last "\", cut at its first ".", every character after the first
+// lower-cased (CharLowerBuffW). The path is UTF-16 as the system reports it.
+std::wstring ApplicationTitleFromPath(std::wstring_view path);
+// The full path of the running executable (GetModuleFileNameW, no length limit).
+std::wstring ExecutablePath();
+// A GUI program always has the desktop to open its windows on.
+inline bool DisplayAvailable() {
+    return true;
+}
+
+class TApplication {
+public:
+    // Takes the title from the running executable and the icon "MAINICON"
+    // from its resources, and creates the hidden window that carries the
+    // title and the taskbar entry. The command line is not read.
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // UTF-8.
+    const std::string& Title() const noexcept { return title_; }
+    void SetTitle(std::string title);
+    HICON Icon() const noexcept { return icon_; }
+    // The hidden window: it owns every form and every error box.
+    HWND Handle() const noexcept { return window_; }
+
+    // The first form registered becomes the main form: closing it ends the loop.
+    void CreateForm(TForm* form);
+    TForm* MainForm() const noexcept { return mainForm_; }
+
+    // Shows the main form (maximised or minimised when the process was
+    // started with that request, normal otherwise) and runs the event loop
+    // until Terminate, or until the session ends.
+    void Run();
+    // Ends the event loop (at once when it runs, or as soon as Run starts).
+    void Terminate();
+    bool Terminated() const noexcept { return terminated_; }
+
+    // A GUI program of this system gets no termination signals: log-off and
+    // shutdown arrive as messages, which always end the loop. Nothing to do.
+    void HandleTerminationSignals() {}
+
+    // The error box: the message by the "." rule, the title as caption, one
+    // OK button, the error icon, owned by the hidden window and modal over
+    // every window of the program; the focus goes back where it was.
+    void ShowException(const std::string& message);
+
+    // How the failure being handled reads as a message (see ClickDispatch.h);
+    // StandardExceptionMessage until one is set.
+    void SetExceptionMessage(TExceptionMessage messageOf);
+
+    // Runs a click handler so that no failure leaves it: a failure is shown
+    // in the error box and the loop goes on.
+    void Dispatch(const std::function<void()>& handler) noexcept;
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::string title_;
+    HICON icon_ = nullptr;
+    HWND window_ = nullptr;
+    TForm* mainForm_ = nullptr;
+    TExceptionMessage exceptionMessage_;
+    bool terminated_ = false;
+    bool running_ = false;
+};
+
+// The one application object, while it exists.
+extern TApplication* Application;

@@ -1,0 +1,86 @@
+// Drives a running slideremote.exe from outside, as the user and the system
+// do: its windows found by class and title, keys through SendInput, clicks
+// posted to the controls, the error box read through its dialog items.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The form's controls in their order of stacking, which is the layout's.
+enum Index {
+    Label1,
+    Label2,
+    Label3,
+    Label4,
+    Button1,
+    CheckBox1,
+    Button2,
+    Button3,
+    Button4,
+    ComboBox1,
+    ComboBox2,
+    Button5,
+    Button6,
+    Edit1
+};
+
+// A text for a test's message: ASCII as it is, every other character as \uXXXX.
+std::string Printable(const std::wstring& text);
+
+// Polls until the condition holds or the time is up; says whether it held.
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 10000);
+
+std::wstring TextOf(HWND window);
+std::wstring ClassOf(HWND window);
+// A window's rectangle in its parent's client area (on the screen for a top-level window).
+RECT BoundsOf(HWND window);
+
+// One run of the program.
+class Program {
+public:
+    // Starts the executable with that start-up request to show its window,
+    // and waits for its windows to exist.
+    explicit Program(const std::wstring& executable, WORD showCommand = SW_SHOWNORMAL);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const noexcept { return form_ && application_; }
+    HWND Form() const noexcept { return form_; }
+    // The application object's hidden window.
+    HWND Application() const noexcept { return application_; }
+    // The form's own controls (not their parts), in their order of stacking.
+    std::vector<HWND> Controls() const;
+    // The control that has the focus; a colour list for its field.
+    HWND Focused() const;
+
+    // The error box shown over the program, if one is.
+    HWND ErrorBox() const;
+    // Waits for the program to end; its exit code, or nothing when it did not end.
+    std::optional<DWORD> WaitForExit(DWORD milliseconds = 15000);
+    bool Running() const;
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+    HWND application_ = nullptr;
+};
+
+// Presses and releases a key, with the modifiers held around it.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {}, bool extended = false);
+// Presses the left mouse button at one point of a window (client
+// coordinates) and releases it at another (the same when not given).
+void MouseClick(HWND window, POINT press, std::optional<POINT> release = {});
+// Lets the program take what was sent to it.
+void Settle();

@@ -1,0 +1,230 @@
+// A whole session of slideremote.exe against slideremote-host.exe, the
+// built-in host as a COM server: every command clicked in the window, and
+// what it did read back from the host as a second client of the same server.
+#include "ColorChoices.h"
+#include "Driver.h"
+#include "HostCommands.h"
+#include "HostWindow.h"
+#include "LateBoundCall.h"
+#include "OleErrors.h"
+#include "TextConversion.h"
+#include "Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::wstring kProgram = SLIDEREMOTE_EXE;
+const std::wstring kHost = SLIDEREMOTE_HOST_EXE;
+
+// Runs the host with one switch and gives its exit code.
+std::optional<DWORD> RunHost(const wchar_t* option) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + kHost + L"\" " + option;
+    if (!CreateProcessW(kHost.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return {};
+    }
+    std::optional<DWORD> code;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        code = exitCode;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    const OleString text = ToOleString(utf8);
+    return std::wstring(text.begin(), text.end());
+}
+
+// The window's error box text for a failure's message: the message and the "." rule.
+std::wstring Shown(const std::string& message) {
+    std::wstring text = Wide(message);
+    if (!text.empty() && text.back() > L'.') text += L'.';
+    return text;
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    if (IsWindowVisible(window) && ClassOf(window) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The built-in host's window, while it is shown.
+HWND HostWindow() {
+    WindowSearch search{L"PresentationHostWindow"};
+    EnumWindows(&FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the host's window shows of one slide's thumbnail: the colour of its
+// background (a corner away from any text), and whether any pixel of its
+// body text has the given colour.
+struct Thumbnail {
+    COLORREF background;
+    bool textInColour;
+};
+
+Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour) {
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT thumb = pphost::window::ThumbnailRect(slide - 1, client.right);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
+    HDC screen = GetDC(nullptr);
+    Thumbnail seen{GetPixel(screen, thumb.right - 8, thumb.bottom - 8), false};
+    // The body's first line: 16 pixels in, 62 down, one line of the text font high.
+    for (int y = thumb.top + 62; y < thumb.top + 78 && !seen.textInColour; ++y) {
+        for (int x = thumb.left + 16; x < thumb.left + 140; ++x) {
+            if (GetPixel(screen, x, y) == textColour) {
+                seen.textInColour = true;
+                break;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return seen;
+}
+
+class SessionFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        comOpened_ = SUCCEEDED(CoInitialize(nullptr));
+        ASSERT_EQ(RunHost(L"/RegServer"), std::optional<DWORD>(0));
+    }
+    void TearDown() override {
+        client_.Clear();
+        EXPECT_EQ(RunHost(L"/UnregServer"), std::optional<DWORD>(0));
+        if (comOpened_) CoUninitialize();
+    }
+
+    // Clicks a control as the user does and waits until its command has run.
+    static void Click(const Program& program, Index control) {
+        PostMessageW(program.Controls().at(control), BM_CLICK, 0, 0);
+        // A message sent after the posted click is answered once the click has been taken.
+        SendMessageTimeoutW(program.Form(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+        Settle();
+    }
+    static void Select(const Program& program, Index list, int item) {
+        HWND combo = program.Controls().at(list);
+        SendMessageW(combo, CB_SETCURSEL, item, 0);
+        SendMessageW(program.Form(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+    }
+    // Closes the error box that is shown, giving its text; empty when none shows.
+    static std::wstring BoxText(const Program& program) {
+        HWND box = nullptr;
+        if (!WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }, 5000)) return {};
+        wchar_t text[1024] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        WaitFor([&] { return program.ErrorBox() == nullptr; });
+        return text;
+    }
+    static bool NoBox(const Program& program) {
+        return !WaitFor([&] { return program.ErrorBox() != nullptr; }, 300);
+    }
+
+    // The running host, as a second client sees it: one server serves every client.
+    const Variant& Host() {
+        if (client_.IsEmpty()) StartHost(client_);
+        return client_;
+    }
+    int Count(const Variant& collection) { return Get(collection, "Count").Get().lVal; }
+    int SlideCount() { return Count(Get(Get(Host(), "ActivePresentation"), "Slides")); }
+    int SchemeColour(int slide, int entry) {
+        const Variant slides = Get(Get(Host(), "ActivePresentation"), "Slides");
+        const Variant colours = CallFor(Get(CallFor(slides, "Item", {slide}), "ColorScheme"), "Colors", {entry});
+        return Get(colours, "RGB").Get().lVal;
+    }
+
+    Variant client_;
+    bool comOpened_ = false;
+};
+
+TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
+    Program program(kProgram);
+    ASSERT_TRUE(program.Started());
+
+    Click(program, Button1);
+    EXPECT_TRUE(NoBox(program)) << Printable(BoxText(program));
+    Click(program, CheckBox1);
+    EXPECT_TRUE(NoBox(program));
+    EXPECT_EQ(Get(Host(), "Visible").Get().boolVal, VARIANT_TRUE);
+
+    Click(program, Button3);
+    EXPECT_TRUE(NoBox(program));
+    EXPECT_EQ(Count(Get(Host(), "Presentations")), 1);
+    for (int slides = 1; slides <= 3; ++slides) {
+        Click(program, Button5);
+        EXPECT_TRUE(NoBox(program));
+        EXPECT_EQ(SlideCount(), slides);
+    }
+
+    // Slides 1 and 3: red background, white text; slide 2 keeps its colours.
+    const int untouchedBackground = SchemeColour(2, 1);
+    const int untouchedText = SchemeColour(2, 2);
+    Select(program, ComboBox1, 0);
+    Select(program, ComboBox2, 4);
+    SendMessageW(program.Controls().at(Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1,3"));
+    Click(program, Button6);
+    EXPECT_TRUE(NoBox(program));
+    for (int slide : {1, 3}) {
+        EXPECT_EQ(SchemeColour(slide, 1), ColorChoices[0]) << "slide " << slide;
+        EXPECT_EQ(SchemeColour(slide, 2), ColorChoices[4]) << "slide " << slide;
+    }
+    EXPECT_EQ(SchemeColour(2, 1), untouchedBackground);
+    EXPECT_EQ(SchemeColour(2, 2), untouchedText);
+
+    // The host's window, shown since CheckBox1, draws the slides in those colours.
+    HWND hostWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = HostWindow()) != nullptr; }));
+    SetWindowPos(hostWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    for (int slide : {1, 2, 3}) {
+        const bool changed = slide != 2;
+        const COLORREF background = changed ? ColorChoices[0] : untouchedBackground;
+        const COLORREF text = changed ? ColorChoices[4] : untouchedText;
+        EXPECT_TRUE(WaitFor([&] { return ThumbnailOf(hostWindow, slide, text).background == background; }, 3000))
+            << "slide " << slide << " background " << std::hex << ThumbnailOf(hostWindow, slide, text).background;
+        EXPECT_TRUE(ThumbnailOf(hostWindow, slide, text).textInColour) << "slide " << slide;
+    }
+
+    // A number past the last slide: the host's refusal, in its own words.
+    SendMessageW(program.Controls().at(Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1,99"));
+    Click(program, Button6);
+    EXPECT_EQ(BoxText(program), L"Slides.Range : The slide number 99 is out of range; valid numbers are 1 to 3.");
+
+    // Quit: the host ends, and the program's reference leads nowhere.
+    client_.Clear();
+    Click(program, Button4);
+    EXPECT_TRUE(NoBox(program));
+    Click(program, Button3);
+    const std::wstring afterQuit = BoxText(program);
+    EXPECT_EQ(afterQuit, Shown(OleSysMessage(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)))) << Printable(afterQuit);
+
+    // A new start gets a new host, with nothing open.
+    Click(program, Button1);
+    EXPECT_TRUE(NoBox(program));
+    EXPECT_EQ(Count(Get(Host(), "Presentations")), 0);
+    client_.Clear();
+
+    PostMessageW(program.Form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+}  // namespace

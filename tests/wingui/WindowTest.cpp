@@ -1,0 +1,563 @@
+// slideremote.exe under the system's window manager, driven from outside:
+// the layout of its window, its keyboard, the error box, the title and the
+// exit. Each case runs under the code page that the test's locale gives.
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::wstring kProgram = SLIDEREMOTE_EXE;
+
+// The controls in the order of the layout, which is their order of stacking.
+struct ControlRow {
+    const char* name;
+    const wchar_t* className;
+    RECT bounds;  // left, top, right, bottom; a label's right is its text's end
+    const wchar_t* text;
+};
+
+const ControlRow kLayout[] = {
+    {"Label1", L"Static", {224, 16, 247, 29}, L"Фон"},
+    {"Label2", L"Static", {224, 80, 254, 93}, L"Текст"},
+    {"Label3", L"Static", {208, 152, 373, 165}, L"Номера слайдов для изменения"},
+    {"Label4", L"Static", {208, 168, 365, 181}, L" (через запятую, не больше 10)"},
+    {"Button1", L"Button", {32, 32, 163, 57}, L"Создать окно"},
+    {"CheckBox1", L"Button", {64, 72, 193, 89}, L"Отобразить окно"},
+    {"Button2", L"Button", {32, 112, 163, 137}, L"Закрыть презентацию"},
+    {"Button3", L"Button", {32, 144, 163, 169}, L"Добавить презентацию"},
+    {"Button4", L"Button", {320, 240, 411, 265}, L"Закрыть окно"},
+    {"ComboBox1", L"ComboBox", {208, 40, 353, 61}, L""},
+    {"ComboBox2", L"ComboBox", {208, 96, 353, 117}, L""},
+    {"Button5", L"Button", {32, 184, 161, 209}, L"Добавить слайд"},
+    {"Button6", L"Button", {32, 224, 161, 249}, L"Изменить слайды"},
+    {"Edit1", L"Edit", {208, 189, 385, 210}, L""},
+};
+enum Index {
+    Label1,
+    Label2,
+    Label3,
+    Label4,
+    Button1,
+    CheckBox1,
+    Button2,
+    Button3,
+    Button4,
+    ComboBox1,
+    ComboBox2,
+    Button5,
+    Button6,
+    Edit1
+};
+constexpr Index kTabOrder[] = {Button1,   CheckBox1, Button2, Button3, Button4,
+                               ComboBox1, ComboBox2, Button5, Button6, Edit1};
+const wchar_t* const kColours[] = {L"Красный", L"Зелёный", L"Синий", L"Чёрный", L"Белый"};
+
+HFONT WindowFont(const wchar_t* face) {
+    return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// The width of a text in the window's font, measured here: "MS Sans Serif"
+// in its Cyrillic face, or where the system has none, its successors.
+int TextWidth(const std::wstring& text) {
+    HDC context = GetDC(nullptr);
+    int width = 0;
+    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma"}) {
+        HFONT font = WindowFont(face);
+        HGDIOBJ previous = SelectObject(context, font);
+        wchar_t got[LF_FACESIZE] = {};
+        GetTextFaceW(context, LF_FACESIZE, got);
+        SIZE extent{};
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(context, previous);
+        DeleteObject(font);
+        width = extent.cx;
+        if (std::wstring(got) == face) break;
+    }
+    ReleaseDC(nullptr, context);
+    return width;
+}
+
+// The colour of a pixel on the screen.
+COLORREF ScreenPixel(POINT point) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// Whether a window shows exactly that icon: its pixels against the icon drawn
+// here on the window's own background.
+bool ShowsIcon(HWND window, HICON icon) {
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    const int width = 32, height = 32;
+    HDC screen = GetDC(nullptr);
+    HDC shown = CreateCompatibleDC(screen);
+    HDC drawn = CreateCompatibleDC(screen);
+    HBITMAP shownBitmap = CreateCompatibleBitmap(screen, width, height);
+    HBITMAP drawnBitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldShown = SelectObject(shown, shownBitmap);
+    HGDIOBJ oldDrawn = SelectObject(drawn, drawnBitmap);
+    BitBlt(shown, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    HBRUSH background = CreateSolidBrush(GetPixel(shown, 0, 0));
+    const RECT area{0, 0, width, height};
+    FillRect(drawn, &area, background);
+    DrawIconEx(drawn, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+    int differences = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) differences += GetPixel(shown, x, y) != GetPixel(drawn, x, y);
+    }
+    SelectObject(shown, oldShown);
+    SelectObject(drawn, oldDrawn);
+    DeleteObject(background);
+    DeleteObject(shownBitmap);
+    DeleteObject(drawnBitmap);
+    DeleteDC(shown);
+    DeleteDC(drawn);
+    ReleaseDC(nullptr, screen);
+    return differences == 0;
+}
+
+// What an error box showed, read while it was open.
+struct SeenBox {
+    std::wstring caption;
+    std::wstring text;
+    int buttons = 0;
+    bool okButton = false;
+    bool errorIcon = false;
+    HWND owner = nullptr;
+    bool formDisabled = false;
+};
+
+class WindowFixture : public testing::Test {
+protected:
+    WindowFixture() : program(kProgram) {}
+
+    HWND Control(Index index) const { return controls.at(index); }
+
+    void SetUp() override {
+        ASSERT_TRUE(program.Started()) << "slideremote.exe did not show its window";
+        controls = program.Controls();
+        ASSERT_EQ(controls.size(), std::size(kLayout));
+        ASSERT_TRUE(WaitFor([this] { return program.Focused() == Control(Button1); }))
+            << "the focus did not go to Button1";
+    }
+
+    // Moves the focus to a control with Tab, as the user does.
+    void FocusWithTab(Index index) {
+        for (int i = 0; i < 12 && program.Focused() != Control(index); ++i) {
+            PressKey(VK_TAB);
+            WaitFor([&] { return program.Focused() != nullptr; }, 500);
+            Sleep(30);
+        }
+        ASSERT_EQ(program.Focused(), Control(index)) << kLayout[index].name;
+    }
+
+    // Waits for an error box, records it and closes it with its OK button.
+    std::optional<SeenBox> CloseErrorBox(DWORD milliseconds = 10000) {
+        HWND box = nullptr;
+        if (!WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }, milliseconds)) return {};
+        SeenBox seen;
+        seen.caption = TextOf(box);
+        wchar_t text[1024] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 1024);
+        seen.text = text;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassOf(child) == L"Button" && IsWindowVisible(child)) ++seen.buttons;
+            if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                // Read once the box has painted itself.
+                const HICON error = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_HAND));
+                seen.errorIcon = WaitFor([&] { return ShowsIcon(child, error); }, 3000);
+            }
+        }
+        HWND ok = GetDlgItem(box, IDOK);
+        seen.okButton = ok && ClassOf(ok) == L"Button";
+        seen.owner = GetWindow(box, GW_OWNER);
+        seen.formDisabled = !IsWindowEnabled(program.Form());
+        PostMessageW(ok, BM_CLICK, 0, 0);
+        WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+        return seen;
+    }
+
+    // No error box comes up within a while.
+    bool NoErrorBox() {
+        Settle();
+        return !WaitFor([&] { return program.ErrorBox() != nullptr; }, 300);
+    }
+
+    Program program;
+    std::vector<HWND> controls;
+};
+
+TEST(CodePage, IsTheOneTheLocaleGives) {
+    const char* expected = std::getenv("SLIDEREMOTE_EXPECTED_ACP");
+    ASSERT_NE(expected, nullptr) << "SLIDEREMOTE_EXPECTED_ACP names the code page of this run";
+    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+}
+
+TEST_F(WindowFixture, FormHasItsCaptionPlaceSizeAndColour) {
+    EXPECT_EQ(TextOf(program.Form()), L"Form1");
+    EXPECT_EQ(ClassOf(program.Form()), L"TForm");
+    const RECT outer = BoundsOf(program.Form());
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 114);
+    EXPECT_EQ(outer.right - outer.left, 424);
+    EXPECT_EQ(outer.bottom - outer.top, 310);
+    const LONG style = GetWindowLongW(program.Form(), GWL_STYLE);
+    for (LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME}) {
+        EXPECT_TRUE(style & part) << std::hex << part;
+    }
+    // Filled with clBtnFace where no control is.
+    POINT empty{8, 8};
+    ClientToScreen(program.Form(), &empty);
+    EXPECT_EQ(ScreenPixel(empty), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetMenu(program.Form()), nullptr);
+    // Owned by the application's window, which carries the program on the taskbar.
+    EXPECT_EQ(GetWindow(program.Form(), GW_OWNER), program.Application());
+}
+
+TEST_F(WindowFixture, ControlsFollowTheLayout) {
+    for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+        const ControlRow& row = kLayout[i];
+        HWND control = controls[i];
+        EXPECT_EQ(ClassOf(control), row.className) << row.name;
+        EXPECT_EQ(TextOf(control), row.text) << row.name;
+        const RECT bounds = BoundsOf(control);
+        EXPECT_EQ(bounds.left, row.bounds.left) << row.name;
+        EXPECT_EQ(bounds.top, row.bounds.top) << row.name;
+        EXPECT_EQ(bounds.bottom, row.bounds.bottom) << row.name;
+        if (row.className == std::wstring(L"Static")) {
+            // A label is as wide as its text in the window's font, and shows it whole.
+            EXPECT_EQ(bounds.right - bounds.left, TextWidth(row.text)) << row.name;
+            EXPECT_LE(bounds.right, 416) << row.name;
+            EXPECT_FALSE(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) << row.name;
+        } else {
+            EXPECT_EQ(bounds.right, row.bounds.right) << row.name;
+            EXPECT_TRUE(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) << row.name;
+        }
+    }
+}
+
+TEST_F(WindowFixture, ButtonsAndTheCheckBoxAreOfTheirKinds) {
+    for (Index button : {Button1, Button2, Button3, Button4, Button5, Button6}) {
+        // A plain push button: never a default button.
+        EXPECT_EQ(GetWindowLongW(Control(button), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << kLayout[button].name;
+        // Every caption fits its button.
+        const RECT bounds = BoundsOf(Control(button));
+        EXPECT_LE(TextWidth(kLayout[button].text), bounds.right - bounds.left - 4) << kLayout[button].name;
+    }
+    EXPECT_EQ(GetWindowLongW(Control(CheckBox1), GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_FALSE(GetWindowLongW(Control(CheckBox1), GWL_STYLE) & BS_LEFTTEXT);
+    EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(WindowFixture, ColourListsHoldTheFiveColoursWithNothingSelected) {
+    for (Index list : {ComboBox1, ComboBox2}) {
+        HWND combo = Control(list);
+        EXPECT_EQ(GetWindowLongW(combo, GWL_STYLE) & 3, CBS_DROPDOWN) << kLayout[list].name;
+        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 5) << kLayout[list].name;
+        for (int i = 0; i < 5; ++i) {
+            wchar_t item[64] = {};
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            EXPECT_EQ(std::wstring(item), kColours[i]) << kLayout[list].name << " item " << i;
+        }
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << kLayout[list].name;
+        EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 13) << kLayout[list].name;
+    }
+    EXPECT_GE(static_cast<unsigned long>(SendMessageW(Control(Edit1), EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEul);
+}
+
+TEST_F(WindowFixture, TabAndShiftTabFollowTheTabOrder) {
+    for (std::size_t i = 1; i <= std::size(kTabOrder); ++i) {
+        const Index expected = kTabOrder[i % std::size(kTabOrder)];
+        PressKey(VK_TAB);
+        EXPECT_TRUE(WaitFor([&] { return program.Focused() == Control(expected); }, 3000)) << kLayout[expected].name;
+    }
+    for (std::size_t i = std::size(kTabOrder); i-- > 0;) {
+        const Index expected = kTabOrder[i];
+        PressKey(VK_TAB, {VK_SHIFT});
+        EXPECT_TRUE(WaitFor([&] { return program.Focused() == Control(expected); }, 3000)) << kLayout[expected].name;
+    }
+}
+
+// Before any start every command fails: its error box shows that a click happened.
+TEST_F(WindowFixture, KeysClickOnlyTheFocusedButtonWithNoModifierHeld) {
+    struct Case {
+        const char* name;
+        Index focus;
+        WORD key;
+        std::initializer_list<WORD> modifiers;
+        bool extended;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"Return on Button4", Button4, VK_RETURN, {}, false, true},
+        {"Enter on the keypad on Button3", Button3, VK_RETURN, {}, true, true},
+        {"Space on Button5", Button5, VK_SPACE, {}, false, true},
+        {"Shift+Return on Button4", Button4, VK_RETURN, {VK_SHIFT}, false, false},
+        {"Ctrl+Return on Button4", Button4, VK_RETURN, {VK_CONTROL}, false, false},
+        {"Alt+Return on Button4", Button4, VK_RETURN, {VK_MENU}, false, false},
+        {"Shift+Space on Button5", Button5, VK_SPACE, {VK_SHIFT}, false, false},
+        {"Ctrl+Space on Button5", Button5, VK_SPACE, {VK_CONTROL}, false, false},
+        {"Escape on Button4", Button4, VK_ESCAPE, {}, false, false},
+        {"Return in Edit1", Edit1, VK_RETURN, {}, false, false},
+        {"Escape in Edit1", Edit1, VK_ESCAPE, {}, false, false},
+        {"Return in ComboBox1", ComboBox1, VK_RETURN, {}, false, false},
+        {"Return in ComboBox2", ComboBox2, VK_RETURN, {}, false, false},
+        {"Return on CheckBox1", CheckBox1, VK_RETURN, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        FocusWithTab(c.focus);
+        PressKey(c.key, c.modifiers, c.extended);
+        if (c.clicks) {
+            const auto box = CloseErrorBox();
+            ASSERT_TRUE(box) << c.name;
+            EXPECT_EQ(box->text, L"Invalid variant operation.") << c.name;
+        } else {
+            EXPECT_TRUE(NoErrorBox()) << c.name;
+            if (program.ErrorBox()) CloseErrorBox();
+        }
+        EXPECT_TRUE(IsWindowVisible(program.Form())) << c.name;
+    }
+    EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(WindowFixture, EveryCommandBeforeAStartShowsItsFailure) {
+    struct Case {
+        Index control;
+        const wchar_t* text;
+    };
+    // No presentation program is registered in this system: the class string is unknown.
+    const Case cases[] = {
+        {Button1, L"OLE error 800401F3."},        {Button2, L"Invalid variant operation."},
+        {Button3, L"Invalid variant operation."}, {Button4, L"Invalid variant operation."},
+        {Button5, L"Invalid variant operation."}, {CheckBox1, L"Invalid variant operation."},
+    };
+    for (const Case& c : cases) {
+        FocusWithTab(c.control);
+        PostMessageW(Control(c.control), BM_CLICK, 0, 0);
+        const auto box = CloseErrorBox();
+        ASSERT_TRUE(box) << kLayout[c.control].name;
+        EXPECT_EQ(box->text, c.text) << kLayout[c.control].name << ": " << Printable(box->text);
+        EXPECT_EQ(box->caption, L"slideremote") << kLayout[c.control].name;
+        EXPECT_EQ(box->buttons, 1) << kLayout[c.control].name;
+        EXPECT_TRUE(box->okButton) << kLayout[c.control].name;
+        EXPECT_TRUE(box->errorIcon) << kLayout[c.control].name;
+        EXPECT_EQ(box->owner, program.Application()) << kLayout[c.control].name;
+        EXPECT_TRUE(box->formDisabled) << kLayout[c.control].name;
+        // Dismissed, the box gives the window back with the focus where it was.
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(program.Form()) != FALSE; })) << kLayout[c.control].name;
+        EXPECT_TRUE(WaitFor([&] { return program.Focused() == Control(c.control); }, 3000)) << kLayout[c.control].name;
+    }
+}
+
+TEST_F(WindowFixture, TheMouseClicksButtonsAndTheCheckBoxButNeverFocusesALabel) {
+    struct Case {
+        const char* name;
+        Index control;
+        POINT press;
+        std::optional<POINT> release;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"Button3", Button3, {60, 12}, {}, true},
+        {"CheckBox1's box", CheckBox1, {6, 8}, {}, true},
+        {"CheckBox1's caption", CheckBox1, {60, 8}, {}, true},
+        {"Button3, released outside", Button3, {60, 12}, POINT{-30, -30}, false},
+        {"Label3", Label3, {20, 6}, {}, false},
+    };
+    for (const Case& c : cases) {
+        FocusWithTab(Edit1);
+        MouseClick(Control(c.control), c.press, c.release);
+        if (c.clicks) {
+            const auto box = CloseErrorBox();
+            ASSERT_TRUE(box) << c.name;
+            EXPECT_EQ(box->text, L"Invalid variant operation.") << c.name;
+        } else {
+            EXPECT_TRUE(NoErrorBox()) << c.name;
+            if (program.ErrorBox()) CloseErrorBox();
+        }
+    }
+    // Two clicks on the check box: unchecked again. A label never took the focus.
+    EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(program.Focused(), Control(Edit1));
+}
+
+TEST_F(WindowFixture, CheckBoxTogglesBeforeItsClickAndKeepsItsState) {
+    HWND check = Control(CheckBox1);
+    PostMessageW(check, BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }));
+    // Checked already while its click's failure is shown.
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    auto seen = CloseErrorBox();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, L"Invalid variant operation.");
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // Space toggles it back, and clicks again.
+    FocusWithTab(CheckBox1);
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return program.ErrorBox() != nullptr; }));
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    seen = CloseErrorBox();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, L"Invalid variant operation.");
+}
+
+// Button6 reads the colour lists: before a start, a list with an item
+// selected makes it fail, a list with none lets it end without a host call.
+TEST_F(WindowFixture, ColourListsSelectAnItemOnlyWhileTheFieldShowsIt) {
+    HWND combo = Control(ComboBox1);
+    const auto clickButton6 = [&] { PostMessageW(Control(Button6), BM_CLICK, 0, 0); };
+    clickButton6();
+    EXPECT_TRUE(NoErrorBox()) << "nothing selected";
+
+    SendMessageW(combo, CB_SETCURSEL, 2, 0);
+    SendMessageW(program.Form(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(TextOf(combo), L"Синий");
+    clickButton6();
+    auto box = CloseErrorBox();
+    ASSERT_TRUE(box) << "an item selected";
+    EXPECT_EQ(box->text, L"Invalid variant operation.");
+
+    // Typed over: no item is selected any more, and typing adds none.
+    SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Жёлтый"));
+    clickButton6();
+    EXPECT_TRUE(NoErrorBox()) << "text that is no item";
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(TextOf(combo), L"Жёлтый");
+}
+
+TEST_F(WindowFixture, TheTypedSlideNumbersReachTheirMessageInAnyScript) {
+    SendMessageW(Control(Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1, Ё"));
+    PostMessageW(Control(Button6), BM_CLICK, 0, 0);
+    const auto box = CloseErrorBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, L"' Ё' is not a valid integer value.") << Printable(box->text);
+}
+
+TEST(Window, ClosingEndsTheProgramWithExitCodeZero) {
+    struct Case {
+        const char* name;
+        std::function<void(const Program&)> close;
+    };
+    const Case cases[] = {
+        {"WM_CLOSE to the window", [](const Program& p) { PostMessageW(p.Form(), WM_CLOSE, 0, 0); }},
+        {"Close in the system menu", [](const Program& p) { PostMessageW(p.Form(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4", [](const Program&) { PressKey(VK_F4, {VK_MENU}); }},
+        {"Close on the taskbar entry", [](const Program& p) { PostMessageW(p.Application(), WM_CLOSE, 0, 0); }},
+        {"log-off",
+         [](const Program& p) {
+             SendMessageTimeoutW(p.Application(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                                 nullptr);
+             SendMessageTimeoutW(p.Application(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                                 nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        Program program(kProgram);
+        ASSERT_TRUE(program.Started()) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return program.Focused() != nullptr; })) << c.name;
+        c.close(program);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0)) << c.name;
+    }
+}
+
+TEST(Window, OpensMaximisedOrMinimisedWhenAskedTo) {
+    {
+        Program program(kProgram, SW_SHOWMAXIMIZED);
+        ASSERT_TRUE(program.Started());
+        EXPECT_TRUE(WaitFor([&] { return IsZoomed(program.Form()) != FALSE; }));
+        EXPECT_TRUE(WaitFor([&] { return program.Focused() == program.Controls().at(Button1); }));
+    }
+    {
+        Program program(kProgram, SW_SHOWMINNOACTIVE);
+        ASSERT_TRUE(program.Started());
+        EXPECT_TRUE(IsIconic(program.Form()));
+        // Restored and active for the first time: the focus goes to Button1.
+        PostMessageW(program.Form(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_TRUE(WaitFor([&] { return program.Focused() == program.Controls().at(Button1); }));
+    }
+    {
+        Program program(kProgram, SW_SHOWNORMAL);
+        ASSERT_TRUE(program.Started());
+        EXPECT_FALSE(IsZoomed(program.Form()));
+        EXPECT_FALSE(IsIconic(program.Form()));
+    }
+}
+
+// The resource directory of an icon group, as the executable stores it.
+#pragma pack(push, 2)
+struct IconDirectoryEntry {
+    BYTE width, height, colourCount, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+struct IconDirectory {
+    WORD reserved, type, count;
+    IconDirectoryEntry entries[1];
+};
+#pragma pack(pop)
+
+TEST(Executable, CarriesItsIconAndItsVersion) {
+    HMODULE image = LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    HRSRC group = FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr) << "no MAINICON";
+    const auto* directory = static_cast<const IconDirectory*>(LockResource(LoadResource(image, group)));
+    ASSERT_NE(directory, nullptr);
+    ASSERT_EQ(directory->count, 1) << "one image";
+    EXPECT_EQ(directory->entries[0].width, 32);
+    EXPECT_EQ(directory->entries[0].height, 32);
+    EXPECT_EQ(directory->entries[0].colourCount, 16);
+    EXPECT_EQ(directory->entries[0].bitCount, 4);
+    FreeLibrary(image);
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(kProgram.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(kProgram.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(PROJECT_VERSION_MAJOR << 16 | PROJECT_VERSION_MINOR));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PROJECT_VERSION_PATCH << 16));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
+                               &length));
+    EXPECT_EQ(std::wstring(text), PROJECT_VERSION_TEXT);
+}
+
+TEST(Window, TheTitleComesFromTheExecutablesName) {
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring copy = std::wstring(folder) + L"МОЙ.Пульт.exe";
+    ASSERT_TRUE(CopyFileW(kProgram.c_str(), copy.c_str(), FALSE));
+    {
+        Program program(copy);
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(TextOf(program.Application()), L"Мой");
+        // The window's own caption is another text.
+        EXPECT_EQ(TextOf(program.Form()), L"Form1");
+        PostMessageW(program.Controls().at(Button2), BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }));
+        EXPECT_EQ(TextOf(box), L"Мой");
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        PostMessageW(program.Form(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+    }
+    DeleteFileW(copy.c_str());
+}
+
+}  // namespace
