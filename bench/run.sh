@@ -107,3 +107,28 @@ printf 'opening 1, 100, 1,000 presentations (ms): window hidden %.3f, %.2f, %.2f
 
 printf '\n==== start-up\n'
 bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
+
+printf '\n==== the office host against the same UNO work in python3-uno\n'
+if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
+   cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
+  office_json=$(mktemp)
+  trap 'rm -f "$json" "$office_json"' EXIT
+  "$build/bench/office_click_bench" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out="$office_json" --benchmark_out_format=json >/dev/null
+  uno=$(bench/office_uno_bench.py "$repetitions")
+  for name in OfficeAddSlide OfficeRecolour; do
+    for slides in 11 150 500; do
+      a=$(jq -r --arg n "$name/$slides/iterations:10/real_time_median" \
+        '.benchmarks[] | select(.name == $n) | .real_time' "$office_json")
+      b=$(awk -v k="$name/$slides" '$1 == k { print $2 }' <<<"$uno")
+      awk -v s="$name/$slides" -v a="$a" -v b="$b" 'BEGIN {
+        printf "%-20s %8.1f ms / python3-uno %8.1f ms = %.2f (goal at most 1.3)\n", s, a, b, a / b
+      }'
+    done
+  done
+  printf '\n==== "Создать окно" with the office, headless\n'
+  "$build/bench/office_start_bench" 2>/dev/null | grep '^OfficeStart'
+else
+  echo "skipped: LibreOffice Impress, python3-uno or the office host's build is missing"
+fi

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -29,8 +28,7 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
         if (required && !module.Loaded()) {
             std::string description = "Office : the office host cannot be loaded: " + module.failure;
             if (description.back() != '.') description += '.';
-            // CoCreateInstance passes on only the code; the reason goes where the user can read it.
-            std::fprintf(stderr, "slideremote: %s\n", description.c_str());
+            ReportStartFailure(description);
             throw pphost::HostError(office::kServerExecFailure, description);
         }
         if (required || module.OfficeInstalled()) return module.MakeBackend();

@@ -19,7 +19,7 @@ namespace classes {
 // window attached when a QApplication exists (console programs and tests run
 // without one and get no window). The office host comes from its module
 // (slideremote-office.so, in ../lib/slideremote beside the executable's
-// folder, else where the build put it), loaded on the first call that wants
+// folder), loaded on the first call that wants
 // it: it serves when it loads and says LibreOffice Impress is installed.
 // SLIDEREMOTE_HOST=builtin|office pins the choice; pinned to the office, a
 // module that cannot be loaded fails with CO_E_SERVER_EXEC_FAILURE and the

@@ -3,14 +3,26 @@
 #include "MemoryBackend.h"
 
 #include <dlfcn.h>
+#include <cstdio>
 #include <filesystem>
 
 namespace classes {
 
-std::unique_ptr<pphost::Backend> OfficeModule::MakeBackend() const {
-    office::OfficeOptions options;
+std::unique_ptr<pphost::Backend> OfficeModule::MakeBackend(office::OfficeOptions options) const {
     options.standardScheme = pphost::MemoryBackend::kStandardScheme;
-    return std::unique_ptr<pphost::Backend>(makeBackend(options));
+    try {
+        return std::unique_ptr<pphost::Backend>(makeBackend(options));
+    } catch (const pphost::HostError& error) {
+        ReportStartFailure(error.Description());
+        throw;
+    }
+}
+
+void ReportStartFailure(std::string description) {
+    if (description.empty()) description = "the presentation host did not start";
+    for (char& c : description)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "slideremote: %s\n", description.c_str());
 }
 
 std::vector<std::string> OfficeModuleCandidates() {
@@ -19,9 +31,6 @@ std::vector<std::string> OfficeModuleCandidates() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
         candidates.push_back((self.parent_path() / office::kPluginInstallDir / office::kPluginFile).lexically_normal());
-#ifdef SLIDEREMOTE_OFFICE_PLUGIN_BUILD_PATH
-    candidates.emplace_back(SLIDEREMOTE_OFFICE_PLUGIN_BUILD_PATH);
-#endif
     return candidates;
 }
 

@@ -19,13 +19,18 @@ struct OfficeModule {
     bool Loaded() const { return installed && makeBackend; }
     // Whether the module says LibreOffice Impress is installed.
     bool OfficeInstalled() const { return Loaded() && installed(); }
-    // A new office backend; throws pphost::HostError when the office cannot start.
-    std::unique_ptr<pphost::Backend> MakeBackend() const;
+    // A new office backend (the standard scheme filled in); throws
+    // pphost::HostError when the office cannot start, after writing why to
+    // stderr: CoCreateInstance passes on only the code.
+    std::unique_ptr<pphost::Backend> MakeBackend(office::OfficeOptions options = {}) const;
 };
 
-// Where the module is looked for, in order: ../lib/slideremote beside the
-// executable's folder (the installed layout, and the build tree's for the
-// program), then where the build put it.
+// Writes why the presentation host could not start to stderr, in one line.
+void ReportStartFailure(std::string description);
+
+// Where the module is looked for: ../lib/slideremote beside the executable's
+// folder, the installed layout and the build tree's alike. Never a path of
+// the build tree: an installed program must not load a build's module.
 std::vector<std::string> OfficeModuleCandidates();
 
 // Loads the first of the paths that exists and carries both entry points;

@@ -18,7 +18,6 @@
 
 #include "Backend.h"
 
-#include <sys/types.h>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -29,12 +28,11 @@
 
 namespace office {
 
-// CO_E_SERVER_EXEC_FAILURE: the server did not start.
-inline constexpr HRESULT kServerExecFailure = static_cast<HRESULT>(0x80080005u);
-
 struct OfficeOptions {
-    // The office's profile folder, created on first use; empty: DefaultProfileDir().
-    std::string profileDir;
+    // The folder of the offices' profiles, created on first use; empty: DefaultProfilesDir().
+    std::string profilesDir;
+    // The office's program; empty: soffice of the installation this library was built against.
+    std::string program;
     // How long the office may take from its start to the first answer.
     std::chrono::milliseconds startTimeout{30000};
     // Empty: headless when there is no display. Tests pin it.
@@ -44,12 +42,6 @@ struct OfficeOptions {
     // that this library needs none of the built-in host's code.
     std::array<std::int32_t, 8> standardScheme{};
 };
-
-// Whether LibreOffice Impress is installed where this program was built against.
-bool OfficeInstalled();
-// $SLIDEREMOTE_OFFICE_PROFILE, else $XDG_CACHE_HOME/slideremote/office-profile,
-// else ~/.cache/slideremote/office-profile.
-std::string DefaultProfileDir();
 
 class OfficeBackend final : public pphost::Backend {
 public:
@@ -61,6 +53,7 @@ public:
 
     std::string HostName() const override { return "Presentation host (LibreOffice Impress)"; }
 
+    bool Running() override;
     bool Visible() override;
     void SetVisible(bool visible) override;
     void Quit() override;
@@ -81,34 +74,12 @@ public:
     void SetSchemeColor(pphost::PresentationId presentation, std::span<const pphost::SlideId> slides,
                         pphost::SchemeEntry entry, std::int32_t rgb) override;
 
-    // What the office itself holds, read straight from it (for tests and
-    // diagnostics); pages are 0-based, colours as the office writes them
-    // (0x00RRGGBB, -1 for automatic). They throw HostError like the rest.
-    pid_t ProcessId() const;
-    int PageCount(pphost::PresentationId presentation);
-    // The page's background FillColor, or nullopt when it has no solid fill.
-    std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);
-    // CharColor of each text shape on the page (groups searched), titles or the rest.
-    std::vector<std::int32_t> TextColors(pphost::PresentationId presentation, int page, bool titles);
-    // Whether the presentation's window is shown (its container window).
-    bool WindowShown(pphost::PresentationId presentation);
-    // The office's layout number (AutoLayout) of the page.
-    int PageLayout(pphost::PresentationId presentation, int page);
-    // The window title of the presentation's frame.
-    std::string WindowTitle(pphost::PresentationId presentation);
-    // Closes the document in the office without this host's knowledge, as a
-    // user closing its window does.
-    void CloseInOffice(pphost::PresentationId presentation);
-
     class Impl;
 
 private:
+    // The tests' reader of what the office itself holds.
+    friend class OfficeInspector;
     std::unique_ptr<Impl> impl_;
 };
-
-// Colours: the host's are 0x00BBGGRR, the office's 0x00RRGGBB.
-constexpr std::int32_t SwapRedBlue(std::int32_t colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
 
 }  // namespace office

@@ -1,6 +1,8 @@
 // The module's only exported symbols; everything else it carries stays its own.
 #include "OfficePlugin.h"
 
+#include "OfficeInstallation.h"
+
 #include <type_traits>
 
 extern "C" {

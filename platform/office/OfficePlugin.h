@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OfficeBackend.h"
+#include "OfficeErrors.h"
 
 extern "C" {
 // Whether LibreOffice Impress is installed where the module was built against.

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace office {
 
-OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::string>& args) {
+OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::string>& args, int inherit) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -27,6 +27,8 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Onto itself: the child's copy loses close-on-exec, the parent's keeps it.
+    if (inherit >= 0) posix_spawn_file_actions_adddup2(&actions, inherit, inherit);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     const int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -34,7 +36,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         pid_ = -1;
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+        throw std::runtime_error(program + " cannot be run: " + std::strerror(error));
     }
 }
 
@@ -47,7 +49,14 @@ bool OfficeProcess::Running() {
     if (ended_ || pid_ <= 0) return false;
     int status = 0;
     const pid_t result = waitpid(pid_, &status, WNOHANG);
-    if (result == pid_ || (result < 0 && errno == ECHILD)) ended_ = true;
+    if (result == pid_) {
+        ended_ = true;
+        if (WIFEXITED(status)) ending_ = "exit status " + std::to_string(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) ending_ = "signal " + std::to_string(WTERMSIG(status));
+    } else if (result < 0 && errno == ECHILD) {
+        ended_ = true;
+        ending_ = "reaped elsewhere";
+    }
     return !ended_;
 }
 

@@ -13,8 +13,10 @@ namespace office {
 
 class OfficeProcess {
 public:
-    // Starts program with args; throws std::runtime_error when it cannot be started.
-    OfficeProcess(const std::string& program, const std::vector<std::string>& args);
+    // Starts program with args; the process inherits the descriptor inherit
+    // (-1: none) and no other of this program's. Throws std::runtime_error
+    // when it cannot be started.
+    OfficeProcess(const std::string& program, const std::vector<std::string>& args, int inherit = -1);
     ~OfficeProcess();  // leaves a running office running
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
@@ -22,6 +24,8 @@ public:
     pid_t Id() const noexcept { return pid_; }
     // False once the process has ended (it is then reaped).
     bool Running();
+    // How it ended ("exit status 3", "signal 9"); empty while it runs.
+    std::string Ending() const { return ending_; }
     // Waits up to timeout for the end; true when it has ended.
     bool WaitForExit(std::chrono::milliseconds timeout);
     // Ends the whole process group at once.
@@ -30,6 +34,7 @@ public:
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
+    std::string ending_;
 };
 
 }  // namespace office

@@ -32,6 +32,7 @@ constexpr MessageText kHresultTexts[] = {
     {0x800401F0, "CoInitialize has not been called."},
     {0x800401F3, "Invalid class string"},
     {0x80040154, "Class not registered"},
+    {0x80080005, "Server execution failed"},
     {0x80020003, "Member not found."},
     {0x80020004, "Parameter not found."},
     {0x80020005, "Type mismatch."},

@@ -454,6 +454,7 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
     *ppv = nullptr;
     try {
         std::shared_ptr<HostContext> host = CurrentHost().lock();
+        if (host && !host->gone && !host->backend->Running()) EndHost(*host);
         if (!host || host->gone) {
             std::unique_ptr<Backend> backend = makeBackend ? makeBackend() : nullptr;
             if (!backend) return E_FAIL;

@@ -62,6 +62,11 @@ public:
     // The source of the host's exceptions, as EXCEPINFO gives it.
     virtual std::string HostName() const { return "Presentation host"; }
 
+    // Whether the host's server still runs. A host whose server has gone (an
+    // office that was killed) is not handed out again: the next
+    // CreateApplication starts a new one.
+    virtual bool Running() { return true; }
+
     virtual bool Visible() = 0;
     virtual void SetVisible(bool visible) = 0;
     // Closes every presentation and ends the host; the member table then

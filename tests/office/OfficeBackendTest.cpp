@@ -2,10 +2,16 @@
 // back from the office itself, not from what the backend remembers.
 #include "MemoryBackend.h"
 #include "OfficeBackend.h"
+#include "OfficeErrors.h"
+#include "OfficeInspector.h"
+#include "OfficeInstallation.h"
+#include "OfficeProfile.h"
 #include "OfficeTestSupport.h"
+#include "PageColours.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -29,6 +35,7 @@ protected:
         ASSERT_TRUE(office::OfficeInstalled());
         backend = std::make_unique<OfficeBackend>(TestOptions());
     }
+    office::OfficeInspector Inspect() { return office::OfficeInspector(*backend); }
     std::unique_ptr<OfficeBackend> backend;
 };
 
@@ -50,14 +57,14 @@ TEST_F(OfficeBackendTest, NewPresentationComesWithTheOfficesOneSlide) {
     EXPECT_EQ(backend->ActivePresentation(), second);
     EXPECT_EQ(backend->Name(first), "Presentation1");
     EXPECT_EQ(backend->Name(second), "Presentation2");
-    EXPECT_EQ(backend->WindowTitle(first), "Presentation1");
-    EXPECT_EQ(backend->PageCount(first), 1);
+    EXPECT_EQ(Inspect().WindowTitle(first), "Presentation1");
+    EXPECT_EQ(Inspect().PageCount(first), 1);
     EXPECT_EQ(backend->Slides(first).size(), 1u);
     // Its colours are the standard scheme's until changed.
     const auto slide = backend->Slides(first)[0];
     EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(first, slide, SchemeEntry::Foreground), 0x000000);
-    EXPECT_FALSE(backend->PageFillColor(first, 0));
+    EXPECT_FALSE(Inspect().PageFillColor(first, 0));
 }
 
 TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
@@ -81,9 +88,9 @@ TEST_F(OfficeBackendTest, SlidesGoWhereAskedWithTheNearestLayout) {
         const auto added = backend->AddSlide(p, c.index, c.layout);
         const auto after = backend->Slides(p);
         ASSERT_EQ(after.size(), before.size() + 1);
-        EXPECT_EQ(backend->PageCount(p), static_cast<int>(after.size()));
+        EXPECT_EQ(Inspect().PageCount(p), static_cast<int>(after.size()));
         EXPECT_EQ(after[c.position - 1], added);
-        EXPECT_EQ(backend->PageLayout(p, c.position - 1), c.officeLayout);
+        EXPECT_EQ(Inspect().PageLayout(p, c.position - 1), c.officeLayout);
         EXPECT_EQ(backend->Layout(p, added), c.layout);
         // The others keep their ids and their order.
         auto rest = after;
@@ -100,32 +107,32 @@ TEST_F(OfficeBackendTest, ANewFirstSlidePushesTheOldOneOnUnchanged) {
     backend->SetSchemeColor(p, range, SchemeEntry::Background, 0x00FF00);
     backend->SetSchemeColor(p, range, SchemeEntry::Foreground, 0xFF0000);
     backend->SetSchemeColor(p, range, SchemeEntry::Fills, 0x010203);
-    const auto oldText = backend->TextColors(p, 0, false);
-    const int oldLayout = backend->PageLayout(p, 0);
+    const auto oldText = Inspect().TextColors(p, 0, false);
+    const int oldLayout = Inspect().PageLayout(p, 0);
     ASSERT_FALSE(oldText.empty());
 
     const auto added = backend->AddSlide(p, 1, 2);
     EXPECT_EQ(backend->Slides(p), (std::vector{added, old}));
-    ASSERT_EQ(backend->PageCount(p), 2);
+    ASSERT_EQ(Inspect().PageCount(p), 2);
     // The new first slide: the layout asked for, the standard look.
-    EXPECT_EQ(backend->PageLayout(p, 0), 1);
-    EXPECT_FALSE(backend->PageFillColor(p, 0));
-    const auto newText = backend->TextColors(p, 0, false);
+    EXPECT_EQ(Inspect().PageLayout(p, 0), 1);
+    EXPECT_FALSE(Inspect().PageFillColor(p, 0));
+    const auto newText = Inspect().TextColors(p, 0, false);
     EXPECT_FALSE(newText.empty());
     for (auto colour : newText) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Fills), pphost::MemoryBackend::kStandardScheme[4]);
     // The old one, second now, as it was.
-    EXPECT_EQ(backend->PageLayout(p, 1), oldLayout);
-    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
-    EXPECT_EQ(backend->TextColors(p, 1, false), oldText);
+    EXPECT_EQ(Inspect().PageLayout(p, 1), oldLayout);
+    EXPECT_EQ(Inspect().PageFillColor(p, 1), 0x00FF00);
+    EXPECT_EQ(Inspect().TextColors(p, 1, false), oldText);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Background), 0x00FF00);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Foreground), 0xFF0000);
     EXPECT_EQ(backend->SchemeColor(p, old, SchemeEntry::Fills), 0x010203);
     // Recolouring either reaches the right page.
     backend->SetSchemeColor(p, std::vector{added}, SchemeEntry::Background, 0x0000FF);
-    EXPECT_EQ(backend->PageFillColor(p, 0), 0xFF0000);
-    EXPECT_EQ(backend->PageFillColor(p, 1), 0x00FF00);
+    EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 1), 0x00FF00);
 }
 
 TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
@@ -143,9 +150,9 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
 
     for (int page : {0, 2}) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(backend->PageFillColor(p, page), 0xFF0000);
-        const auto text = backend->TextColors(p, page, false);
-        const auto titles = backend->TextColors(p, page, true);
+        EXPECT_EQ(Inspect().PageFillColor(p, page), 0xFF0000);
+        const auto text = Inspect().TextColors(p, page, false);
+        const auto titles = Inspect().TextColors(p, page, true);
         ASSERT_FALSE(text.empty());
         ASSERT_FALSE(titles.empty());
         for (auto colour : text) EXPECT_EQ(colour, 0x00FF00);
@@ -157,8 +164,8 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
         EXPECT_EQ(backend->SchemeColor(p, slide, SchemeEntry::Accent), 0x123456);
     }
     // The slide outside the range is untouched, in the office too.
-    EXPECT_FALSE(backend->PageFillColor(p, 1));
-    for (auto colour : backend->TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
+    EXPECT_FALSE(Inspect().PageFillColor(p, 1));
+    for (auto colour : Inspect().TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Background), 0xFFFFFF);
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent), pphost::MemoryBackend::kStandardScheme[5]);
 }
@@ -177,36 +184,115 @@ TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
     EXPECT_FALSE(backend->ActivePresentation());
     EXPECT_TRUE(backend->Presentations().empty());
     // The office keeps running with no documents.
-    EXPECT_TRUE(ProcessAlive(backend->ProcessId()));
+    EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
     const auto d = backend->AddPresentation(true);
     EXPECT_EQ(backend->Name(d), "Presentation4");
 }
 
-TEST_F(OfficeBackendTest, AnOfficeExceptionBecomesAHostExceptionWithItsMessage) {
+TEST_F(OfficeBackendTest, ADocumentClosedInTheOfficeIsClosedHereInTheHostsWords) {
     const auto kept = backend->AddPresentation(true);
     const auto p = backend->AddPresentation(true);
-    backend->CloseInOffice(p);  // as a user closing its window
-    try {
-        backend->Slides(p);
-        FAIL() << "no failure";
-    } catch (const HostError& e) {
-        EXPECT_EQ(e.Code(), DISP_E_EXCEPTION);
-        EXPECT_EQ(e.Description().rfind("Slides : ", 0), 0u) << e.Description();
-        EXPECT_GT(e.Description().size(), std::string("Slides : .").size());
-        EXPECT_EQ(e.Description().back(), '.');
-    }
-    // The closed one is no longer open here either; the office itself is still there.
-    EXPECT_FALSE(backend->IsOpen(p));
+    const auto slide = backend->Slides(p)[0];
+    Inspect().CloseInOffice(p);  // as a user closing its window
+    // The active one is the one the office still has, before any call fails.
     EXPECT_EQ(backend->ActivePresentation(), kept);
+    EXPECT_FALSE(backend->IsOpen(p));
     EXPECT_EQ(backend->Presentations(), std::vector{kept});
+    for (auto call : std::initializer_list<std::function<void()>>{
+             [&] { backend->Slides(p); },
+             [&] { backend->AddSlide(p, 1, 2); },
+             [&] { backend->SchemeColor(p, slide, SchemeEntry::Background); },
+             [&] { backend->SetSchemeColor(p, std::vector{slide}, SchemeEntry::Foreground, 0); },
+             [&] { backend->Close(p); },
+         }) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.Code(), E_FAIL);
+            EXPECT_EQ(e.Description(), "The presentation has been closed");
+        }
+    }
+    // The office itself is still there.
     EXPECT_NO_THROW(backend->AddPresentation(true));
+}
+
+TEST_F(OfficeBackendTest, APageDeletedInTheOfficeIsADeletedSlide) {
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 2, 2);
+    const auto slides = backend->Slides(p);
+    Inspect().DeletePageInOffice(p, 0);
+    EXPECT_EQ(backend->Slides(p), std::vector{slides[1]});
+    try {
+        backend->SetSchemeColor(p, std::vector{slides[0]}, SchemeEntry::Background, 0);
+        ADD_FAILURE() << "no failure";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.Code(), E_FAIL);
+        EXPECT_EQ(e.Description(), "The slide has been deleted");
+    }
+    backend->SetSchemeColor(p, std::vector{slides[1]}, SchemeEntry::Background, 0x0000FF);
+    EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
+}
+
+// The host's own changes keep its map of pages as it is, without a walk over
+// every page; a change of the user's in the office makes it again, once.
+TEST_F(OfficeBackendTest, ThePageMapFollowsTheHostsChangesAndTheUsers) {
+    const auto p = backend->AddPresentation(true);
+    for (int n = 2; n <= 6; ++n) backend->AddSlide(p, n, 2);
+    backend->AddSlide(p, 1, 2);
+    backend->AddSlide(p, 4, 11);
+    const auto slides = backend->Slides(p);
+    ASSERT_EQ(slides.size(), 8u);
+    backend->SetSchemeColor(p, std::vector{slides[7], slides[3]}, SchemeEntry::Background, 0x0000FF);
+    backend->SetSchemeColor(p, std::vector{slides[7]}, SchemeEntry::Foreground, 0x00FF00);
+    EXPECT_EQ(backend->SchemeColor(p, slides[7], SchemeEntry::Foreground), 0x00FF00);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 1u);  // made once, when the presentation was added
+    // What the office holds is what the map says.
+    ASSERT_EQ(Inspect().PageCount(p), 8);
+    EXPECT_EQ(Inspect().PageLayout(p, 3), 19);
+    EXPECT_EQ(Inspect().PageFillColor(p, 3), 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 7), 0xFF0000);
+    for (auto colour : Inspect().TextColors(p, 7, false)) EXPECT_EQ(colour, 0x00FF00);
+
+    // The user inserts a page after the third: it gets an id of its own, the others keep theirs.
+    Inspect().InsertPageInOffice(p, 2);
+    const auto now = backend->Slides(p);
+    ASSERT_EQ(now.size(), 9u);
+    auto rest = now;
+    rest.erase(rest.begin() + 3);
+    EXPECT_EQ(rest, slides);
+    EXPECT_EQ(std::count(slides.begin(), slides.end(), now[3]), 0);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 2u);
+    // Calls reach the pages they name.
+    backend->SetSchemeColor(p, std::vector{now[8]}, SchemeEntry::Background, 0xFF0000);
+    EXPECT_EQ(Inspect().PageFillColor(p, 8), 0x0000FF);
+    EXPECT_EQ(backend->Layout(p, now[4]), 11);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 2u);
+}
+
+TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {
+    struct Case {
+        const char* message;
+        const char* description;
+    };
+    for (const Case& c : {
+             Case{"at ./sd/source/ui/unoidl/unomodel.cxx:719", "The office refused without saying why"},
+             Case{"", "The office refused without saying why"},
+             Case{"Index out of range at ./sd/source/core/drawdoc.cxx:12\n", "The office refused: Index out of range"},
+             Case{"  Not allowed.  ", "The office refused: Not allowed"},
+         }) {
+        SCOPED_TRACE(c.message);
+        const HostError error = office::OfficeRefused(c.message);
+        EXPECT_EQ(error.Code(), E_FAIL);
+        EXPECT_EQ(error.Description(), c.description);
+    }
 }
 
 TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
     const auto p = backend->AddPresentation(true);
     backend->AddSlide(p, 2, 2);
     backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x00FF00);  // modified: no dialog
-    const pid_t pid = backend->ProcessId();
+    const pid_t pid = Inspect().ProcessId();
     backend->Quit();
     EXPECT_FALSE(ProcessAlive(pid));
     for (auto call : std::initializer_list<std::function<void()>>{
@@ -227,7 +313,7 @@ TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
 
 TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     const auto p = backend->AddPresentation(true);
-    const pid_t pid = backend->ProcessId();
+    const pid_t pid = Inspect().ProcessId();
     ASSERT_EQ(kill(-pid, SIGKILL), 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -241,9 +327,9 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     backend.reset();  // letting go of a dead office is safe
 
     OfficeBackend fresh(TestOptions());
-    EXPECT_NE(fresh.ProcessId(), pid);
+    EXPECT_NE(office::OfficeInspector(fresh).ProcessId(), pid);
     const auto q = fresh.AddPresentation(true);
-    EXPECT_EQ(fresh.PageCount(q), 1);
+    EXPECT_EQ(office::OfficeInspector(fresh).PageCount(q), 1);
     fresh.Quit();
 }
 
@@ -263,22 +349,49 @@ TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {
     pid_t pid = 0;
     {
         OfficeBackend backend(TestOptions());
-        pid = backend.ProcessId();
+        pid = office::OfficeInspector(backend).ProcessId();
         const auto p = backend.AddPresentation(true);
         backend.AddSlide(p, 2, 2);  // modified: closing must not ask
     }
     EXPECT_FALSE(ProcessAlive(pid));
 }
 
+TEST(OfficeStart, OfficesRunningAtOnceEachHaveAProfileOfTheirOwnAndAnEndedOnesIsTakenAgain) {
+    const std::string folder = officetest::TestProfile() + "-pool";
+    auto options = TestOptions();
+    options.profilesDir = folder;
+    auto first = std::make_unique<OfficeBackend>(options);
+    OfficeBackend second(options);
+    office::OfficeInspector one(*first), two(second);
+    EXPECT_EQ(one.Profile(), folder + "/1");
+    EXPECT_EQ(two.Profile(), folder + "/2");
+    EXPECT_NE(one.ProcessId(), two.ProcessId());
+    const auto p = first->AddPresentation(false);
+    const auto q = second.AddPresentation(false);
+    first->Quit();
+    // The other office is untouched.
+    EXPECT_TRUE(ProcessAlive(two.ProcessId()));
+    second.AddSlide(q, 2, 2);
+    EXPECT_EQ(two.PageCount(q), 2);
+    // The first profile is free again: the next office takes it.
+    first.reset();
+    OfficeBackend third(options);
+    EXPECT_EQ(office::OfficeInspector(third).Profile(), folder + "/1");
+    third.Quit();
+    second.Quit();
+    (void)p;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(OfficeStart, TheProfileIsCreatedOnFirstUse) {
     const std::string folder = officetest::TestProfile() + "-fresh/nested";
     auto options = TestOptions();
-    options.profileDir = folder;
+    options.profilesDir = folder;
     {
         OfficeBackend backend(options);
         backend.Quit();
     }
-    EXPECT_TRUE(std::filesystem::exists(folder + "/user"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/1/user"));
     std::filesystem::remove_all(officetest::TestProfile() + "-fresh");
 }
 
@@ -292,15 +405,15 @@ TEST(OfficeStart, DefaultProfileFollowsTheEnvironment) {
         const char* value = std::getenv(name);
         return Saved{name, value ? std::optional<std::string>(value) : std::nullopt};
     };
-    const Saved own = save("SLIDEREMOTE_OFFICE_PROFILE"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
-    setenv("SLIDEREMOTE_OFFICE_PROFILE", "/tmp/own-profile", 1);
+    const Saved own = save("SLIDEREMOTE_OFFICE_PROFILES"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
+    setenv("SLIDEREMOTE_OFFICE_PROFILES", "/tmp/own-profiles", 1);
     setenv("XDG_CACHE_HOME", "/tmp/cache-home", 1);
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/own-profile");
-    unsetenv("SLIDEREMOTE_OFFICE_PROFILE");
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/cache-home/slideremote/office-profile");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/own-profiles");
+    unsetenv("SLIDEREMOTE_OFFICE_PROFILES");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/cache-home/slideremote/office-profiles");
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", "/tmp/home-dir", 1);
-    EXPECT_EQ(office::DefaultProfileDir(), "/tmp/home-dir/.cache/slideremote/office-profile");
+    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/home-dir/.cache/slideremote/office-profiles");
 }
 
 }  // namespace

@@ -6,18 +6,24 @@
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OfficeBackend.h"
+#include "OfficeInspector.h"
+#include "OfficeInstallation.h"
 #include "OfficeTestSupport.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
+#include "PageColours.h"
 #include "RecolourCommand.h"
+#include "TextConversion.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -63,6 +69,7 @@ protected:
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
     }
 
+    static office::OfficeInspector Inspect() { return office::OfficeInspector(*currentBackend); }
     Variant Slides() { return Get(Get(app, "ActivePresentation"), "Slides"); }
     int SlideCount() { return IntOf(Get(Slides(), "Count")); }
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
@@ -77,10 +84,20 @@ protected:
         }
     }
 
+    // The message as EOleException gives it; the error box adds the full stop.
+    static void ExpectHostException(const std::function<void()>& command, const std::string& message) {
+        try {
+            command();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+
     // Kills the office behind the host, as a user or a crash might; the next
     // command finds it gone. Returns the dead office's process id.
     pid_t KillTheOffice() {
-        const pid_t pid = currentBackend->ProcessId();
+        const pid_t pid = Inspect().ProcessId();
         EXPECT_EQ(kill(-pid, SIGKILL), 0);
         ExpectServerGone([this] { AddSlide(app); });
         return pid;
@@ -93,19 +110,20 @@ TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
     StartHost(app);
     ASSERT_NE(currentBackend, nullptr);
     OfficeBackend& office = *currentBackend;
+    office::OfficeInspector inspect(office);
     AddPresentation(app);
     for (int i = 0; i < 3; ++i) AddSlide(app);  // Add(1, 2), as the remote's button
     EXPECT_EQ(SlideCount(), 4);                 // the office's own first slide and three
     const auto p = *office.ActivePresentation();
-    EXPECT_EQ(office.PageCount(p), 4);
+    EXPECT_EQ(inspect.PageCount(p), 4);
 
     RecolourSlides(
         app, "1,3", [] { return 0; }, [] { return 1; });
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         const bool chosen = page == 0 || page == 2;
-        const auto fill = office.PageFillColor(p, page);
-        const auto text = office.TextColors(p, page, false);
+        const auto fill = inspect.PageFillColor(p, page);
+        const auto text = inspect.TextColors(p, page, false);
         ASSERT_FALSE(text.empty());
         if (chosen) {
             EXPECT_EQ(fill, office::SwapRedBlue(ColorChoices[0]));
@@ -183,21 +201,21 @@ TEST_F(OfficeHostTest, TheMemberTablesFailuresAreTheSame) {
         }
     }
     // None of them changed the office's slides.
-    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+    EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
 }
 
 TEST_F(OfficeHostTest, AfterQuitEveryCallFindsTheServerGoneAndANewStartWorks) {
     StartHost(app);
     AddPresentation(app);
     AddSlide(app);
-    const pid_t first = currentBackend->ProcessId();
+    const pid_t first = Inspect().ProcessId();
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(first));
     for (auto command : std::initializer_list<std::function<void()>>{
              [&] { ShowHost(app, true); }, [&] { AddPresentation(app); }, [&] { QuitHost(app); }})
         ExpectServerGone(command);
     StartHost(app);
-    EXPECT_NE(currentBackend->ProcessId(), first);
+    EXPECT_NE(Inspect().ProcessId(), first);
     AddPresentation(app);
     EXPECT_EQ(SlideCount(), 1);
 }
@@ -210,7 +228,7 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     app.Clear();
     EXPECT_FALSE(pphost::HostRunning());
     StartHost(app);
-    EXPECT_NE(currentBackend->ProcessId(), pid);
+    EXPECT_NE(Inspect().ProcessId(), pid);
     AddPresentation(app);
     AddSlide(app);
     EXPECT_EQ(SlideCount(), 2);
@@ -229,12 +247,54 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
 
     StartHost(app);  // app still holds the dead application
     ASSERT_TRUE(pphost::HostRunning());
-    EXPECT_NE(currentBackend->ProcessId(), pid);
-    EXPECT_TRUE(ProcessAlive(currentBackend->ProcessId()));
+    EXPECT_NE(Inspect().ProcessId(), pid);
+    EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
     AddPresentation(app);
     AddSlide(app);
     EXPECT_EQ(SlideCount(), 2);
-    EXPECT_EQ(currentBackend->PageCount(*currentBackend->ActivePresentation()), 2);
+    EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
+}
+
+// Right after the office died, "Создать окно" gets a new office: the dead one
+// is not handed out again.
+TEST_F(OfficeHostTest, StartingRightAfterTheOfficeDiedGetsANewOfficeAtOnce) {
+    StartHost(app);
+    AddPresentation(app);
+    const pid_t pid = Inspect().ProcessId();
+    ASSERT_EQ(kill(-pid, SIGKILL), 0);
+    ASSERT_TRUE(officetest::WaitForEnd(pid));
+    StartHost(app);
+    EXPECT_NE(Inspect().ProcessId(), pid);
+    AddPresentation(app);
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+}
+
+// The user closes documents in the office's window: the remote's next
+// command fails in the host's own words, and the active presentation is the
+// one the office still has.
+TEST_F(OfficeHostTest, ADocumentClosedInTheOfficeFailsInTheHostsWords) {
+    StartHost(app);
+    AddPresentation(app);
+    AddPresentation(app);
+    AddSlide(app);
+    const Variant slides = Slides();  // of Presentation2
+    const Variant colour = CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {1});
+    office::OfficeInspector inspect(*currentBackend);
+    inspect.CloseInOffice(*currentBackend->ActivePresentation());
+    ExpectHostException([&] { CallFor(slides, "Range", {1}); },
+                        "Slides.Range : The presentation of these slides has been closed");
+    ExpectHostException([&] { Put(colour, "RGB", 0); },
+                        "RGBColor.RGB : The presentation of these slides has been closed");
+    // Presentation1, which the office still has, is the active one now.
+    const Variant active = Get(app, "ActivePresentation");
+    EXPECT_EQ(BstrToNarrow(Get(active, "Name").Get().bstrVal), "Presentation1");
+    AddSlide(app);
+    EXPECT_EQ(SlideCount(), 2);
+    inspect.CloseInOffice(*currentBackend->ActivePresentation());
+    ExpectHostException([&] { Get(app, "ActivePresentation"); },
+                        "Application.ActivePresentation : No presentation is open");
+    ExpectHostException([&] { Get(active, "Slides"); }, "Presentation.Slides : The presentation has been closed");
 }
 
 // Under Xvfb: the remote's commands in the order a user clicks them, seen in
@@ -266,12 +326,13 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         app, "1,3", [] { return 1; }, [] { return 4; });
     ASSERT_TRUE(officetest::WaitForViewable("Presentation1", true));
     OfficeBackend& office = *currentBackend;
+    office::OfficeInspector inspect(office);
     const auto p = *office.ActivePresentation();
-    EXPECT_TRUE(office.WindowShown(p));
-    EXPECT_EQ(office.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
-    EXPECT_EQ(office.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
-    EXPECT_FALSE(office.PageFillColor(p, 1));
-    for (auto colour : office.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
+    EXPECT_TRUE(inspect.WindowShown(p));
+    EXPECT_EQ(inspect.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_EQ(inspect.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_FALSE(inspect.PageFillColor(p, 1));
+    for (auto colour : inspect.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
     if (const char* file = std::getenv("SLIDEREMOTE_OFFICE_SCREENSHOT")) {
         std::this_thread::sleep_for(std::chrono::seconds(3));  // let it paint; not a measurement
         const auto window = officetest::FindWindow("Presentation1");
@@ -279,10 +340,60 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         EXPECT_EQ(std::system(("import -window " + window->id + " '" + file + "'").c_str()), 0);
     }
     // Quit with a changed document in a shown window: no dialog holds it up.
-    const pid_t pid = office.ProcessId();
+    const pid_t pid = inspect.ProcessId();
     QuitHost(app);
     EXPECT_FALSE(ProcessAlive(pid));
     EXPECT_TRUE(officetest::WaitForViewable("Presentation1", false));
+}
+
+}  // namespace
+
+namespace {
+
+// The user has a document of their own in the remote's office, with unsaved
+// changes: neither Quit nor letting go waits for the office's "Save
+// Document?" dialog, and the office stays for its user with that document.
+TEST_F(OfficeWindowFromTheRemoteTest, TheUsersUnsavedWorkHoldsNeitherQuitNorLettingGo) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "Quit" : "letting go");
+        StartHost(app);
+        ShowHost(app, true);
+        AddPresentation(app);
+        AddSlide(app);
+        RecolourSlides(
+            app, "1", [] { return 1; }, [] { return 4; });
+        office::OfficeInspector inspect(*currentBackend);
+        const pid_t pid = inspect.ProcessId();
+        inspect.OpenUsersDocument();
+
+        // A call held by a dialog would never return: past a minute the office
+        // is killed, which lets it go, and the test fails.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false, killed = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+                killed = true;
+                kill(-pid, SIGKILL);
+            }
+        });
+        if (quit) QuitHost(app);
+        app.Clear();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(killed) << "the office held the remote";
+
+        EXPECT_TRUE(ProcessAlive(pid));
+        // Quit closed the remote's own presentation; let go, it stays with the office.
+        EXPECT_TRUE(officetest::WaitForViewable("Presentation1", !quit));
+        kill(-pid, SIGKILL);
+        EXPECT_TRUE(officetest::WaitForEnd(pid));
+    }
 }
 
 }  // namespace

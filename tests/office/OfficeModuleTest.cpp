@@ -5,11 +5,14 @@
 #include "MemoryBackend.h"
 #include "OfficeModule.h"
 #include "OfficeTestSupport.h"
+#include "OleErrors.h"
+#include "TApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,15 +20,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
+#include "Application.h"
 #include "ColorChoices.h"
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
-#include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "Variant.h"
@@ -51,8 +55,9 @@ bool Contains(const std::string& text, const std::string& part) {
 class EnvironmentTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        // Last set first, so that a variable set twice gets its first value back.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
     }
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
@@ -132,14 +137,32 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
         EXPECT_NE(dynamic_cast<pphost::MemoryBackend*>(backend.get()), nullptr);
         EXPECT_EQ(asked, c.asksForTheModule ? 1 : 0);
     }
+    const std::string reason =
+        "Office : the office host cannot be loaded: " + broken.failure + (broken.failure.back() == '.' ? "" : ".");
+    testing::internal::CaptureStderr();
     try {
         classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; });
         ADD_FAILURE() << "no failure";
     } catch (const pphost::HostError& e) {
         EXPECT_EQ(e.Code(), office::kServerExecFailure);
-        EXPECT_EQ(e.Description(), "Office : the office host cannot be loaded: " + broken.failure +
-                                       (broken.failure.back() == '.' ? "" : "."));
+        EXPECT_EQ(e.Description(), reason);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + reason + "\n");
+}
+
+// What the user reads when the host cannot start: the system's text for the
+// code in the error box, the reason on stderr.
+TEST(HostStartFailure, TheErrorBoxSaysServerExecutionFailed) {
+    EXPECT_EQ(ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
+}
+
+TEST(HostStartFailure, TheReasonIsOneLineOnStderr) {
+    testing::internal::CaptureStderr();
+    classes::ReportStartFailure("Office : the office said\nthis and that.");
+    classes::ReportStartFailure("");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "slideremote: Office : the office said this and that.\n"
+              "slideremote: the presentation host did not start\n");
 }
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
@@ -147,10 +170,14 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
 const HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
 const char* const kOfficeHostName = "Presentation host (LibreOffice Impress)";
 
+// Set in the environment of a second remote that a test starts.
+const char* const kSecondRemoteEnds = "SLIDEREMOTE_TEST_SECOND_REMOTE_ENDS";
+
 class OfficeThroughTheModuleTest : public EnvironmentTest {
 protected:
     void SetUp() override {
-        Set("SLIDEREMOTE_OFFICE_PROFILE", officetest::TestProfile().c_str());
+        // A second remote shares the first one's folder of profiles, as two remotes of one user do.
+        if (!std::getenv(kSecondRemoteEnds)) Set("SLIDEREMOTE_OFFICE_PROFILES", officetest::TestProfile().c_str());
         Set("DISPLAY", nullptr);  // headless
         Set("WAYLAND_DISPLAY", nullptr);
     }
@@ -159,53 +186,85 @@ protected:
 TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithTheModule) {
     EXPECT_FALSE(unoMappedAtStart);
     const classes::OfficeModule& module = classes::InstalledOfficeModule();
+    const char* expected = std::getenv("SLIDEREMOTE_TEST_MODULE_FROM");
+    if (expected && !*expected) {
+        // An installed copy with no module beside it: nothing is loaded, and the failure says where it looked.
+        EXPECT_FALSE(module.Loaded());
+        const auto self = std::filesystem::canonical("/proc/self/exe");
+        EXPECT_TRUE(Contains(module.failure, (self.parent_path().parent_path() / "lib/slideremote").string()))
+            << module.failure;
+        EXPECT_FALSE(Mapped("slideremote-office.so"));
+        EXPECT_FALSE(Mapped("libuno_"));
+        return;
+    }
     ASSERT_TRUE(module.Loaded()) << module.failure;
     EXPECT_TRUE(module.OfficeInstalled());
     EXPECT_TRUE(Mapped("slideremote-office.so"));
     EXPECT_TRUE(Mapped("libuno_"));
     // A second look finds the same module.
     EXPECT_EQ(classes::InstalledOfficeModule().makeBackend, module.makeBackend);
-    // From where it was expected: the build's (there is no ../lib/slideremote
-    // beside this test's folder), or the one the test below copies beside its copy.
-    const char* expected = std::getenv("SLIDEREMOTE_TEST_MODULE_FROM");
+    // From where it was expected: the build's, in lib/slideremote beside the
+    // folder of this test, or the one the test below copies beside its copy.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(module.installed), &info), 0);
     EXPECT_EQ(std::filesystem::canonical(info.dli_fname),
               std::filesystem::canonical(expected ? expected : SLIDEREMOTE_TEST_OFFICE_MODULE));
 }
 
-// An installed program: bin/slideremote finds lib/slideremote/slideremote-office.so
-// before the build's. A copy of this test program in such a tree runs the test above.
-TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFolder) {
-    if (std::getenv("SLIDEREMOTE_TEST_MODULE_FROM")) GTEST_SKIP() << "already the installed copy";
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("slideremote-installed-" + std::to_string(getpid()));
-    struct Removed {
-        std::filesystem::path path;
-        ~Removed() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } removed{root};
-    std::filesystem::create_directories(root / "bin");
-    std::filesystem::create_directories(root / "lib/slideremote");
-    const std::filesystem::path program = root / "bin/office_module_tests";
-    const std::filesystem::path module = root / "lib/slideremote/slideremote-office.so";
-    std::filesystem::copy_file("/proc/self/exe", program);
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(SLIDEREMOTE_TEST_OFFICE_MODULE, module);
-    Set("SLIDEREMOTE_TEST_MODULE_FROM", module.c_str());
-    const std::string command =
-        "'" + program.string() +
-        "' --gtest_brief=1"
-        " --gtest_filter=OfficeThroughTheModuleTest.TheProgramLoadsTheOfficesLibrariesOnlyWithTheModule";
-    FILE* child = popen((command + " 2>&1").c_str(), "r");
-    ASSERT_NE(child, nullptr);
+// Runs one test of this program as a program of its own (a copy, or this
+// program itself), with the environment of this one; its output and whether it passed.
+std::pair<bool, std::string> RunTest(const std::filesystem::path& program, const std::string& test) {
+    const std::string command = "'" + std::filesystem::canonical(program).string() +
+                                "' --gtest_brief=1 --gtest_also_run_disabled_tests" + " --gtest_filter=" + test +
+                                " 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return {false, "cannot run " + program.string()};
     std::string output;
     char buffer[4096];
     while (const std::size_t n = fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-    EXPECT_EQ(pclose(child), 0) << output;
-    EXPECT_TRUE(Contains(output, "[  PASSED  ] 1 test.")) << output;  // the test ran, and only it
+    const bool passed = pclose(child) == 0 && Contains(output, "[  PASSED  ] 1 test.");  // it ran, and only it
+    return {passed, output};
+}
+
+// An installed program: bin/slideremote finds lib/slideremote/slideremote-office.so
+// beside its folder, and only there: never the build's, even with a build
+// tree on the same machine. A copy of this test program in such a tree runs
+// the test above.
+TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFolderOnly) {
+    if (std::getenv("SLIDEREMOTE_TEST_MODULE_FROM")) GTEST_SKIP() << "already the installed copy";
+    for (const bool withModule : {true, false}) {
+        SCOPED_TRACE(withModule ? "with the module" : "without the module");
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("slideremote-installed-" + std::to_string(getpid()));
+        struct Removed {
+            std::filesystem::path path;
+            ~Removed() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } removed{root};
+        std::filesystem::create_directories(root / "bin");
+        std::filesystem::create_directories(root / "lib/slideremote");
+        const std::filesystem::path program = root / "bin/office_module_tests";
+        const std::filesystem::path module = root / "lib/slideremote/slideremote-office.so";
+        std::filesystem::copy_file("/proc/self/exe", program);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        if (withModule) std::filesystem::copy_file(SLIDEREMOTE_TEST_OFFICE_MODULE, module);
+        Set("SLIDEREMOTE_TEST_MODULE_FROM", withModule ? module.c_str() : "");
+        const auto [passed, output] =
+            RunTest(program, "OfficeThroughTheModuleTest.TheProgramLoadsTheOfficesLibrariesOnlyWithTheModule");
+        EXPECT_TRUE(passed) << output;
+    }
+}
+
+// The program carries no path of the build tree to the module.
+TEST(OfficeModulePath, TheProgramCarriesNoPathOfTheBuildsModule) {
+    std::ifstream program(SLIDEREMOTE_TEST_PROGRAM, std::ios::binary);
+    ASSERT_TRUE(program) << SLIDEREMOTE_TEST_PROGRAM;
+    const std::string bytes((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100000u);
+    EXPECT_FALSE(Contains(bytes, SLIDEREMOTE_TEST_OFFICE_MODULE));
+    EXPECT_FALSE(Contains(bytes, std::filesystem::path(SLIDEREMOTE_TEST_OFFICE_MODULE).parent_path().string()));
 }
 
 TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInHostIsPinned) {
@@ -230,6 +289,111 @@ TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInH
             backend->Quit();
         }
     }
+}
+
+// A second remote, started as a program of its own by the test below: its
+// own host through its own CoCreateInstance, with the same profiles folder.
+// It quits, or lets go with its window never shown, as the test says.
+TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
+    const char* ends = std::getenv(kSecondRemoteEnds);
+    ASSERT_NE(ends, nullptr);
+    Set("SLIDEREMOTE_HOST", "office");
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    {
+        Variant app;
+        StartHost(app);
+        AddPresentation(app);
+        AddSlide(app);
+        AddSlide(app);
+        EXPECT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, 3);
+        if (std::string_view(ends) == "quit") QuitHost(app);
+    }
+    CoUninitialize();
+}
+
+TEST_F(OfficeThroughTheModuleTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
+    Set("SLIDEREMOTE_HOST", "office");
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    {
+        Variant app;
+        StartHost(app);
+        AddPresentation(app);
+        AddSlide(app);
+        int slides = 2;
+        for (const char* ends : {"quit", "exit"}) {
+            SCOPED_TRACE(ends);
+            Set(kSecondRemoteEnds, ends);
+            const auto [passed, output] =
+                RunTest("/proc/self/exe", "OfficeThroughTheModuleTest.DISABLED_ASecondRemote");
+            EXPECT_TRUE(passed) << output;
+            // This remote's office and presentation are untouched, and it goes on.
+            AddSlide(app);
+            EXPECT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, ++slides);
+        }
+        // Each had a profile of its own.
+        EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/1/user"));
+        EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/2/user"));
+        QuitHost(app);
+    }
+    CoUninitialize();
+    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+}
+
+TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWhyOnStderr) {
+    const classes::OfficeModule& module = classes::InstalledOfficeModule();
+    ASSERT_TRUE(module.Loaded()) << module.failure;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("slideremote-soffice-" + std::to_string(getpid()));
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{folder};
+    std::filesystem::create_directories(folder);
+    const auto script = [&](const char* name, const char* text, std::filesystem::perms mode) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path) << text;
+        std::filesystem::permissions(path, mode);
+        return path.string();
+    };
+    using std::filesystem::perms;
+    const std::string missing = (folder / "missing/soffice").string();
+    const std::string notRunnable = script("plain", "#!/bin/sh\n", perms::owner_read | perms::owner_write);
+    const std::string endsAtOnce = script("ends", "#!/bin/sh\nexit 3\n", perms::owner_all);
+    const std::string silent = script("silent", "#!/bin/sh\nexec sleep 60\n", perms::owner_all);
+    struct Case {
+        const char* what;
+        std::string program;
+        std::chrono::milliseconds timeout;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"LibreOffice missing", missing, std::chrono::seconds(30),
+         "Office : LibreOffice Impress is not installed: " + missing + " is missing."},
+        {"soffice not runnable", notRunnable, std::chrono::seconds(30),
+         "Office : " + notRunnable + " cannot be run: Permission denied."},
+        {"soffice ends at once", endsAtOnce, std::chrono::seconds(30),
+         "Office : the office ended before it answered (exit status 3)."},
+        {"an office that does not answer", silent, std::chrono::seconds(1),
+         "Office : the office did not answer within 1 s."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        office::OfficeOptions options;
+        options.program = c.program;
+        options.startTimeout = c.timeout;
+        IDispatch* app = nullptr;
+        testing::internal::CaptureStderr();
+        const HRESULT hr = pphost::CreateApplication([&] { return module.MakeBackend(options); }, IID_IDispatch,
+                                                     reinterpret_cast<void**>(&app));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + c.reason + "\n");
+        EXPECT_EQ(hr, office::kServerExecFailure);
+        EXPECT_EQ(app, nullptr);
+        EXPECT_EQ(ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
+    }
+    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
 }
 
 // The remote's own commands, through the class registry's "PowerPoint.Application".

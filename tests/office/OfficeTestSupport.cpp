@@ -46,7 +46,7 @@ const std::string& TestProfile() {
 
 office::OfficeOptions TestOptions(bool headless) {
     office::OfficeOptions options;
-    options.profileDir = TestProfile();
+    options.profilesDir = TestProfile();
     options.headless = headless;
     options.standardScheme = pphost::MemoryBackend::kStandardScheme;
     return options;
@@ -95,6 +95,14 @@ bool ProcessAlive(pid_t pid) {
     std::string pidText, name, state;
     if (!(status >> pidText >> name >> state)) return false;
     return state != "Z" && state != "X";
+}
+
+bool WaitForEnd(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (!ProcessAlive(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 }  // namespace officetest

@@ -1,6 +1,6 @@
-// What the office tests share: a private office profile for the whole run
-// (made once, so only the first office start pays for a fresh profile) and
-// the options every test office starts with.
+// What the office tests share: a private folder of office profiles for the
+// whole run (so only the first office start pays for a fresh profile) and the
+// options every test office starts with.
 #pragma once
 
 #include "OfficeBackend.h"
@@ -10,7 +10,7 @@
 
 namespace officetest {
 
-// A temporary profile folder, removed when the test program ends.
+// A temporary folder of office profiles, removed when the test program ends.
 const std::string& TestProfile();
 
 // Headless unless the test needs windows.
@@ -18,6 +18,8 @@ office::OfficeOptions TestOptions(bool headless = true);
 
 // Whether a process still runs (zombies count as ended).
 bool ProcessAlive(pid_t pid);
+// Waits (bounded) for a process to end; whether it did.
+bool WaitForEnd(pid_t pid);
 
 // An X window found by the start of its name, and whether the X server shows it.
 struct XWindow {

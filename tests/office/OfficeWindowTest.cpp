@@ -1,6 +1,7 @@
 // Visible against a real X server (the test runs under Xvfb): the office's
 // window is mapped and unmapped, as the X server itself reports it.
 #include "OfficeBackend.h"
+#include "OfficeInspector.h"
 #include "OfficeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,36 +33,37 @@ protected:
     void TearDown() override {
         if (backend) backend->Quit();  // shown offices stay open otherwise
     }
+    office::OfficeInspector Inspect() { return office::OfficeInspector(*backend); }
     std::unique_ptr<OfficeBackend> backend;
 };
 
 TEST_F(OfficeWindowTest, VisibleMapsAndUnmapsTheOfficesWindow) {
     const auto p = backend->AddPresentation(true);
     const auto hidden = backend->AddPresentation(false);  // made without a window: never shown
-    EXPECT_FALSE(backend->WindowShown(p));
+    EXPECT_FALSE(Inspect().WindowShown(p));
     EXPECT_TRUE(WaitForViewable("Presentation1", false));
 
     backend->SetVisible(true);
     EXPECT_TRUE(backend->Visible());
-    EXPECT_TRUE(backend->WindowShown(p));
-    EXPECT_FALSE(backend->WindowShown(hidden));
+    EXPECT_TRUE(Inspect().WindowShown(p));
+    EXPECT_FALSE(Inspect().WindowShown(hidden));
     EXPECT_TRUE(WaitForViewable("Presentation1", true));
     EXPECT_TRUE(WaitForViewable("Presentation2", false));
 
     // A presentation added while the office is visible shows at once.
     const auto later = backend->AddPresentation(true);
-    EXPECT_TRUE(backend->WindowShown(later));
+    EXPECT_TRUE(Inspect().WindowShown(later));
 
     backend->SetVisible(false);
     EXPECT_FALSE(backend->Visible());
-    EXPECT_FALSE(backend->WindowShown(p));
+    EXPECT_FALSE(Inspect().WindowShown(p));
     EXPECT_TRUE(WaitForViewable("Presentation1", false));
 }
 
 TEST_F(OfficeWindowTest, AShownOfficeStaysOpenForItsUserWhenLetGo) {
     backend->AddPresentation(true);
     backend->SetVisible(true);
-    const pid_t pid = backend->ProcessId();
+    const pid_t pid = Inspect().ProcessId();
     backend.reset();
     EXPECT_TRUE(officetest::ProcessAlive(pid));
     EXPECT_TRUE(WaitForViewable("Presentation1", true));

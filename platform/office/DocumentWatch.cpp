@@ -1,0 +1,39 @@
+#include "DocumentWatch.h"
+
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XCloseListener.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <cppuhelper/implbase2.hxx>
+
+namespace office {
+
+namespace css = com::sun::star;
+
+namespace {
+
+// Called by the office from the connection's own threads: it only counts.
+class Listener final : public cppu::WeakImplHelper2<css::util::XCloseListener, css::util::XModifyListener> {
+public:
+    explicit Listener(std::shared_ptr<DocumentWatch::State> state) : state_(std::move(state)) {}
+
+    void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {}
+    void SAL_CALL notifyClosing(const css::lang::EventObject&) override { state_->closed.store(true); }
+    void SAL_CALL modified(const css::lang::EventObject&) override { ++state_->changes; }
+    void SAL_CALL disposing(const css::lang::EventObject&) override { state_->closed.store(true); }
+
+private:
+    std::shared_ptr<DocumentWatch::State> state_;
+};
+
+}  // namespace
+
+DocumentWatch::DocumentWatch(const DocumentRef& document) {
+    const css::uno::Reference<Listener> listener(new Listener(state_));
+    css::uno::Reference<css::util::XCloseBroadcaster>(document, css::uno::UNO_QUERY_THROW)
+        ->addCloseListener(listener.get());
+    css::uno::Reference<css::util::XModifyBroadcaster>(document, css::uno::UNO_QUERY_THROW)
+        ->addModifyListener(listener.get());
+}
+
+}  // namespace office

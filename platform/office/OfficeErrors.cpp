@@ -1,0 +1,44 @@
+#include "OfficeErrors.h"
+
+#include <regex>
+
+namespace office {
+namespace {
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+pphost::HostError Failure(std::string description) {
+    return pphost::HostError(E_FAIL, std::move(description));
+}
+
+pphost::HostError PresentationClosed() {
+    return Failure("The presentation has been closed");
+}
+
+pphost::HostError SlideDeleted() {
+    return Failure("The slide has been deleted");
+}
+
+pphost::HostError OfficeRefused(std::string message) {
+    // The office appends where in its sources it threw: "at ./sd/source/ui/unoidl/unomodel.cxx:719".
+    static const std::regex location(R"((^|\s)at \S+:\d+)");
+    message = Trimmed(std::regex_replace(message, location, ""));
+    while (!message.empty() && static_cast<unsigned char>(message.front()) <= ' ') message.erase(0, 1);
+    if (message.empty()) return Failure("The office refused without saying why");
+    return Failure("The office refused: " + message);
+}
+
+pphost::HostError Gone() {
+    return pphost::HostError(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "");
+}
+
+pphost::HostError StartFailure(const std::string& why) {
+    return pphost::HostError(kServerExecFailure, "Office : " + Trimmed(why) + ".");
+}
+
+}  // namespace office

@@ -1,0 +1,40 @@
+// The colours of an Impress page as the office holds them: its background
+// fill and the character colour of its text shapes. Colours here are the
+// office's, 0x00RRGGBB (-1: automatic).
+#pragma once
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace office {
+
+// The host's colours are 0x00BBGGRR, the office's 0x00RRGGBB.
+constexpr std::int32_t SwapRedBlue(std::int32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+using PageRef = com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPage>;
+using DocumentRef = com::sun::star::uno::Reference<com::sun::star::lang::XComponent>;
+using FactoryRef = com::sun::star::uno::Reference<com::sun::star::lang::XMultiServiceFactory>;
+using TextShapes = std::vector<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>>;
+
+// The page's background FillColor, or nullopt when it has no solid fill.
+std::optional<std::int32_t> BackgroundColour(const PageRef& page);
+// Gives the page a background of its own, made by the page's document
+// (factory): solid in colour, or none.
+void SetBackground(const FactoryRef& factory, const PageRef& page, std::optional<std::int32_t> colour);
+
+// The text shapes of the page (groups searched) that carry a CharColor: the
+// titles, or every other one.
+TextShapes FindTextShapes(const PageRef& page, bool titles);
+// CharColor of each.
+std::vector<std::int32_t> TextColours(const TextShapes& shapes);
+void SetTextColour(const TextShapes& shapes, std::int32_t colour);
+
+}  // namespace office

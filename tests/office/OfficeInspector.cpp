@@ -1,0 +1,113 @@
+#include "OfficeInspector.h"
+
+#include "OfficeBackendState.h"
+
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+namespace office {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using pphost::PresentationId;
+
+namespace {
+
+PageRef Page(OfficeBackend::Impl::Presentation& p, int index) {
+    const auto pages = p.pages.Pages();
+    if (index < 0 || index >= pages->getCount()) throw Failure("Page " + std::to_string(index + 1) + " is not there");
+    return PageRef(pages->getByIndex(index), UNO_QUERY_THROW);
+}
+
+}  // namespace
+
+pid_t OfficeInspector::ProcessId() const {
+    return backend_.impl_->office_->ProcessId();
+}
+
+std::string OfficeInspector::Profile() const {
+    return backend_.impl_->office_->Profile().string();
+}
+
+int OfficeInspector::PageCount(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] { return static_cast<int>(impl.Find(presentation).pages.Pages()->getCount()); });
+}
+
+std::optional<std::int32_t> OfficeInspector::PageFillColor(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] { return BackgroundColour(Page(impl.Find(presentation), page)); });
+}
+
+std::vector<std::int32_t> OfficeInspector::TextColors(PresentationId presentation, int page, bool titles) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] { return TextColours(FindTextShapes(Page(impl.Find(presentation), page), titles)); });
+}
+
+bool OfficeInspector::WindowShown(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        auto& p = impl.Find(presentation);
+        if (!p.frame.is()) return false;
+        Reference<css::awt::XWindow2> window(p.frame->getContainerWindow(), UNO_QUERY);
+        return window.is() && window->isVisible();
+    });
+}
+
+int OfficeInspector::PageLayout(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        Reference<css::beans::XPropertySet> properties(Page(impl.Find(presentation), page), UNO_QUERY_THROW);
+        sal_Int16 layout = -1;
+        properties->getPropertyValue("Layout") >>= layout;
+        return static_cast<int>(layout);
+    });
+}
+
+std::string OfficeInspector::WindowTitle(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        Reference<css::frame::XTitle> title(impl.Find(presentation).frame, UNO_QUERY_THROW);
+        return ToUtf8(title->getTitle());
+    });
+}
+
+void OfficeInspector::CloseInOffice(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] { impl.CloseDocument(impl.Find(presentation)); });
+}
+
+void OfficeInspector::DeletePageInOffice(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] {
+        auto& p = impl.Find(presentation);
+        p.pages.Pages()->remove(Page(p, page));
+    });
+}
+
+void OfficeInspector::InsertPageInOffice(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] { impl.Find(presentation).pages.Pages()->insertNewByIndex(page); });
+}
+
+std::size_t OfficeInspector::PageMapRebuilds(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] { return impl.Find(presentation).pages.Rebuilds(); });
+}
+
+void OfficeInspector::OpenUsersDocument() {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] {
+        Reference<css::frame::XComponentLoader> loader(impl.office_->Desktop(), UNO_QUERY_THROW);
+        const auto document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, {});
+        Reference<css::util::XModifiable>(document, UNO_QUERY_THROW)->setModified(true);
+    });
+}
+
+}  // namespace office

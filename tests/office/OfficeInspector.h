@@ -1,0 +1,52 @@
+// What the office itself holds, read straight from it for the tests: pages
+// are 0-based, colours as the office writes them (0x00RRGGBB, -1 for
+// automatic). Every reader throws HostError as the backend's members do.
+#pragma once
+
+#include "OfficeBackend.h"
+
+#include <sys/types.h>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace office {
+
+class OfficeInspector {
+public:
+    explicit OfficeInspector(OfficeBackend& backend) : backend_(backend) {}
+
+    pid_t ProcessId() const;
+    // The profile folder the office runs with.
+    std::string Profile() const;
+    int PageCount(pphost::PresentationId presentation);
+    // The page's background FillColor, or nullopt when it has no solid fill.
+    std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);
+    // CharColor of each text shape on the page (groups searched), titles or the rest.
+    std::vector<std::int32_t> TextColors(pphost::PresentationId presentation, int page, bool titles);
+    // Whether the presentation's window is shown (its container window).
+    bool WindowShown(pphost::PresentationId presentation);
+    // The office's layout number (AutoLayout) of the page.
+    int PageLayout(pphost::PresentationId presentation, int page);
+    // The window title of the presentation's frame.
+    std::string WindowTitle(pphost::PresentationId presentation);
+    // Closes the document in the office without the backend's knowledge, as
+    // a user closing its window does.
+    void CloseInOffice(pphost::PresentationId presentation);
+    // Removes a page in the office without the backend's knowledge, as a user
+    // deleting a slide in the office's window does.
+    void DeletePageInOffice(pphost::PresentationId presentation, int page);
+    // Inserts a page after the page at index in the office, as a user does.
+    void InsertPageInOffice(pphost::PresentationId presentation, int page);
+    // How often the backend made its map of the presentation's pages from all of them.
+    std::size_t PageMapRebuilds(pphost::PresentationId presentation);
+    // A document of the user's own in the office, shown, with unsaved
+    // changes, as a user makes one in the office's window.
+    void OpenUsersDocument();
+
+private:
+    OfficeBackend& backend_;
+};
+
+}  // namespace office
