@@ -111,8 +111,7 @@ bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
 printf '\n==== the office host against the same UNO work in python3-uno\n'
 if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
    cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
-  office_json=$(mktemp)
-  trap 'rm -f "$json" "$office_json"' EXIT
+  office_json=$work/office.json
   "$build/bench/office_click_bench" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$office_json" --benchmark_out_format=json >/dev/null
