@@ -3,12 +3,14 @@
 # prints each figure as a ratio against the limit for the same work.
 #
 #   bench/run.sh     REPETITIONS=15 (calls and parsing), SCALE_REPETITIONS=5
-#                    (the built-in host as it grows) and RUNS=15 (start-up)
+#                    (the built-in host as it grows), OFFICE_REPETITIONS=5 (the
+#                    office host, where it is installed) and RUNS=15 (start-up)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
 repetitions=${REPETITIONS:-15}
 scale_repetitions=${SCALE_REPETITIONS:-5}
+office_repetitions=${OFFICE_REPETITIONS:-5}
 export RUNS=${RUNS:-15}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEREMOTE_BENCH=ON >/dev/null
@@ -112,10 +114,10 @@ printf '\n==== the office host against the same UNO work in python3-uno\n'
 if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
    cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
   office_json=$work/office.json
-  "$build/bench/office_click_bench" --benchmark_repetitions="$repetitions" \
+  "$build/bench/office_click_bench" --benchmark_repetitions="$office_repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$office_json" --benchmark_out_format=json >/dev/null
-  uno=$(bench/office_uno_bench.py "$repetitions")
+  uno=$(bench/office_uno_bench.py "$office_repetitions")
   for name in OfficeAddSlide OfficeRecolour; do
     for slides in 11 150 500; do
       a=$(jq -r --arg n "$name/$slides/iterations:10/real_time_median" \
