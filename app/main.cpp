@@ -1,3 +1,6 @@
+#ifndef _WIN32
+#include "HostRegistration.h"
+#endif
 #include "Program.h"
 #include "TApplication.h"
 
@@ -8,6 +11,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return 1;
     }
+#ifndef _WIN32
+    // The presentation hosts this system carries answer "PowerPoint.Application"
+    // (on Windows the system's registry names the servers that do).
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
+#endif
     TApplication application(argc, argv);
     application.SetExceptionMessage(CommandFailureMessage);
     return RunProgram(application);

@@ -2,6 +2,8 @@
 // written by hand as raw GetIDsOfNames + Invoke, both on the built-in host:
 // the hand-written form is the limit for late binding.
 #include "HostCommands.h"
+#include "HostRegistration.h"
+#include "HostSelection.h"
 #include "LateBoundCall.h"
 #include "RecolourCommand.h"
 
@@ -21,7 +23,6 @@ constexpr std::string_view kElevenSlides = "1,2,3,4,5,6,7,8,9,10,11";
 class Host {
 public:
     Host() {
-        setenv("SLIDEREMOTE_HOST", "builtin", 1);
         CoInitialize(nullptr);
         StartHost(app_);
         AddPresentation(app_);
@@ -36,6 +37,7 @@ public:
     IDispatch* Dispatch() const { return app_.Get().pdispVal; }
 
 private:
+    const ole::ScopedClassRegistration builtInHost_ = classes::RegisterHosts(&classes::MakeBuiltInBackend);
     Variant app_;
 };
 

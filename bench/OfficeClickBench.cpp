@@ -4,6 +4,7 @@
 // colours). bench/office_uno_bench.py does the same UNO work by hand on an
 // office of the same installation; bench/run.sh sets the two side by side.
 #include "HostCommands.h"
+#include "HostRegistration.h"
 #include "LateBoundCall.h"
 #include "RecolourCommand.h"
 
@@ -43,6 +44,8 @@ public:
     const Variant& App() const { return app_; }
 
 private:
+    // "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses.
+    const ole::ScopedClassRegistration hosts_ = classes::RegisterHosts();
     std::filesystem::path folder_;
     Variant app_;
 };

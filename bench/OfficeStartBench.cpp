@@ -3,6 +3,7 @@
 // holds no office profile yet (cold) and from one that a previous start left
 // (warm). Each start is followed by QuitHost, outside the time measured.
 #include "HostCommands.h"
+#include "HostRegistration.h"
 #include "LateBoundCall.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,10 @@
 #include <string>
 
 namespace {
+
+// "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses, for
+// the whole run.
+const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
 
 // A cache folder of the benchmark's own, so that no other office's profile
 // is touched; removed when the program ends.

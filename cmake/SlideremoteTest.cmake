@@ -1,6 +1,7 @@
 # slideremote_add_test(<name> SOURCES <files…> [LIBRARIES <targets…>] [ENVIRONMENT <VAR=value…>])
 # One GoogleTest binary per subsystem, registered with CTest as one test. Tests run
-# headless and against the built-in host unless their ENVIRONMENT says otherwise.
+# headless unless their ENVIRONMENT says otherwise; those that need a presentation
+# host register one themselves (tests/support/BuiltInHost.h).
 # In the Windows cross build they run under Wine (WineTests.cmake).
 if(CMAKE_CROSSCOMPILING AND WIN32)
   include(WineTests)
@@ -17,7 +18,7 @@ function(slideremote_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SLIDEREMOTE_HOST=builtin;${ARG_ENVIRONMENT}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
     TIMEOUT 1200)
   if(SLIDEREMOTE_WINEPREFIX)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WINEPREFIX=${SLIDEREMOTE_WINEPREFIX}" OANOCACHE=1)

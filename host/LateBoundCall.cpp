@@ -49,7 +49,7 @@ public:
             info_.pfnDeferredFillIn = nullptr;
             fill(&info_);
         }
-        std::string message = TrimMessageEnd(BstrToNarrow(info_.bstrDescription));
+        std::string message = rules::TrimMessageEnd(BstrToNarrow(info_.bstrDescription));
         if (message.empty()) message = OleSysMessage(info_.scode);
         return EOleException(std::move(message), info_.scode, BstrToNarrow(info_.bstrSource),
                              BstrToNarrow(info_.bstrHelpFile), info_.dwHelpContext);

@@ -4,11 +4,6 @@
 
 #include <cstdio>
 
-std::string TrimMessageEnd(std::string text) {
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) text.pop_back();
-    return text;
-}
-
 std::string OleSysMessage(HRESULT code) {
     constexpr DWORD kBufferSize = 256;
     constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY;
@@ -16,12 +11,13 @@ std::string OleSysMessage(HRESULT code) {
     // The wide text, as UTF-8: the system's language need not be the ANSI code page's.
     wchar_t buffer[kBufferSize] = {};
     const DWORD length = FormatMessageW(kFlags, nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
-    std::string text = length > 0 && length <= kBufferSize ? TrimMessageEnd(ToNarrow(buffer, length)) : std::string();
+    std::string text =
+        length > 0 && length <= kBufferSize ? rules::TrimMessageEnd(ToNarrow(buffer, length)) : std::string();
 #else
     char buffer[kBufferSize] = {};
     const DWORD length = FormatMessageA(kFlags, nullptr, static_cast<DWORD>(code), 0, buffer, kBufferSize, nullptr);
     std::string text =
-        length > 0 && length <= kBufferSize ? TrimMessageEnd(std::string(buffer, length)) : std::string();
+        length > 0 && length <= kBufferSize ? rules::TrimMessageEnd(std::string(buffer, length)) : std::string();
 #endif
     if (text.empty()) {
         char fallback[32];

@@ -1,6 +1,7 @@
 // The failures that a command raises. Only their message is ever shown.
 #pragma once
 
+#include "MessageText.h"
 #include "OleAutomation.h"
 
 #include <exception>
@@ -57,9 +58,6 @@ public:
 // The message of an OLE system failure for a code: the system's text for it,
 // trimmed at the end, or "OLE error XXXXXXXX" when the system has none.
 std::string OleSysMessage(HRESULT code);
-
-// Removes trailing control characters, blanks (codes 0 to 32) and full stops.
-std::string TrimMessageEnd(std::string text);
 
 // Raises EOleSysError for a failing code; returns for a success code.
 void OleCheck(HRESULT code);

@@ -2,6 +2,7 @@
 
 #include "HostWindow.h"
 #include "MemoryBackend.h"
+#include "MessageText.h"
 
 #include <QApplication>
 
@@ -26,13 +27,17 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
         const bool required = choice == "office";
         const OfficeModule& module = officeModule();
         if (required && !module.Loaded()) {
-            std::string description = "Office : the office host cannot be loaded: " + module.failure;
-            if (description.back() != '.') description += '.';
+            const std::string description =
+                rules::WithFullStop("Office : the office host cannot be loaded: " + module.failure);
             ReportStartFailure(description);
             throw pphost::HostError(office::kServerExecFailure, description);
         }
         if (required || module.OfficeInstalled()) return module.MakeBackend();
     }
+    return MakeBuiltInBackend();
+}
+
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend() {
     if (QApplication::instance()) return pphost::window::MakeWindowedBackend();
     return std::make_unique<pphost::MemoryBackend>();
 }

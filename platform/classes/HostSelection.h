@@ -26,6 +26,9 @@ namespace classes {
 // loader's reason, where unpinned the built-in host serves instead.
 std::unique_ptr<pphost::Backend> MakeHostBackend();
 
+// The built-in model, with the host's window attached when a QApplication exists.
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend();
+
 // The same choice for a SLIDEREMOTE_HOST value ("" when unset), with the
 // office module officeModule gives (asked only when the office may serve).
 std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,

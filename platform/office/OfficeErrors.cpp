@@ -1,16 +1,10 @@
 #include "OfficeErrors.h"
 
+#include "MessageText.h"
+
 #include <regex>
 
 namespace office {
-namespace {
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 pphost::HostError Failure(std::string description) {
     return pphost::HostError(E_FAIL, std::move(description));
@@ -27,7 +21,7 @@ pphost::HostError SlideDeleted() {
 pphost::HostError OfficeRefused(std::string message) {
     // The office appends where in its sources it threw: "at ./sd/source/ui/unoidl/unomodel.cxx:719".
     static const std::regex location(R"((^|\s)at \S+:\d+)");
-    message = Trimmed(std::regex_replace(message, location, ""));
+    message = rules::TrimMessageEnd(std::regex_replace(message, location, ""));
     while (!message.empty() && static_cast<unsigned char>(message.front()) <= ' ') message.erase(0, 1);
     if (message.empty()) return Failure("The office refused without saying why");
     return Failure("The office refused: " + message);
@@ -38,7 +32,7 @@ pphost::HostError Gone() {
 }
 
 pphost::HostError StartFailure(const std::string& why) {
-    return pphost::HostError(kServerExecFailure, "Office : " + Trimmed(why) + ".");
+    return pphost::HostError(kServerExecFailure, rules::WithFullStop("Office : " + rules::TrimMessageEnd(why)));
 }
 
 }  // namespace office

@@ -3,11 +3,15 @@
 // two calls that read it.
 #include "OleLayer.h"
 
+#include "FailureCode.h"
+
+#include <algorithm>
 #include <exception>
 #include <locale>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,9 +19,23 @@ namespace {
 
 thread_local unsigned initializeCount = 0;
 
+// A registration in force, or one waiting for the registration that
+// replaced it to end; the token tells the scoped registrations apart.
+struct Entry {
+    ole::ClassRegistration registration;
+    unsigned long long token;
+};
+
+struct Waiting {
+    Entry entry;
+    unsigned long long replacedBy;
+};
+
 struct Registry {
     std::mutex mutex;
-    std::vector<ole::ClassRegistration> classes;
+    std::vector<Entry> classes;  // in force
+    std::vector<Waiting> waiting;
+    unsigned long long lastToken = 0;
 };
 
 // Built on first use, so that classes can register themselves from static
@@ -49,31 +67,174 @@ char16_t UpperCase(char16_t c) {
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
-bool SameProgId(const std::u16string& a, const std::u16string& b) {
+bool SameProgId(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && UpperCase(a[i]) != UpperCase(b[i])) return false;
     return true;
 }
 
+bool Overlap(const ole::ClassRegistration& a, const ole::ClassRegistration& b) {
+    return IsEqualCLSID(a.clsid, b.clsid) || SameProgId(a.progId, b.progId);
+}
+
+// Moves into `gone` the entries waiting for that registration, and those
+// waiting for them in turn.
+void TakeWaitingFor(Registry& registry, unsigned long long token, std::vector<Entry>& gone) {
+    std::vector<unsigned long long> tokens{token};
+    while (!tokens.empty()) {
+        const unsigned long long by = tokens.back();
+        tokens.pop_back();
+        for (auto it = registry.waiting.begin(); it != registry.waiting.end();) {
+            if (it->replacedBy != by) {
+                ++it;
+                continue;
+            }
+            tokens.push_back(it->entry.token);
+            gone.push_back(std::move(it->entry));
+            it = registry.waiting.erase(it);
+        }
+    }
+}
+
+// Puts an entry in force. What it overlaps waits for it to end, or, when
+// nothing is to come back (a registration for the rest of the process), goes
+// into `gone`.
+void Enter(Registry& registry, Entry entry, bool restoreReplaced, std::vector<Entry>& gone) {
+    // Room first: once entries move, nothing may fail halfway.
+    registry.classes.reserve(registry.classes.size() + 1);
+    if (restoreReplaced)
+        registry.waiting.reserve(registry.waiting.size() + registry.classes.size());
+    else
+        gone.reserve(gone.size() + registry.classes.size());
+    for (auto it = registry.classes.begin(); it != registry.classes.end();) {
+        if (!Overlap(it->registration, entry.registration)) {
+            ++it;
+            continue;
+        }
+        if (restoreReplaced) {
+            registry.waiting.push_back({std::move(*it), entry.token});
+        } else {
+            TakeWaitingFor(registry, it->token, gone);
+            gone.push_back(std::move(*it));
+        }
+        it = registry.classes.erase(it);
+    }
+    registry.classes.push_back(std::move(entry));
+}
+
+// An entry whose replacement has ended comes back, unless a registration
+// made since overlaps it: then it waits for that one.
+void Restore(Registry& registry, Entry entry) {
+    for (const Entry& current : registry.classes) {
+        if (Overlap(current.registration, entry.registration)) {
+            registry.waiting.push_back({std::move(entry), current.token});
+            return;
+        }
+    }
+    registry.classes.push_back(std::move(entry));
+}
+
+void End(Registry& registry, unsigned long long token, std::vector<Entry>& gone) {
+    // Room first: once entries move, nothing may fail halfway.
+    const auto replacedCount = static_cast<std::size_t>(std::count_if(
+        registry.waiting.begin(), registry.waiting.end(), [&](const Waiting& w) { return w.replacedBy == token; }));
+    std::vector<Entry> replaced;
+    replaced.reserve(replacedCount);
+    gone.reserve(gone.size() + 1);
+    registry.classes.reserve(registry.classes.size() + replacedCount);
+    registry.waiting.reserve(registry.waiting.size() + replacedCount);
+    for (auto it = registry.waiting.begin(); it != registry.waiting.end();) {
+        if (it->replacedBy == token) {
+            replaced.push_back(std::move(it->entry));
+            it = registry.waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto inForce = std::find_if(registry.classes.begin(), registry.classes.end(),
+                                      [&](const Entry& entry) { return entry.token == token; });
+    if (inForce != registry.classes.end()) {
+        gone.push_back(std::move(*inForce));
+        registry.classes.erase(inForce);
+        for (Entry& entry : replaced) Restore(registry, std::move(entry));
+        return;
+    }
+    // Itself replaced: what it replaced waits for its replacement instead.
+    const auto waiting = std::find_if(registry.waiting.begin(), registry.waiting.end(),
+                                      [&](const Waiting& w) { return w.entry.token == token; });
+    if (waiting != registry.waiting.end()) {
+        const unsigned long long by = waiting->replacedBy;
+        gone.push_back(std::move(waiting->entry));
+        registry.waiting.erase(waiting);
+        for (Entry& entry : replaced) registry.waiting.push_back({std::move(entry), by});
+    }
+    // Otherwise it was unregistered, and what it replaced went with it.
+}
+
 }  // namespace
 
 namespace ole {
 
-void RegisterClass(ClassRegistration registration) {
+// The entries taken out are destroyed after the lock is let go: their
+// factories may own objects whose destruction uses the layer.
+ScopedClassRegistration::ScopedClassRegistration(ClassRegistration registration) {
+    std::vector<Entry> gone;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    std::erase_if(registry.classes, [&](const ClassRegistration& existing) {
-        return IsEqualCLSID(existing.clsid, registration.clsid) || SameProgId(existing.progId, registration.progId);
-    });
-    registry.classes.push_back(std::move(registration));
+    token_ = ++registry.lastToken;
+    Enter(registry, Entry{std::move(registration), token_}, true, gone);
+}
+
+ScopedClassRegistration::ScopedClassRegistration(ScopedClassRegistration&& other) noexcept
+    : token_(std::exchange(other.token_, 0)) {}
+
+ScopedClassRegistration& ScopedClassRegistration::operator=(ScopedClassRegistration&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        token_ = std::exchange(other.token_, 0);
+    }
+    return *this;
+}
+
+ScopedClassRegistration::~ScopedClassRegistration() {
+    Reset();
+}
+
+void ScopedClassRegistration::Reset() noexcept {
+    if (token_ == 0) return;
+    try {
+        std::vector<Entry> gone;
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        End(registry, std::exchange(token_, 0), gone);
+    } catch (...) {
+        // Only memory can run out, and only before anything has moved: the
+        // registration then stays in force.
+    }
+}
+
+void RegisterClass(ClassRegistration registration) {
+    std::vector<Entry> gone;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    const unsigned long long token = ++registry.lastToken;
+    Enter(registry, Entry{std::move(registration), token}, false, gone);
 }
 
 void UnregisterClass(REFCLSID clsid) {
+    std::vector<Entry> gone;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    std::erase_if(registry.classes,
-                  [&](const ClassRegistration& existing) { return IsEqualCLSID(existing.clsid, clsid); });
+    for (auto it = registry.classes.begin(); it != registry.classes.end();) {
+        if (!IsEqualCLSID(it->registration.clsid, clsid)) {
+            ++it;
+            continue;
+        }
+        TakeWaitingFor(registry, it->token, gone);
+        gone.push_back(std::move(*it));
+        it = registry.classes.erase(it);
+    }
 }
 
 }  // namespace ole
@@ -95,14 +256,14 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
         const std::u16string progId(lpszProgID);
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        for (const ole::ClassRegistration& entry : registry.classes) {
-            if (SameProgId(entry.progId, progId)) {
-                *lpclsid = entry.clsid;
+        for (const Entry& entry : registry.classes) {
+            if (SameProgId(entry.registration.progId, progId)) {
+                *lpclsid = entry.registration.clsid;
                 return S_OK;
             }
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+    } catch (...) {
+        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
 }
@@ -120,7 +281,8 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         {
             Registry& registry = TheRegistry();
             std::lock_guard lock(registry.mutex);
-            for (const ole::ClassRegistration& entry : registry.classes) {
+            for (const Entry& current : registry.classes) {
+                const ole::ClassRegistration& entry = current.registration;
                 if (IsEqualCLSID(entry.clsid, rclsid) && (entry.contexts & dwClsContext) != 0 && entry.factory) {
                     factory = entry.factory;
                     break;
@@ -131,12 +293,9 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         const HRESULT hr = (*factory)(riid, ppv);
         if (FAILED(hr)) *ppv = nullptr;  // a failure never hands out an object
         return hr;
-    } catch (const std::bad_alloc&) {
-        *ppv = nullptr;
-        return E_OUTOFMEMORY;
     } catch (...) {
         *ppv = nullptr;
-        return E_UNEXPECTED;
+        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
     }
 }
 

@@ -22,13 +22,34 @@ using ClassFactory = std::function<HRESULT(REFIID riid, void** ppv)>;
 struct ClassRegistration {
     std::u16string progId;  // compared without regard to case, as the system does
     CLSID clsid;
-    DWORD contexts;         // the CLSCTX_ values the class serves
+    DWORD contexts;  // the CLSCTX_ values the class serves
     ClassFactory factory;
 };
 
-// Registers a class, replacing any earlier registration of the same ProgID or CLSID.
+// A registration that lasts as long as this object: while it lives, its class
+// replaces any earlier registration of the same ProgID or CLSID; when it goes,
+// what it replaced is registered again. Registrations that overlap in time
+// need not end in the order they were made.
+class [[nodiscard]] ScopedClassRegistration {
+public:
+    ScopedClassRegistration() = default;
+    explicit ScopedClassRegistration(ClassRegistration registration);
+    ScopedClassRegistration(ScopedClassRegistration&& other) noexcept;
+    ScopedClassRegistration& operator=(ScopedClassRegistration&& other) noexcept;
+    ~ScopedClassRegistration();
+
+    // Ends the registration now; afterwards this object holds none.
+    void Reset() noexcept;
+
+private:
+    unsigned long long token_ = 0;  // 0: none
+};
+
+// Registers a class for the rest of the process (as installing it registers
+// it), replacing any earlier registration of the same ProgID or CLSID.
 void RegisterClass(ClassRegistration registration);
-// Removes the registration of that CLSID, if there is one.
+// Removes the registration of that CLSID, if there is one; what it replaced
+// does not come back.
 void UnregisterClass(REFCLSID clsid);
 
 // Live objects of the layer, for leak checks in tests.

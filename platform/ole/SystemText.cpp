@@ -12,53 +12,28 @@ struct MessageText {
     std::string_view text;
 };
 
-// Win32 error codes; an HRESULT of FACILITY_WIN32 reads the text of its code.
-constexpr MessageText kWin32Texts[] = {
-    {0, "The operation completed successfully."},
-    {1, "Incorrect function."},
-    {5, "Access is denied."},
-    {14, "Not enough memory resources are available to complete this operation."},
-    {87, "The parameter is incorrect."},
-    {1722, "The RPC server is unavailable."},
-    {1726, "The remote procedure call failed."},
+// The system's texts, by code, from system-messages.tsv. A Win32 error code
+// stands there as its FACILITY_WIN32 result (0x8007xxxx), or as itself where
+// it is a success code's too (S_OK and S_FALSE).
+constexpr MessageText kTexts[] = {
+#include "SystemMessages.inc"
 };
 
-constexpr MessageText kHresultTexts[] = {
-    {0x80004001, "Not implemented"},
-    {0x80004002, "No such interface supported"},
-    {0x80004003, "Invalid pointer"},
-    {0x80004005, "Unspecified error"},
-    {0x8000FFFF, "Catastrophic failure"},
-    {0x800401F0, "CoInitialize has not been called."},
-    {0x800401F3, "Invalid class string"},
-    {0x80040154, "Class not registered"},
-    {0x80080005, "Server execution failed"},
-    {0x80020003, "Member not found."},
-    {0x80020004, "Parameter not found."},
-    {0x80020005, "Type mismatch."},
-    {0x80020006, "Unknown name."},
-    {0x80020008, "Bad variable type."},
-    {0x80020009, "Exception occurred."},
-    {0x8002000A, "Out of present range."},
-    {0x8002000B, "Invalid index."},
-    {0x8002000E, "Invalid number of parameters."},
-    {0x8002000F, "Parameter not optional."},
-    {0x80010001, "Call was rejected by callee."},
-    {0x80010108, "The object invoked has disconnected from its clients."},
-    {0x8001010A, "The message filter indicated that the application is busy."},
-};
-
-template <std::size_t N>
-const MessageText* Find(const MessageText (&table)[N], DWORD code) {
-    for (const MessageText& entry : table)
+const MessageText* Find(DWORD code) {
+    for (const MessageText& entry : kTexts)
         if (entry.code == code) return &entry;
     return nullptr;
 }
 
+// A FACILITY_WIN32 result reads the text of its Win32 code, and a Win32 code
+// that of its result.
 const MessageText* TextFor(DWORD code) {
-    if ((code & 0xFFFF0000u) == 0x80070000u) return Find(kWin32Texts, code & 0xFFFFu);
-    if (code <= 0xFFFFu) return Find(kWin32Texts, code);
-    return Find(kHresultTexts, code);
+    if ((code & 0xFFFF0000u) == 0x80070000u || code <= 0xFFFFu) {
+        const DWORD win32 = code & 0xFFFFu;
+        if (const MessageText* text = Find(0x80070000u | win32)) return text;
+        return Find(win32);
+    }
+    return Find(code);
 }
 
 constexpr WORD kLangNeutral = 0x00;

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ComRef.h"
+#include "FailureCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,8 +96,9 @@ public:
         : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)), entry_(entry) {}
 
 protected:
+    enum MemberId : DISPID { kRgb = 1 };
     const MemberTable& Members() const override {
-        static const MemberTable members{{"RGB", 1, kGet | kPut, {}, ArgKind::Integer}};
+        static const MemberTable members{{"RGB", kRgb, kGet | kPut, {}, ArgKind::Integer}};
         return members;
     }
     std::string_view KindName() const override { return "RGBColor"; }
@@ -130,8 +132,9 @@ public:
         : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)) {}
 
 protected:
+    enum MemberId : DISPID { kColors = 1 };
     const MemberTable& Members() const override {
-        static const MemberTable members{{"Colors", 1, kMethod, {{ArgKind::Integer}}}};
+        static const MemberTable members{{"Colors", kColors, kMethod, {{ArgKind::Integer}}}};
         return members;
     }
     std::string_view KindName() const override { return "ColorScheme"; }
@@ -156,18 +159,23 @@ public:
         : HostObject(std::move(host)), presentation_(presentation), slides_(std::move(slides)) {}
 
 protected:
+    enum MemberId : DISPID { kColorScheme = 1, kCount };
     const MemberTable& Members() const override {
-        static const MemberTable members{{"ColorScheme", 1, kGet, {}}, {"Count", 2, kGet, {}}};
+        static const MemberTable members{{"ColorScheme", kColorScheme, kGet, {}}, {"Count", kCount, kGet, {}}};
         return members;
     }
     std::string_view KindName() const override { return "SlideRange"; }
 
     void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
-        if (call.member.id == 1)
-            Return<ColorSchemeObject>(result, host_, presentation_, slides_);
-        else
-            SetResult(result, static_cast<std::int32_t>(slides_.size()));
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kColorScheme:
+                Return<ColorSchemeObject>(result, host_, presentation_, slides_);
+                break;
+            case kCount:
+                SetResult(result, static_cast<std::int32_t>(slides_.size()));
+                break;
+        }
     }
 
 private:
@@ -181,27 +189,30 @@ public:
         : HostObject(std::move(host)), presentation_(presentation), slide_(slide) {}
 
 protected:
+    enum MemberId : DISPID { kSlideIndex = 1, kLayout, kColorScheme };
     const MemberTable& Members() const override {
-        static const MemberTable members{
-            {"SlideIndex", 1, kGet, {}}, {"Layout", 2, kGet, {}}, {"ColorScheme", 3, kGet, {}}};
+        static const MemberTable members{{"SlideIndex", kSlideIndex, kGet, {}},
+                                         {"Layout", kLayout, kGet, {}},
+                                         {"ColorScheme", kColorScheme, kGet, {}}};
         return members;
     }
     std::string_view KindName() const override { return "Slide"; }
 
     void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of this slide has been closed");
-        switch (call.member.id) {
-            case 1: {
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kSlideIndex: {
                 const auto position = Host().PositionOf(presentation_, slide_);
                 if (!position) throw HostError(E_FAIL, "The slide has been deleted");
                 SetResult(result, static_cast<std::int32_t>(*position + 1));
                 break;
             }
-            case 2:
+            case kLayout:
                 SetResult(result, Host().Layout(presentation_, slide_));
                 break;
-            default:
+            case kColorScheme:
                 Return<ColorSchemeObject>(result, host_, presentation_, std::vector<SlideId>{slide_});
+                break;
         }
     }
 
@@ -216,52 +227,7 @@ private:
 // count slides: one number, or an array of them in which VT_EMPTY entries are
 // passed over; a repeat counts once.
 std::vector<std::size_t> SelectSlides(const VARIANT& index, std::size_t count) {
-    std::vector<std::int32_t> numbers;
-    const VARIANT& value = Dereferenced(index);
-    if (IsMissing(value)) {
-        // nothing given
-    } else if (auto number = IntegerOf(value)) {
-        numbers.push_back(*number);
-    } else if ((value.vt & VT_ARRAY) && (value.vt & VT_TYPEMASK) != 0) {
-        SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
-        const VARTYPE element = value.vt & VT_TYPEMASK;
-        // The tag must agree with the array itself, or its elements would be
-        // read with the wrong size.
-        const ULONG size = element == VT_VARIANT ? sizeof(VARIANT) : element == VT_I4 ? sizeof(LONG) : sizeof(SHORT);
-        if (!array || (element != VT_VARIANT && element != VT_I4 && element != VT_I2) || array->cbElements != size)
-            throw HostError(DISP_E_TYPEMISMATCH, "");
-        std::size_t count = array->cDims > 0 ? 1 : 0;
-        for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
-        // Held open while it is read; let go on every way out.
-        struct Access {
-            SAFEARRAY* array;
-            void* data = nullptr;
-            explicit Access(SAFEARRAY* a) : array(a) {
-                if (FAILED(SafeArrayAccessData(array, &data))) throw HostError(DISP_E_TYPEMISMATCH, "");
-            }
-            ~Access() { SafeArrayUnaccessData(array); }
-        } access(array);
-        const void* data = access.data;
-        bool typeMismatch = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (element == VT_I4) {
-                numbers.push_back(static_cast<const LONG*>(data)[i]);
-            } else if (element == VT_I2) {
-                numbers.push_back(static_cast<const SHORT*>(data)[i]);
-            } else {
-                const VARIANT& item = static_cast<const VARIANT*>(data)[i];
-                if (IsMissing(item)) continue;
-                if (auto number = IntegerOf(item))
-                    numbers.push_back(*number);
-                else
-                    typeMismatch = true;
-            }
-        }
-        if (typeMismatch) throw HostError(DISP_E_TYPEMISMATCH, "");
-    } else {
-        throw HostError(DISP_E_TYPEMISMATCH, "");
-    }
-
+    const std::vector<std::int32_t> numbers = IntegersOf(index);
     std::vector<std::size_t> chosen;
     for (const std::int32_t number : numbers) {
         if (number < 1 || static_cast<std::size_t>(number) > count)
@@ -279,12 +245,13 @@ public:
         : HostObject(std::move(host)), presentation_(presentation) {}
 
 protected:
+    enum MemberId : DISPID { kAdd = 1, kCount, kItem, kRange };
     const MemberTable& Members() const override {
         static const MemberTable members{
-            {"Add", 1, kMethod, {{ArgKind::Integer}, {ArgKind::Integer}}},
-            {"Count", 2, kGet, {}},
-            {"Item", 3, kMethod, {{ArgKind::Integer}}},
-            {"Range", 4, kMethod, {{ArgKind::Value}}},
+            {"Add", kAdd, kMethod, {{ArgKind::Integer}, {ArgKind::Integer}}},
+            {"Count", kCount, kGet, {}},
+            {"Item", kItem, kMethod, {{ArgKind::Integer}}},
+            {"Range", kRange, kMethod, {{ArgKind::Value}}},
         };
         return members;
     }
@@ -293,8 +260,8 @@ protected:
     void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::size_t count = Host().SlideCount(presentation_);
-        switch (call.member.id) {
-            case 1: {
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kAdd: {
                 const std::int32_t index = call.args[0].number;
                 const std::int32_t layout = call.args[1].number;
                 if (index < 1 || static_cast<std::size_t>(index) > count + 1)
@@ -305,10 +272,10 @@ protected:
                 Return<SlideObject>(result, host_, presentation_, slide);
                 break;
             }
-            case 2:
+            case kCount:
                 SetResult(result, static_cast<std::int32_t>(count));
                 break;
-            case 3: {
+            case kItem: {
                 const std::int32_t index = call.args[0].number;
                 if (index < 1 || static_cast<std::size_t>(index) > count)
                     OutOfRange("index", index, count, "indices", "the presentation has no slides");
@@ -316,9 +283,10 @@ protected:
                 Return<SlideObject>(result, host_, presentation_, Host().SlidesAt(presentation_, {&position, 1}).at(0));
                 break;
             }
-            default: {
+            case kRange: {
                 const std::vector<std::size_t> positions = SelectSlides(*call.args[0].value, count);
                 Return<SlideRangeObject>(result, host_, presentation_, Host().SlidesAt(presentation_, positions));
+                break;
             }
         }
     }
@@ -335,23 +303,26 @@ public:
         : HostObject(std::move(host)), presentation_(presentation) {}
 
 protected:
+    enum MemberId : DISPID { kClose = 1, kSlides, kName };
     const MemberTable& Members() const override {
-        static const MemberTable members{{"Close", 1, kMethod, {}}, {"Slides", 2, kGet, {}}, {"Name", 3, kGet, {}}};
+        static const MemberTable members{
+            {"Close", kClose, kMethod, {}}, {"Slides", kSlides, kGet, {}}, {"Name", kName, kGet, {}}};
         return members;
     }
     std::string_view KindName() const override { return "Presentation"; }
 
     void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation has been closed");
-        switch (call.member.id) {
-            case 1:
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kClose:
                 Host().Close(presentation_);
                 break;
-            case 2:
+            case kSlides:
                 Return<SlidesObject>(result, host_, presentation_);
                 break;
-            default:
+            case kName:
                 SetResultText(result, Host().Name(presentation_));
+                break;
         }
     }
 
@@ -364,32 +335,34 @@ public:
     explicit PresentationsObject(std::shared_ptr<HostContext> host) : HostObject(std::move(host)) {}
 
 protected:
+    enum MemberId : DISPID { kAdd = 1, kCount, kItem };
     const MemberTable& Members() const override {
         static const MemberTable members{
-            {"Add", 1, kMethod, {{ArgKind::Flag, true}}},
-            {"Count", 2, kGet, {}},
-            {"Item", 3, kMethod, {{ArgKind::Integer}}},
+            {"Add", kAdd, kMethod, {{ArgKind::Flag, true}}},
+            {"Count", kCount, kGet, {}},
+            {"Item", kItem, kMethod, {{ArgKind::Integer}}},
         };
         return members;
     }
     std::string_view KindName() const override { return "Presentations"; }
 
     void Serve(const Call& call, Variant& result) override {
-        switch (call.member.id) {
-            case 1: {
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kAdd: {
                 const bool withWindow = !call.args[0].given || call.args[0].number != 0;
                 Return<PresentationObject>(result, host_, Host().AddPresentation(withWindow));
                 break;
             }
-            case 2:
+            case kCount:
                 SetResult(result, static_cast<std::int32_t>(Host().PresentationCount()));
                 break;
-            default: {
+            case kItem: {
                 const std::size_t open = Host().PresentationCount();
                 const std::int32_t index = call.args[0].number;
                 if (index < 1 || static_cast<std::size_t>(index) > open)
                     OutOfRange("index", index, open, "indices", "no presentation is open");
                 Return<PresentationObject>(result, host_, Host().PresentationAt(static_cast<std::size_t>(index - 1)));
+                break;
             }
         }
     }
@@ -407,26 +380,27 @@ public:
     }
 
 protected:
+    enum MemberId : DISPID { kVisible = 1, kQuit, kPresentations, kActivePresentation };
     const MemberTable& Members() const override {
         static const MemberTable members{
-            {"Visible", 1, kGet | kPut, {}, ArgKind::Flag},
-            {"Quit", 2, kMethod, {}},
-            {"Presentations", 3, kGet, {}},
-            {"ActivePresentation", 4, kGet, {}},
+            {"Visible", kVisible, kGet | kPut, {}, ArgKind::Flag},
+            {"Quit", kQuit, kMethod, {}},
+            {"Presentations", kPresentations, kGet, {}},
+            {"ActivePresentation", kActivePresentation, kGet, {}},
         };
         return members;
     }
     std::string_view KindName() const override { return "Application"; }
 
     void Serve(const Call& call, Variant& result) override {
-        switch (call.member.id) {
-            case 1:
+        switch (static_cast<MemberId>(call.member.id)) {
+            case kVisible:
                 if (call.form == Form::Put)
                     Host().SetVisible(call.args[0].number != 0);
                 else
                     SetResultBool(result, Host().Visible());
                 break;
-            case 2: {
+            case kQuit: {
                 // The host is gone whatever its backend says.
                 struct Gone {
                     HostContext& host;
@@ -435,13 +409,14 @@ protected:
                 Host().Quit();
                 break;
             }
-            case 3:
+            case kPresentations:
                 Return<PresentationsObject>(result, host_);
                 break;
-            default: {
+            case kActivePresentation: {
                 const auto active = Host().ActivePresentation();
                 if (!active) throw HostError(E_FAIL, "No presentation is open");
                 Return<PresentationObject>(result, host_, *active);
+                break;
             }
         }
     }
@@ -473,10 +448,8 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
         return application->QueryInterface(riid, ppv);
     } catch (const HostError& error) {
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
     } catch (...) {
-        return E_FAIL;
+        return rules::CodeOfCurrentFailure(E_FAIL);
     }
 }
 

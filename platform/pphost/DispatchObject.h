@@ -18,6 +18,8 @@
 
 namespace pphost {
 
+class HostError;
+
 // Objects of the host alive in this process, for leak checks.
 std::size_t LiveObjectCount();
 
@@ -103,6 +105,11 @@ protected:
     virtual void Run(const Call& call, Variant& result) = 0;
 
 private:
+    // What a failing member's HostError becomes: its code bare, or a host
+    // exception with its description in EXCEPINFO.
+    HRESULT Report(const HostError& error, const Member& member, Form form, const DISPPARAMS& params,
+                   EXCEPINFO* pExcepInfo, UINT* puArgErr) const;
+
     ULONG references_ = 1;
 };
 
@@ -119,5 +126,11 @@ const VARIANT& Dereferenced(const VARIANT& value);
 std::optional<std::int32_t> IntegerOf(const VARIANT& value);
 // VT_EMPTY, VT_ERROR DISP_E_PARAMNOTFOUND: an argument left out.
 bool IsMissing(const VARIANT& value);
+// The integers a value holds: none when it is missing, the one in a VT_I2 or
+// VT_I4, or every element of a SAFEARRAY of VT_I4, VT_I2 or VT_VARIANT (whose
+// left-out entries are passed over), in storage order. Anything else, or an
+// array entry that is no integer, throws HostError(DISP_E_TYPEMISMATCH)
+// without a description.
+std::vector<std::int32_t> IntegersOf(const VARIANT& value);
 
 }  // namespace pphost

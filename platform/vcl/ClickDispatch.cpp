@@ -1,6 +1,6 @@
 #include "ClickDispatch.h"
 
-#include "ErrorBoxText.h"
+#include "MessageText.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,7 +15,7 @@ TClickDispatcher& InstalledDispatcher() {
 }
 
 void WriteToStderr(const std::string& message) {
-    std::fputs(ErrorBoxText(message).c_str(), stderr);
+    std::fputs(rules::ErrorBoxText(message).c_str(), stderr);
     std::fputc('\n', stderr);
 }
 

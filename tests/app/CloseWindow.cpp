@@ -1,11 +1,16 @@
-// x11_close_window TITLE SECONDS [wait|close|describe]
+// x11_close_window TITLE SECONDS [wait|close|describe|describe-framed]
+// x11_close_window --window-manager SECONDS
 //
 // Waits up to SECONDS for a top-level window titled TITLE on the X display,
 // then, by default ("close"), asks it to close the way a window manager does
 // when the user clicks its close button: a WM_DELETE_WINDOW client message.
 // "wait" only waits; "describe" prints the window's name, class, client size
-// and outer rectangle (with the window manager's frame, if there is one).
+// and outer rectangle (with the window manager's frame, if there is one);
+// "describe-framed" first waits, within the same SECONDS, for the window
+// manager to have framed the window and for the frame to hold still.
 // Exits 0 when the window was found, 2 when it never appeared, 1 on errors.
+// With --window-manager it waits up to SECONDS for a window manager to run:
+// exits 0 once one does, 2 when none came.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,6 +60,69 @@ Window Find(Display* display, Window window, const std::string& title) {
     return found;
 }
 
+// The outermost window below the root that holds window: the window
+// manager's frame, or the window itself when it has none.
+Window Outer(Display* display, Window window) {
+    Window outer = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, outer, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        outer = parent;
+    }
+    return outer;
+}
+
+struct Rectangle {
+    int width = 0, height = 0, x = 0, y = 0;
+    bool operator==(const Rectangle&) const = default;
+};
+
+Rectangle OuterRectangle(Display* display, Window window) {
+    XWindowAttributes frame{};
+    XGetWindowAttributes(display, Outer(display, window), &frame);
+    return {frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width, frame.x, frame.y};
+}
+
+// Until the deadline: until the window has a frame and the frame has kept
+// its place and size over a few looks in a row.
+void WaitUntilFramed(Display* display, Window window, std::chrono::steady_clock::time_point deadline) {
+    constexpr int kStillLooks = 4;
+    int still = 0;
+    Rectangle last;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool framed = Outer(display, window) != window;
+        const Rectangle now = OuterRectangle(display, window);
+        still = framed && now == last ? still + 1 : 0;
+        if (still >= kStillLooks) return;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Whether a window manager runs: it is the one client that redirects the
+// root window's children (seen without asking for it ourselves, so that a
+// window manager starting meanwhile is never refused).
+bool WindowManagerRuns(Display* display) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+int WaitForWindowManager(Display* display, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool runs = WindowManagerRuns(display);
+    while (!runs && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        runs = WindowManagerRuns(display);
+    }
+    XCloseDisplay(display);
+    return runs ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,6 +138,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
+    if (title == "--window-manager") return WaitForWindowManager(display, seconds);
     Window window = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!window && std::chrono::steady_clock::now() < deadline) {
@@ -80,7 +149,8 @@ int main(int argc, char* argv[]) {
         XCloseDisplay(display);
         return 2;
     }
-    if (mode == "describe") {
+    if (mode == "describe-framed") WaitUntilFramed(display, window, deadline);
+    if (mode == "describe" || mode == "describe-framed") {
         XClassHint hint{};
         if (XGetClassHint(display, window, &hint)) {
             std::printf("class=%s,%s\n", hint.res_name, hint.res_class);
@@ -91,20 +161,8 @@ int main(int argc, char* argv[]) {
         XGetWindowAttributes(display, window, &attributes);
         std::printf("name=%s\nsize=%dx%d\n", WindowName(display, window).c_str(), attributes.width, attributes.height);
         // The outer rectangle: of the window manager's frame when it put one around the window.
-        Window outer = window;
-        for (;;) {
-            Window root = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(display, outer, &root, &parent, &children, &count)) break;
-            if (children) XFree(children);
-            if (parent == root || parent == 0) break;
-            outer = parent;
-        }
-        XWindowAttributes frame{};
-        XGetWindowAttributes(display, outer, &frame);
-        std::printf("outer=%dx%d+%d+%d\n", frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width,
-                    frame.x, frame.y);
+        const Rectangle outer = OuterRectangle(display, window);
+        std::printf("outer=%dx%d+%d+%d\n", outer.width, outer.height, outer.x, outer.y);
     } else if (mode == "close") {
         XEvent event{};
         event.xclient.type = ClientMessage;

@@ -30,10 +30,14 @@ bool HaveXvfb() {
 }
 
 // Starts the program under a fresh Xvfb (with a window manager first when
-// one is given), runs the step once its window shows, and prints the
-// program's exit code as "exit=N".
+// one is given, once it runs), runs the step once its window shows, and
+// prints the program's exit code as "exit=N".
 Outcome UnderXvfb(const std::string& step, const std::string& windowManager = "") {
-    const std::string start = windowManager.empty() ? "" : windowManager + " >/dev/null 2>&1 & sleep 1; ";
+    const std::string start = windowManager.empty()
+                                  ? ""
+                                  : windowManager +
+                                        " >/dev/null 2>&1 & "
+                                        "\"$1\" --window-manager 30 || { echo no-window-manager; exit 0; }; ";
     const std::string script = start +
                                "\"$0\" 2>/dev/null & pid=$!; "
                                "\"$1\" Form1 30 describe || { kill -9 $pid; echo no-window; exit 0; }; " +
@@ -55,10 +59,17 @@ TEST(Executable, ClosingTheWindowEndsWithExitCodeZero) {
 TEST(Executable, UnderAWindowManagerTheFrameIsPartOfTheOuterSize) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     if (std::system("command -v twm >/dev/null 2>&1") != 0) GTEST_SKIP() << "twm is not installed";
-    // Give the window manager time to frame the window before it is measured.
-    const Outcome outcome = UnderXvfb("sleep 1; \"$1\" Form1 5 describe; \"$1\" Form1 5 close", "twm");
+    // Measured once the window manager has framed the window.
+    const Outcome outcome = UnderXvfb("\"$1\" Form1 30 describe-framed; \"$1\" Form1 5 close",
+                                      std::string("twm -f \"") + TWM_CONFIG + "\"");
     const std::size_t last = outcome.output.rfind("outer=");
     ASSERT_NE(last, std::string::npos) << outcome.output;
+    // The frame is really there: once framed, the client is smaller than the
+    // outer size. (The first description may come before the frame is fitted.)
+    const std::size_t lastSize = outcome.output.rfind("size=", last);
+    ASSERT_NE(lastSize, std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.substr(lastSize, outcome.output.find('\n', lastSize) - lastSize), "size=424x310")
+        << outcome.output;
     EXPECT_EQ(outcome.output.substr(last, outcome.output.find('\n', last) - last), "outer=424x310+192+114")
         << outcome.output;
     EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;

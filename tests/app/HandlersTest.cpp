@@ -2,7 +2,9 @@
 // injected at each step: what reached the host, what the error box showed,
 // and that every reference came back.
 #include "ColorChoices.h"
+#include "CommandChains.h"
 #include "ErrorBoxWatcher.h"
+#include "FormFixture.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "TApplication.h"
@@ -21,26 +23,17 @@ namespace {
 using testhost::Failure;
 using testhost::RecordingHost;
 
-class HandlersFixture : public testing::Test {
+class HandlersFixture : public FormFixture {
 protected:
-    HandlersFixture() : application(*qApp) {
-        comOpened = SUCCEEDED(CoInitialize(nullptr));
-        application.SetTitle("Slideremote");
-        Form1 = new TForm1;
-        application.CreateForm(Form1);
+    HandlersFixture() : FormFixture(Com::Open) {
         PowerPointApp = host.NewApp();
         appId = host.IdOf(PowerPointApp.Get().pdispVal);
     }
     ~HandlersFixture() override {
-        delete Form1;
-        Form1 = nullptr;
-        PowerPointApp.Clear();
+        CloseForm();
         EXPECT_EQ(host.LiveObjects(), 0u);
-        if (comOpened) CoUninitialize();
     }
 
-    bool comOpened = false;
-    TApplication application;
     RecordingHost host;
     int appId = 0;
 };
@@ -48,16 +41,17 @@ protected:
 struct Command {
     const char* name;
     std::function<void()> click;
-    std::vector<std::string> members;
+    std::vector<std::string> members;  // of the command's chain in CommandChains.h
 };
 
 std::vector<Command> Commands() {
+    using testhost::MembersOf;
     return {
-        {"Button2", [] { Form1->Button2->click(); }, {"ActivePresentation", "Close"}},
-        {"Button3", [] { Form1->Button3->click(); }, {"Presentations", "Add"}},
-        {"Button4", [] { Form1->Button4->click(); }, {"Quit"}},
-        {"Button5", [] { Form1->Button5->click(); }, {"ActivePresentation", "Slides", "Add"}},
-        {"CheckBox1", [] { Form1->CheckBox1->click(); }, {"Visible"}},
+        {"Button2", [] { Form1->Button2->click(); }, MembersOf("CloseActivePresentation")},
+        {"Button3", [] { Form1->Button3->click(); }, MembersOf("AddPresentation")},
+        {"Button4", [] { Form1->Button4->click(); }, MembersOf("QuitHost")},
+        {"Button5", [] { Form1->Button5->click(); }, MembersOf("AddSlide")},
+        {"CheckBox1", [] { Form1->CheckBox1->click(); }, MembersOf("ShowHost")},
         {"Button6",
          [] {
              Form1->Edit1->setText("1,3");
@@ -65,8 +59,7 @@ std::vector<Command> Commands() {
              Form1->ComboBox2->setCurrentIndex(4);
              Form1->Button6->click();
          },
-         {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB", "ActivePresentation", "Slides",
-          "Range", "ColorScheme", "Colors", "RGB"}},
+         MembersOf("RecolourSlides")},
     };
 }
 
@@ -93,9 +86,10 @@ TEST_F(HandlersFixture, AFailureAtAnyStepEndsTheCommandThereAndReachesTheErrorBo
     };
     const Injection injections[] = {
         {"host exception", false, Failure::Exception("Step failed...", E_FAIL), "Step failed."},
-        {"Invoke code", false, Failure::InvokeCode(kServerGone), ErrorBoxText(OleSysMessage(kServerGone))},
-        {"Invoke S_FALSE", false, Failure::InvokeCode(S_FALSE), ErrorBoxText(OleSysMessage(S_FALSE))},
-        {"lookup code", true, Failure::LookupCode(E_OUTOFMEMORY), ErrorBoxText(OleSysMessage(E_OUTOFMEMORY))},
+        {"Invoke code", false, Failure::InvokeCode(kServerGone), "The RPC server is unavailable."},
+        {"Invoke S_FALSE", false, Failure::InvokeCode(S_FALSE), "Incorrect function."},
+        {"lookup code", true, Failure::LookupCode(E_OUTOFMEMORY),
+         "Not enough memory resources are available to complete this operation."},
     };
     for (const Injection& injection : injections) {
         for (const Command& command : Commands()) {
@@ -234,7 +228,8 @@ TEST_F(HandlersFixture, Button1FailureKeepsTheHeldReference) {
     ErrorBoxWatcher watcher;
     Form1->Button1->click();
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_EQ(watcher.boxes[0].text.toStdString(), ErrorBoxText(OleSysMessage(E_OUTOFMEMORY)));
+    EXPECT_EQ(watcher.boxes[0].text.toStdString(),
+              "Not enough memory resources are available to complete this operation.");
     EXPECT_EQ(host.IdOf(PowerPointApp.Get().pdispVal), appId);
     EXPECT_EQ(host.RefCount(appId), 1u);
     EXPECT_FALSE(Form1->CheckBox1->Checked());

@@ -55,7 +55,6 @@ constexpr CLSID kProbeClsid = {0x9C1D6B2E, 0x4A57, 0x4E0B, {0x8F, 0x31, 0x6E, 0x
 class ProgramFixture : public testing::Test {
 protected:
     ProgramFixture() : application(*qApp) {}
-    ~ProgramFixture() override { RegisterBuiltInHost(); }
 
     // Runs the program; whileRunning is called once the loop runs, with Form1 shown.
     int Run(std::function<void()> whileRunning) {
@@ -74,6 +73,7 @@ protected:
         return RunProgram(application);
     }
 
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
     TApplication application;
     bool formShown = false;
     QWidget* ranWithFocus = nullptr;
@@ -82,20 +82,21 @@ protected:
 
 TEST_F(ProgramFixture, ClosingTheWindowReleasesTheHostAfterTheWindowAndBeforeCom) {
     ReleaseProbe::Seen seen;
-    ole::RegisterClass({u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
-                            auto* probe = new ReleaseProbe(seen);
-                            probe->AddRef();
-                            const HRESULT result = probe->QueryInterface(riid, ppv);
-                            probe->Release();
-                            return result;
-                        }});
+    ole::ScopedClassRegistration probeClass(
+        {u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
+             auto* probe = new ReleaseProbe(seen);
+             probe->AddRef();
+             const HRESULT result = probe->QueryInterface(riid, ppv);
+             probe->Release();
+             return result;
+         }});
     bool startedHost = false;
     const int exitCode = Run([&] {
         Form1->Button1->click();
         startedHost = PowerPointApp.Type() == VT_DISPATCH && !seen.released;
         Form1->close();
     });
-    ole::UnregisterClass(kProbeClsid);
+    probeClass.Reset();
     EXPECT_FALSE(stoppedBySafety);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(startedHost);
@@ -121,7 +122,6 @@ TEST_F(ProgramFixture, ShowsTheWindowWithTheFocusOnButton1) {
 }
 
 TEST_F(ProgramFixture, ClosingTheWindowEndsTheProgramWhileTheHostsWindowIsOpen) {
-    RegisterBuiltInHost();
     bool hostWindowOpen = false;
     const int exitCode = Run([&] {
         Form1->Button1->click();
@@ -158,7 +158,6 @@ TEST_F(ProgramFixture, ComOpenedBeforeIsClosedOnlyOnceByTheProgram) {
 class ProgramSignal : public ProgramFixture, public testing::WithParamInterface<int> {};
 
 TEST_P(ProgramSignal, EndsTheProgramWithTheWholeExit) {
-    RegisterBuiltInHost();
     const int exitCode = Run([] {
         Form1->Button1->click();
         std::raise(GetParam());

@@ -3,6 +3,7 @@
 #include "BuiltInHost.h"
 #include "ColorChoices.h"
 #include "ErrorBoxWatcher.h"
+#include "FormFixture.h"
 #include "LateBoundCall.h"
 #include "OleAutomation.h"
 #include "TApplication.h"
@@ -14,24 +15,12 @@
 
 namespace {
 
-class SessionFixture : public testing::Test {
+class SessionFixture : public FormFixture {
 protected:
-    SessionFixture() : application(*qApp) {
-        RegisterBuiltInHost();
-        comOpened = SUCCEEDED(CoInitialize(nullptr));
-        application.SetTitle("Slideremote");
-        Form1 = new TForm1;
-        application.CreateForm(Form1);
-        Form1->show();
-        Form1->activateWindow();
-        active = QTest::qWaitForWindowActive(Form1);
-    }
+    SessionFixture() : FormFixture(Com::Open) { active = ShowActive(); }
     ~SessionFixture() override {
-        delete Form1;
-        Form1 = nullptr;
-        PowerPointApp.Clear();
+        CloseForm();
         EXPECT_FALSE(pphost::HostRunning());
-        if (comOpened) CoUninitialize();
     }
 
     static int Count(const Variant& collection) { return Get(collection, "Count").Get().lVal; }
@@ -43,8 +32,7 @@ protected:
         return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
     }
 
-    TApplication application;
-    bool comOpened = false;
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
     bool active = false;
 };
 
@@ -99,8 +87,7 @@ TEST_F(SessionFixture, ActivePresentationAfterCloseFailsWithTheHostsMessage) {
     Form1->Button1->click();
     Form1->Button2->click();  // no presentation is open
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_FALSE(watcher.boxes[0].text.isEmpty());
-    EXPECT_TRUE(watcher.boxes[0].text.endsWith('.'));
+    EXPECT_EQ(watcher.boxes[0].text, QString("Application.ActivePresentation : No presentation is open."));
     EXPECT_EQ(watcher.boxes[0].caption, QString("Slideremote"));
 }
 
@@ -139,7 +126,8 @@ TEST_F(SessionFixture, Button6WithASlideThatDoesNotExistShowsTheHostsFailure) {
     Form1->ComboBox1->setCurrentIndex(0);
     Form1->Button6->click();
     ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_FALSE(watcher.boxes[0].text.isEmpty());
+    EXPECT_EQ(watcher.boxes[0].text,
+              QString("Slides.Range : The slide number 5 is out of range; valid numbers are 1 to 1."));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window as its layout gives it, and its keyboard.
 #include "ErrorBoxWatcher.h"
+#include "FormFixture.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -12,27 +13,13 @@
 
 namespace {
 
-class WindowFixture : public testing::Test {
+class WindowFixture : public FormFixture {
 protected:
-    WindowFixture() : application(*qApp) {
-        application.SetTitle("Slideremote");
-        Form1 = new TForm1;
-        application.CreateForm(Form1);
-        Form1->show();
-        Form1->FocusFirstControl();
-        Form1->activateWindow();
-        active = QTest::qWaitForWindowActive(Form1);
-    }
-    ~WindowFixture() override {
-        delete Form1;
-        Form1 = nullptr;
-        PowerPointApp.Clear();
-    }
+    WindowFixture() : FormFixture(Com::Closed) { active = ShowActive(true); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Form1->windowHandle(), key, modifiers);
     }
 
-    TApplication application;
     bool active = false;
 };
 

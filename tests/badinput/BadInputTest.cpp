@@ -1,10 +1,12 @@
 // Hostile text typed into the window's edit box, taken by the recolour
 // button's handler as the window takes it (QString to UTF-8), against a
 // recording host: a clear message, no crash, and nothing sent to the host.
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "OleLayer.h"
 #include "RecolourCommand.h"
 #include "RecordingHost.h"
+#include "Throws.h"
 #include "Unit1.h"
 
 #include <QString>
@@ -35,8 +37,7 @@ std::string Repeated(const std::string& piece, std::size_t times) {
 class BadInputTest : public testing::Test {
 protected:
     void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
-        arraysBefore_ = ole::LiveSafeArrayCount();
+        leaks_.Restart();
         form_ = std::make_unique<TForm1>();
         // Both lists set, so any text that did build would reach the host.
         form_->ComboBox1->setCurrentIndex(2);
@@ -48,8 +49,7 @@ protected:
         PowerPointApp.Clear();
         form_.reset();
         EXPECT_EQ(host_.LiveObjects(), 0u);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore_);
+        leaks_.ExpectNoneLeft();
     }
 
     // Types text into the edit box and clicks; the failure's message, or "" on success.
@@ -75,8 +75,7 @@ protected:
 
     testhost::RecordingHost host_;
     std::unique_ptr<TForm1> form_;
-    std::size_t bstrsBefore_ = 0;
-    std::size_t arraysBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 TEST_F(BadInputTest, MegabyteTextsAndThousandsOfCommasAreRefusedWhole) {
@@ -138,13 +137,12 @@ TEST(BadBytesInTheCommand, EverySingleRawByteIsRefusedBeforeTheHost) {
         SCOPED_TRACE(testing::Message() << "byte " << value);
         const char byte = static_cast<char>(value);
         const std::string text(1, byte);
-        try {
-            RecolourSlides(
-                app, text, [] { return 0; }, [] { return 1; });
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& failure) {
-            EXPECT_EQ(failure.Message(), value == ',' ? "'" + kNotAnInteger : "'" + text + kNotAnInteger);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(
+            [&] {
+                RecolourSlides(
+                    app, text, [] { return 0; }, [] { return 1; });
+            },
+            value == ',' ? "'" + kNotAnInteger : "'" + text + kNotAnInteger));
     }
     EXPECT_TRUE(host.Calls().empty());
     app.Clear();

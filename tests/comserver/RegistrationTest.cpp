@@ -95,26 +95,55 @@ TEST_F(RegistrationTest, AnotherProgramsProgIdIsLeftAlone) {
         const char* what;
         HKEY root;
     };
-    for (const Place place : {Place{"machine", HKEY_LOCAL_MACHINE}, Place{"user", HKEY_CURRENT_USER}}) {
-        SCOPED_TRACE(place.what);
-        RegisterOtherProgram(place.root);
-        const auto before = ProgIdClass();
+    // Each registration, with the classes it writes our class to.
+    struct Registration {
+        const char* what;
+        const wchar_t* command;
+        HKEY ours;
+    };
+    for (const Registration registration :
+         {Registration{"for the user", L"/RegServer", HKEY_CURRENT_USER},
+          Registration{"for all users", L"/RegServer /AllUsers", HKEY_LOCAL_MACHINE}}) {
+        for (const Place place : {Place{"machine", HKEY_LOCAL_MACHINE}, Place{"user", HKEY_CURRENT_USER}}) {
+            SCOPED_TRACE(testing::Message() << "another's for the " << place.what << ", ours " << registration.what);
+            RegisterOtherProgram(place.root);
+            const auto before = ProgIdClass();
 
-        ASSERT_EQ(RunHostServer(L"/RegServer"), Done(0));
-        EXPECT_EQ(ReadDefault(place.root, kProgIdKey + L"\\CLSID"), std::wstring(kOtherClsid));
-        EXPECT_EQ(RegistryKey::Open(place.root, kProgIdKey).ReadString(L"RegisteredBy"), std::nullopt);
-        EXPECT_EQ(ProgIdClass(), before) << "the ProgID leads where it led";
-        EXPECT_NE(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
-        EXPECT_TRUE(RegistryKey::Open(HKEY_CURRENT_USER, kOurClassKey + L"\\LocalServer32"));
-        EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kOurClassKey + L"\\ProgID"));
+            ASSERT_EQ(RunHostServer(registration.command), Done(0));
+            EXPECT_EQ(ReadDefault(place.root, kProgIdKey + L"\\CLSID"), std::wstring(kOtherClsid));
+            EXPECT_EQ(RegistryKey::Open(place.root, kProgIdKey).ReadString(L"RegisteredBy"), std::nullopt);
+            EXPECT_EQ(ProgIdClass(), before) << "the ProgID leads where it led";
+            EXPECT_NE(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
+            EXPECT_TRUE(RegistryKey::Open(registration.ours, kOurClassKey + L"\\LocalServer32"));
+            EXPECT_FALSE(RegistryKey::Open(registration.ours, kOurClassKey + L"\\ProgID"));
 
-        ASSERT_EQ(RunHostServer(L"/UnregServer"), Done(0));
-        EXPECT_EQ(ReadDefault(place.root, kProgIdKey + L"\\CLSID"), std::wstring(kOtherClsid));
-        EXPECT_EQ(ProgIdClass(), before);
-        EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kOurClassKey));
-        EXPECT_FALSE(RegistryKey::Open(HKEY_CLASSES_ROOT, kOurClassView));
-        DeleteKeyTree(place.root, kProgIdKey);
+            ASSERT_EQ(RunHostServer(L"/UnregServer"), Done(0));
+            EXPECT_EQ(ReadDefault(place.root, kProgIdKey + L"\\CLSID"), std::wstring(kOtherClsid));
+            EXPECT_EQ(ProgIdClass(), before);
+            EXPECT_FALSE(RegistryKey::Open(registration.ours, kOurClassKey));
+            EXPECT_FALSE(RegistryKey::Open(HKEY_CLASSES_ROOT, kOurClassView));
+            DeleteKeyTree(place.root, kProgIdKey);
+        }
     }
+}
+
+// For all users, as the installer registers it: the machine's classes hold
+// the ProgID and the class, the user's none; /UnregServer removes them.
+TEST_F(RegistrationTest, ForAllUsersTheMachinesClassesHoldIt) {
+    ASSERT_EQ(RunHostServer(L"/RegServer /AllUsers"), Done(0));
+    EXPECT_EQ(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
+    EXPECT_EQ(ReadDefault(HKEY_LOCAL_MACHINE, kProgIdKey + L"\\CLSID"), std::wstring(hostserver::kHostClsidText));
+    const auto server = ReadDefault(HKEY_LOCAL_MACHINE, kOurClassKey + L"\\LocalServer32");
+    ASSERT_TRUE(server);
+    EXPECT_NE(server->find(L"slideremote-host.exe\""), std::wstring::npos) << "quoted path of the server";
+    EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kProgIdKey));
+    EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kOurClassKey));
+
+    ASSERT_EQ(RunHostServer(L"/UnregServer"), Done(0));
+    EXPECT_EQ(ProgIdClass(), std::nullopt);
+    EXPECT_FALSE(RegistryKey::Open(HKEY_LOCAL_MACHINE, kProgIdKey));
+    EXPECT_FALSE(RegistryKey::Open(HKEY_LOCAL_MACHINE, kOurClassKey));
+    EXPECT_FALSE(RegistryKey::Open(HKEY_CLASSES_ROOT, kOurClassView));
 }
 
 // A presentation program installed after us takes the ProgID over in the
@@ -146,6 +175,10 @@ TEST(CommandLineTest, OptionsChooseTheMode) {
         {{"-regserver"}, ServerMode::Register},
         {{"/UnregServer"}, ServerMode::Unregister},
         {{"/UNREGSERVER"}, ServerMode::Unregister},
+        {{"/RegServer", "/AllUsers"}, ServerMode::RegisterForAllUsers},
+        {{"-allusers", "/regserver"}, ServerMode::RegisterForAllUsers},
+        {{"/UnregServer", "/AllUsers"}, ServerMode::Unregister},
+        {{"/AllUsers"}, ServerMode::Unknown},
         {{}, ServerMode::Unknown},
         {{"Embedding"}, ServerMode::Unknown},
         {{"/RegServer2"}, ServerMode::Unknown},

@@ -2,12 +2,14 @@
 // each of its calls in each way a host can fail. The message must be the
 // exact one, no later call may reach the host, and every object, string and
 // array must come back.
+#include "CommandChains.h"
 #include "HostCommands.h"
-#include "OleCounts.h"
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "RecolourCommand.h"
 #include "RecordingHost.h"
 #include "SystemText.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -20,44 +22,20 @@ namespace {
 
 using testhost::Failure;
 
-struct HostStep {
-    const char* member;
-    bool resultTaken;  // the next step calls what this one answered
-};
-
 struct Command {
-    const char* name;
+    const char* name;  // its chain in CommandChains.h
     std::function<void(const Variant& app, int& listReads)> run;
-    std::vector<HostStep> steps;
     // How many colour-list reads a command failing at step k (1-based) has made.
     std::function<int(std::size_t failingStep)> listReadsBefore = [](std::size_t) { return 0; };
 };
 
-// One entry change of the recolour command: six calls, each but the put taking a result.
-const std::vector<HostStep> kEntryChange = {
-    {"ActivePresentation", true}, {"Slides", true}, {"Range", true},
-    {"ColorScheme", true},        {"Colors", true}, {"RGB", false},
-};
-
-std::vector<HostStep> TwoEntryChanges() {
-    std::vector<HostStep> steps = kEntryChange;
-    steps.insert(steps.end(), kEntryChange.begin(), kEntryChange.end());
-    return steps;
-}
-
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"ShowHost", [](const Variant& app, int&) { ShowHost(app, true); }, {{"Visible", false}}},
-        {"QuitHost", [](const Variant& app, int&) { QuitHost(app); }, {{"Quit", false}}},
-        {"AddPresentation",
-         [](const Variant& app, int&) { AddPresentation(app); },
-         {{"Presentations", true}, {"Add", false}}},
-        {"CloseActivePresentation",
-         [](const Variant& app, int&) { CloseActivePresentation(app); },
-         {{"ActivePresentation", true}, {"Close", false}}},
-        {"AddSlide",
-         [](const Variant& app, int&) { AddSlide(app); },
-         {{"ActivePresentation", true}, {"Slides", true}, {"Add", false}}},
+        {"ShowHost", [](const Variant& app, int&) { ShowHost(app, true); }},
+        {"QuitHost", [](const Variant& app, int&) { QuitHost(app); }},
+        {"AddPresentation", [](const Variant& app, int&) { AddPresentation(app); }},
+        {"CloseActivePresentation", [](const Variant& app, int&) { CloseActivePresentation(app); }},
+        {"AddSlide", [](const Variant& app, int&) { AddSlide(app); }},
         // Button6 with eleven numbers and both lists set: twelve calls.
         {"RecolourSlides",
          [](const Variant& app, int& listReads) {
@@ -72,7 +50,6 @@ const std::vector<Command>& Commands() {
                      return 4;
                  });
          },
-         TwoEntryChanges(),
          // The text list is read only once the background change is done.
          [](std::size_t failingStep) { return failingStep <= 6 ? 1 : 2; }},
     };
@@ -124,19 +101,36 @@ const std::vector<FailureKind>& FailureKinds() {
     return kinds;
 }
 
+// The table the faults are injected along is the chain each command makes.
+TEST(FaultTable, EachCommandMakesTheChainOfTheTable) {
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        const testhost::LeakGuard leaks;
+        testhost::RecordingHost host;
+        Variant app = host.NewApp();
+        host.ClearLog();
+        int listReads = 0;
+        command.run(app, listReads);
+        testhost::ExpectChain(host.Invokes(), command.name, host.IdOf(app.Get().pdispVal));
+        app.Clear();
+        EXPECT_EQ(host.LiveObjects(), 0u);
+        leaks.ExpectNoneLeft();
+    }
+}
+
 TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMoreOrLeftOver) {
     int cases = 0;
     for (const Command& command : Commands()) {
-        for (std::size_t step = 1; step <= command.steps.size(); ++step) {
+        const std::vector<testhost::ChainStep>& steps = testhost::ChainOf(command.name);
+        for (std::size_t step = 1; step <= steps.size(); ++step) {
             for (const FailureKind& kind : FailureKinds()) {
                 // A wrong result only shows when a later call takes it as its target.
-                if (kind.where == Where::NextCall && !command.steps[step - 1].resultTaken) continue;
-                SCOPED_TRACE(testing::Message() << command.name << ", call " << step << " ("
-                                                << command.steps[step - 1].member << "): " << kind.name);
+                if (kind.where == Where::NextCall && !steps[step - 1].resultTaken) continue;
+                SCOPED_TRACE(testing::Message() << command.name << ", call " << step << " (" << steps[step - 1].member
+                                                << "): " << kind.name);
                 ++cases;
 
-                const std::size_t bstrsBefore = ole::LiveBstrCount();
-                const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+                const testhost::LeakGuard leaks;
                 testhost::RecordingHost host;
                 Variant app = host.NewApp();
                 const int appId = host.IdOf(app.Get().pdispVal);
@@ -144,15 +138,15 @@ TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMor
                 host.FailCall(static_cast<int>(step), kind.failure);
 
                 int listReads = 0;
-                try {
-                    command.run(app, listReads);
-                    ADD_FAILURE() << "the command reported success";
-                } catch (const Exception& failure) {
-                    EXPECT_EQ(typeid(failure), kind.raised) << typeid(failure).name();
-                    const std::string& failingMember =
-                        command.steps[(kind.where == Where::NextCall ? step : step - 1)].member;
-                    EXPECT_EQ(failure.Message(), kind.message(failingMember));
-                }
+                EXPECT_TRUE(
+                    testhost::Throws<Exception>([&] { command.run(app, listReads); },
+                                                [&](const Exception& failure) {
+                                                    EXPECT_EQ(typeid(failure), kind.raised) << typeid(failure).name();
+                                                    const std::string& failingMember =
+                                                        steps[(kind.where == Where::NextCall ? step : step - 1)].member;
+                                                    EXPECT_EQ(failure.Message(), kind.message(failingMember));
+                                                }))
+                    << "the command reported success";
 
                 // The rest of the command never reaches the host.
                 const std::size_t invoked = kind.where == Where::Lookup ? step - 1 : step;
@@ -166,8 +160,7 @@ TEST(FaultTable, EveryCommandFailsAtEachHostCallWithTheExactMessageAndNothingMor
                 EXPECT_EQ(app.Type(), VT_DISPATCH);
                 app.Clear();
                 EXPECT_EQ(host.LiveObjects(), 0u);
-                EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore);
-                EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore);
+                leaks.ExpectNoneLeft();
             }
         }
     }

@@ -1,9 +1,11 @@
 #include "HostCommands.h"
 
-#include "OleCounts.h"
+#include "CommandChains.h"
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "SystemText.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -16,34 +18,18 @@ namespace {
 using testhost::Failure;
 using testhost::HostCall;
 
-struct Step {
-    const char* object;
-    const char* member;
-    WORD flags;
-    bool resultTaken;
-};
-
 struct Command {
-    const char* name;
+    const char* name;  // its chain in CommandChains.h
     std::function<void(const Variant&)> run;
-    std::vector<Step> steps;
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"ShowHost", [](const Variant& app) { ShowHost(app, true); }, {{"Application", "Visible", 4, false}}},
-        {"QuitHost", [](const Variant& app) { QuitHost(app); }, {{"Application", "Quit", 1, false}}},
-        {"AddPresentation",
-         [](const Variant& app) { AddPresentation(app); },
-         {{"Application", "Presentations", 3, true}, {"Presentations", "Add", 1, false}}},
-        {"CloseActivePresentation",
-         [](const Variant& app) { CloseActivePresentation(app); },
-         {{"Application", "ActivePresentation", 3, true}, {"Presentation", "Close", 1, false}}},
-        {"AddSlide",
-         [](const Variant& app) { AddSlide(app); },
-         {{"Application", "ActivePresentation", 3, true},
-          {"Presentation", "Slides", 3, true},
-          {"Slides", "Add", 1, false}}},
+        {"ShowHost", [](const Variant& app) { ShowHost(app, true); }},
+        {"QuitHost", [](const Variant& app) { QuitHost(app); }},
+        {"AddPresentation", [](const Variant& app) { AddPresentation(app); }},
+        {"CloseActivePresentation", [](const Variant& app) { CloseActivePresentation(app); }},
+        {"AddSlide", [](const Variant& app) { AddSlide(app); }},
     };
     return commands;
 }
@@ -51,14 +37,14 @@ const std::vector<Command>& Commands() {
 class HostCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
+        leaks_.Restart();
         app_ = host_.NewApp();
         appId_ = host_.IdOf(app_.Get().pdispVal);
     }
     void TearDown() override {
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+        leaks_.ExpectNoneLeft();
     }
     // Only the application is left, with the program's one reference.
     void ExpectOnlyTheApp() {
@@ -70,7 +56,7 @@ protected:
     testhost::RecordingHost host_;
     Variant app_;
     int appId_ = 0;
-    std::size_t bstrsBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 TEST_F(HostCommandsTest, EachCommandMakesItsChainOnTheObjectsItWasGiven) {
@@ -78,19 +64,7 @@ TEST_F(HostCommandsTest, EachCommandMakesItsChainOnTheObjectsItWasGiven) {
         SCOPED_TRACE(command.name);
         host_.ClearLog();
         command.run(app_);
-        const auto invokes = host_.Invokes();
-        ASSERT_EQ(invokes.size(), command.steps.size());
-        int previousResult = appId_;
-        for (std::size_t i = 0; i < invokes.size(); ++i) {
-            SCOPED_TRACE(command.steps[i].member);
-            EXPECT_EQ(invokes[i].object, command.steps[i].object);
-            EXPECT_EQ(invokes[i].member, command.steps[i].member);
-            EXPECT_EQ(invokes[i].flags, command.steps[i].flags);
-            EXPECT_EQ(invokes[i].resultNull, !command.steps[i].resultTaken);
-            // Each step calls the object that the step before answered.
-            EXPECT_EQ(invokes[i].objectId, previousResult);
-            previousResult = invokes[i].resultId;
-        }
+        testhost::ExpectChain(host_.Invokes(), command.name, appId_);
         ExpectOnlyTheApp();
     }
 }
@@ -99,12 +73,8 @@ TEST_F(HostCommandsTest, EveryCommandBeforeAStartFailsWithInvalidVariantOperatio
     const Variant notStarted;
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
-        try {
-            command.run(notStarted);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EVariantInvalidOpError& failure) {
-            EXPECT_EQ(failure.Message(), "Invalid variant operation");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EVariantInvalidOpError>([&] { command.run(notStarted); },
+                                                                        "Invalid variant operation"));
     }
     EXPECT_TRUE(host_.Calls().empty());
 }
@@ -116,7 +86,7 @@ TEST_F(HostCommandsTest, FailureAtEachStepEndsTheCommandAndReleasesItsTemporarie
         Failure::InvokeCode(RPC_E_DISCONNECTED),
     };
     for (const Command& command : Commands()) {
-        for (std::size_t step = 1; step <= command.steps.size(); ++step) {
+        for (std::size_t step = 1; step <= testhost::ChainOf(command.name).size(); ++step) {
             for (const Failure& failure : failures) {
                 SCOPED_TRACE(std::string(command.name) + ", step " + std::to_string(step) + ", failure kind " +
                              std::to_string(static_cast<int>(failure.kind)));
@@ -136,12 +106,8 @@ TEST_F(HostCommandsTest, FailureAtEachStepEndsTheCommandAndReleasesItsTemporarie
 
 TEST_F(HostCommandsTest, HostExceptionShowsTheHostsOwnDescription) {
     host_.FailInvoke(3, Failure::Exception("Slides cannot be added in this view.\r\n", E_FAIL));
-    try {
-        AddSlide(app_);
-        FAIL() << "no failure raised";
-    } catch (const EOleException& failure) {
-        EXPECT_EQ(failure.Message(), "Slides cannot be added in this view");
-    }
+    ASSERT_TRUE(
+        testhost::ThrowsWithMessage<EOleException>([&] { AddSlide(app_); }, "Slides cannot be added in this view"));
     ExpectOnlyTheApp();
 }
 
@@ -196,13 +162,9 @@ TEST_F(HostCommandsTest, QuitKeepsTheReferenceAndLaterCallsGoThere) {
     QuitHost(app_);
     EXPECT_EQ(host_.IdOf(app_.Get().pdispVal), appId_);
     host_.FailMember("Presentations", Failure::InvokeCode(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)));
-    try {
-        AddPresentation(app_);
-        FAIL() << "no failure raised";
-    } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(),
-                  SystemText(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable"));
-    }
+    ASSERT_TRUE(testhost::ThrowsWithMessage<EOleSysError>(
+        [&] { AddPresentation(app_); },
+        SystemText(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable")));
     EXPECT_EQ(host_.Invokes().back().objectId, appId_);
     ExpectOnlyTheApp();
 }

@@ -1,9 +1,10 @@
 #include "LateBoundCall.h"
 
-#include "OleCounts.h"
+#include "LeakGuard.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "SystemText.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,13 @@ using testhost::HostCall;
 class LateBoundCallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
-        arraysBefore_ = ole::LiveSafeArrayCount();
+        leaks_.Restart();
         app_ = host_.NewApp();
     }
     void TearDown() override {
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u) << "a host reference was not released";
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "a BSTR was not freed";
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore_) << "an array was not destroyed";
+        leaks_.ExpectNoneLeft();
     }
 
     HostCall OnlyInvoke() const {
@@ -42,8 +41,7 @@ protected:
 
     testhost::RecordingHost host_;
     Variant app_;
-    std::size_t bstrsBefore_ = 0;
-    std::size_t arraysBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 SAFEARRAY* MakeSelection(std::initializer_list<LONG> numbers, LONG size) {
@@ -94,16 +92,14 @@ TEST_F(LateBoundCallTest, TargetThatIsNotAnObjectFailsBeforeAnyHostCall) {
         SCOPED_TRACE(c.name);
         const Variant target = c.make();
         Variant result = Variant::FromInt(7);
-        try {
-            LateBoundCall(target, "Presentations", CallForm::Get, {}, &result);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EVariantInvalidOpError& failure) {
-            EXPECT_TRUE(c.invalidOp);
-            EXPECT_EQ(failure.Message(), "Invalid variant operation");
-        } catch (const EOleError& failure) {
-            EXPECT_FALSE(c.invalidOp);
-            EXPECT_EQ(typeid(failure), typeid(EOleError));
-            EXPECT_EQ(failure.Message(), "Variant does not reference an automation object");
+        const auto call = [&] { LateBoundCall(target, "Presentations", CallForm::Get, {}, &result); };
+        if (c.invalidOp) {
+            EXPECT_TRUE(testhost::ThrowsWithMessage<EVariantInvalidOpError>(call, "Invalid variant operation"));
+        } else {
+            EXPECT_TRUE(testhost::Throws<EOleError>(call, [](const EOleError& failure) {
+                EXPECT_EQ(typeid(failure), typeid(EOleError));
+                EXPECT_EQ(failure.Message(), "Variant does not reference an automation object");
+            }));
         }
         EXPECT_TRUE(result.IsEmpty());
         EXPECT_TRUE(host_.Calls().empty());
@@ -274,12 +270,8 @@ TEST_F(LateBoundCallTest, MemberNameCrossesAsUtf16WhateverItsLength) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size());
         host_.ClearLog();
-        try {
-            Get(app_, name);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EOleError& failure) {
-            EXPECT_EQ(failure.Message(), "Method '" + name + "' not supported by automation object");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>([&] { Get(app_, name); },
+                                                           "Method '" + name + "' not supported by automation object"));
         ASSERT_EQ(host_.Lookups().size(), 1u);
         EXPECT_EQ(host_.Lookups()[0].names, std::vector<std::string>{name});
         EXPECT_TRUE(host_.Invokes().empty());
@@ -350,12 +342,7 @@ TEST_F(LateBoundCallTest, ResultThatIsNotAnObjectFailsTheNextCall) {
         {
             const Variant presentation = Get(app_, "ActivePresentation");
             EXPECT_EQ(presentation.Type(), c.type);
-            try {
-                Call(presentation, "Close");
-                ADD_FAILURE() << "no failure raised";
-            } catch (const Exception& failure) {
-                EXPECT_EQ(failure.Message(), c.nextMessage);
-            }
+            EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([&] { Call(presentation, "Close"); }, c.nextMessage));
         }
         EXPECT_EQ(host_.Invokes().size(), 1u);
         EXPECT_EQ(host_.LiveObjects(), 1u);
@@ -417,41 +404,35 @@ TEST_F(LateBoundCallTest, EachFailureHasItsKindAndExactMessage) {
         Variant result = Get(app_, "ActivePresentation");  // the destination holds an object before the call
         host_.ClearLog();
         host_.FailCall(1, c.failure);
-        try {
-            LateBoundCall(app_, "Presentations", CallForm::Get, {}, &result);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EOleException& failure) {
-            EXPECT_EQ(c.kind, Kind::Exception);
-            EXPECT_EQ(failure.Message(), c.message);
-            EXPECT_EQ(failure.ErrorCode(), c.code);
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(c.kind, Kind::SysError);
-            EXPECT_EQ(failure.Message(), c.message);
-            EXPECT_EQ(failure.ErrorCode(), c.code);
-        } catch (const EOleError& failure) {
-            EXPECT_EQ(c.kind, Kind::OleError);
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        EXPECT_TRUE(testhost::Throws<EOleError>(
+            [&] { LateBoundCall(app_, "Presentations", CallForm::Get, {}, &result); },
+            [&](const EOleError& failure) {
+                EXPECT_EQ(failure.Message(), c.message);
+                if (const auto* withCode = dynamic_cast<const EOleSysError*>(&failure)) {
+                    EXPECT_EQ(c.kind, dynamic_cast<const EOleException*>(&failure) ? Kind::Exception : Kind::SysError);
+                    EXPECT_EQ(withCode->ErrorCode(), c.code);
+                } else {
+                    EXPECT_EQ(c.kind, Kind::OleError);
+                }
+            }));
         EXPECT_TRUE(result.IsEmpty()) << "the destination is VT_EMPTY after a failure";
         EXPECT_EQ(host_.Invokes().size(), c.invokes);
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
     }
 }
 
 TEST_F(LateBoundCallTest, HostExceptionCarriesSourceHelpFileAndContext) {
     host_.FailInvoke(1, Failure::Exception("Slide index out of range.", DISP_E_BADINDEX, "PowerPoint", "pp.chm", 42));
-    try {
-        Call(app_, "Quit");
-        FAIL() << "no failure raised";
-    } catch (const EOleException& failure) {
-        EXPECT_EQ(failure.Message(), "Slide index out of range");
-        EXPECT_EQ(failure.ErrorCode(), DISP_E_BADINDEX);
-        EXPECT_EQ(failure.Source(), "PowerPoint");
-        EXPECT_EQ(failure.HelpFile(), "pp.chm");
-        EXPECT_EQ(failure.HelpContext(), 42u);
-    }
-    EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_);
+    ASSERT_TRUE(testhost::Throws<EOleException>([&] { Call(app_, "Quit"); },
+                                                [](const EOleException& failure) {
+                                                    EXPECT_EQ(failure.Message(), "Slide index out of range");
+                                                    EXPECT_EQ(failure.ErrorCode(), DISP_E_BADINDEX);
+                                                    EXPECT_EQ(failure.Source(), "PowerPoint");
+                                                    EXPECT_EQ(failure.HelpFile(), "pp.chm");
+                                                    EXPECT_EQ(failure.HelpContext(), 42u);
+                                                }));
+    EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
 }
 
 TEST_F(LateBoundCallTest, DeferredFillInRunsOnce) {
@@ -514,15 +495,11 @@ TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
             return c.code;
         });
         Variant result;
-        try {
-            LateBoundCall(app_, "Leaky", CallForm::Get, {}, &result);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleSysError>(
+            [&] { LateBoundCall(app_, "Leaky", CallForm::Get, {}, &result); }, c.message));
         EXPECT_TRUE(result.IsEmpty());
         EXPECT_EQ(host_.LiveObjects(), 1u) << "the result the host answered was not released";
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "the EXCEPINFO strings were not freed";
+        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs()) << "the EXCEPINFO strings were not freed";
     }
 }
 

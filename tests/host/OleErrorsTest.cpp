@@ -1,5 +1,7 @@
 #include "OleErrors.h"
+#include "SystemMessages.h"
 #include "SystemText.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +27,35 @@ TEST(TrimMessageEnd, RemovesControlsBlanksAndFullStopsAtTheEndOnly) {
         {"Ends in a bang!", "Ends in a bang!"},
         {"\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0.", "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TrimMessageEnd(c.text), c.trimmed) << "text: " << c.text;
+    for (const Case& c : cases) EXPECT_EQ(rules::TrimMessageEnd(c.text), c.trimmed) << "text: " << c.text;
 }
 
 TEST(TrimMessageEnd, RemovesEmbeddedZerosAtTheEnd) {
-    EXPECT_EQ(TrimMessageEnd(std::string("Text\0\0", 6)), "Text");
+    EXPECT_EQ(rules::TrimMessageEnd(std::string("Text\0\0", 6)), "Text");
 }
 
-TEST(OleSysMessage, SystemTextTrimmedOrTheCodeInUpperCaseHex) {
+// The system's text without the line break and the full stop it ends in.
+TEST(OleSysMessage, EverySystemTextTrimmed) {
+    for (const testhost::SystemMessageRow& row : testhost::SystemMessageRows()) {
+        const std::string trimmed = row.text.back() == '.' ? row.text.substr(0, row.text.size() - 1) : row.text;
+        const auto code = static_cast<HRESULT>(row.code);
+        EXPECT_EQ(OleSysMessage(code), SystemText(code, trimmed)) << row.name;
+    }
+    EXPECT_EQ(OleSysMessage(S_FALSE), SystemText(S_FALSE, "Incorrect function"));
+    EXPECT_EQ(OleSysMessage(DISP_E_UNKNOWNNAME), SystemText(DISP_E_UNKNOWNNAME, "Unknown name"));
+    EXPECT_EQ(OleSysMessage(E_FAIL), SystemText(E_FAIL, "Unspecified error"));
+}
+
+TEST(OleSysMessage, WithoutASystemTextTheCodeInUpperCaseHex) {
     struct Case {
         HRESULT code;
         const char* message;
     };
     const Case cases[] = {
-        {S_FALSE, "Incorrect function"},
-        {S_OK, "The operation completed successfully"},
-        {CO_E_CLASSSTRING, "Invalid class string"},
-        {DISP_E_EXCEPTION, "Exception occurred"},
-        {DISP_E_UNKNOWNNAME, "Unknown name"},
-        {RPC_E_DISCONNECTED, "The object invoked has disconnected from its clients"},
-        {HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable"},
-        {E_FAIL, "Unspecified error"},
-        {E_INVALIDARG, "The parameter is incorrect"},
         {static_cast<HRESULT>(0x80040200), "OLE error 80040200"},
         {static_cast<HRESULT>(0x8ABCDEF0), "OLE error 8ABCDEF0"},
         {static_cast<HRESULT>(0x00000ABC), "OLE error 00000ABC"},
+        {static_cast<HRESULT>(0x80070002), "OLE error 80070002"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OleSysMessage(c.code), SystemText(c.code, c.message)) << std::hex << "code: " << c.code;
@@ -58,31 +64,31 @@ TEST(OleSysMessage, SystemTextTrimmedOrTheCodeInUpperCaseHex) {
 TEST(OleCheck, SuccessCodesReturnAndFailuresRaiseTheirCode) {
     EXPECT_NO_THROW(OleCheck(S_OK));
     EXPECT_NO_THROW(OleCheck(S_FALSE));
-    try {
-        OleCheck(CO_E_CLASSSTRING);
-        FAIL() << "no failure raised";
-    } catch (const EOleSysError& failure) {
-        EXPECT_EQ(failure.Message(), SystemText(CO_E_CLASSSTRING, "Invalid class string"));
-        EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
-    }
+    EXPECT_TRUE(testhost::Throws<EOleSysError>([] { OleCheck(CO_E_CLASSSTRING); },
+                                               [](const EOleSysError& failure) {
+                                                   EXPECT_EQ(failure.Message(),
+                                                             SystemText(CO_E_CLASSSTRING, "Invalid class string"));
+                                                   EXPECT_EQ(failure.ErrorCode(), CO_E_CLASSSTRING);
+                                               }));
 }
 
+// A host exception is caught by every kind above it, down to the shell's own
+// std::exception with its message; an invalid variant operation is no OLE error.
 TEST(FailureFamily, KindsNestAsTheShellCatchesThem) {
-    const EOleException exception("Bad slide", E_FAIL, "Host", "help.chm", 12);
-    const EOleSysError& sys = exception;
-    const EOleError& ole = exception;
-    const Exception& base = exception;
-    EXPECT_EQ(sys.ErrorCode(), E_FAIL);
-    EXPECT_EQ(ole.Message(), "Bad slide");
-    EXPECT_STREQ(base.what(), "Bad slide");
-    EXPECT_EQ(exception.Source(), "Host");
-    EXPECT_EQ(exception.HelpFile(), "help.chm");
-    EXPECT_EQ(exception.HelpContext(), 12u);
+    const auto hostException = [] { throw EOleException("Bad slide", E_FAIL, "Host", "help.chm", 12); };
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleSysError>(hostException, "Bad slide"));
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>(hostException, "Bad slide"));
+    EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(hostException, "Bad slide"));
+    try {
+        hostException();
+    } catch (const std::exception& shell) {
+        EXPECT_STREQ(shell.what(), "Bad slide");
+    }
 
-    const EVariantInvalidOpError invalid;
-    const Exception& invalidBase = invalid;
-    EXPECT_EQ(invalidBase.Message(), "Invalid variant operation");
-    EXPECT_EQ(dynamic_cast<const EOleError*>(&invalidBase), nullptr);
+    const auto invalidOp = [] { throw EVariantInvalidOpError(); };
+    EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(invalidOp, "Invalid variant operation"));
+    EXPECT_THROW((void)testhost::ThrowsWithMessage<EOleError>(invalidOp, "Invalid variant operation"),
+                 EVariantInvalidOpError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "TextConversion.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,25 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
     EXPECT_EQ(CLSIDFromProgID(OLESTR("Test.Recording"), &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(host.LiveObjects(), 0u);
     CoUninitialize();
+}
+
+}  // namespace
+
+namespace {
+
+// The shared assertion for failures: it passes only for the kind and the message asked for.
+TEST(ThrowsAssertion, PassesOnlyForTheKindAndTheMessageAskedFor) {
+    const auto raise = [] { throw EOleSysError("Unspecified error", E_FAIL); };
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleSysError>(raise, "Unspecified error"));
+    EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(raise, "Unspecified error"));  // a base kind catches it
+    EXPECT_FALSE(testhost::ThrowsWithMessage<EOleSysError>(raise, "Unspecified error."));
+    EXPECT_FALSE(testhost::ThrowsWithMessage<EOleSysError>([] {}, "Unspecified error"));
+    EXPECT_THROW((void)testhost::ThrowsWithMessage<EOleException>(raise, "Unspecified error"), EOleSysError);
+    HRESULT seen = S_OK;
+    EXPECT_TRUE(testhost::Throws<EOleError>(raise, [&](const EOleError& e) {
+        seen = dynamic_cast<const EOleSysError&>(e).ErrorCode();  // the failure as thrown, not a copy of its base
+    }));
+    EXPECT_EQ(seen, E_FAIL);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "OleErrors.h"
 #include "RecordingHost.h"
 #include "SystemText.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,11 @@ protected:
     void ExpectStartFails(HRESULT code, const char* message) {
         const VARTYPE type = app_.Type();
         IDispatch* const before = type == VT_DISPATCH ? app_.Get().pdispVal : nullptr;
-        try {
-            StartHost(app_);
-            ADD_FAILURE() << "no failure raised";
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(failure.ErrorCode(), code);
-            EXPECT_EQ(failure.Message(), SystemText(code, message));
-        }
+        EXPECT_TRUE(testhost::Throws<EOleSysError>([&] { StartHost(app_); },
+                                                   [&](const EOleSysError& failure) {
+                                                       EXPECT_EQ(failure.ErrorCode(), code);
+                                                       EXPECT_EQ(failure.Message(), SystemText(code, message));
+                                                   }));
         EXPECT_EQ(app_.Type(), type);
         if (type == VT_DISPATCH) {
             EXPECT_EQ(app_.Get().pdispVal, before);
@@ -152,13 +151,12 @@ TEST(StartHostUninitialised, FailsBeforeCoInitialize) {
     {
         RegisteredHostClass registered(host);
         Variant app;
-        try {
-            StartHost(app);
-            FAIL() << "no failure raised";
-        } catch (const EOleSysError& failure) {
-            EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
-            EXPECT_EQ(failure.Message(), SystemText(CO_E_NOTINITIALIZED, "CoInitialize has not been called"));
-        }
+        ASSERT_TRUE(testhost::Throws<EOleSysError>(
+            [&] { StartHost(app); },
+            [](const EOleSysError& failure) {
+                EXPECT_EQ(failure.ErrorCode(), CO_E_NOTINITIALIZED);
+                EXPECT_EQ(failure.Message(), SystemText(CO_E_NOTINITIALIZED, "CoInitialize has not been called"));
+            }));
         EXPECT_TRUE(app.IsEmpty());
         EXPECT_TRUE(registered.Creations().empty());
     }

@@ -8,6 +8,7 @@
 #include "OfficeProfile.h"
 #include "OfficeTestSupport.h"
 #include "PageColours.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -205,13 +206,10 @@ TEST_F(OfficeBackendTest, ADocumentClosedInTheOfficeIsClosedHereInTheHostsWords)
              [&] { backend->SetSchemeColor(p, std::vector{slide}, SchemeEntry::Foreground, 0); },
              [&] { backend->Close(p); },
          }) {
-        try {
-            call();
-            ADD_FAILURE() << "no failure";
-        } catch (const HostError& e) {
+        EXPECT_TRUE(testhost::Throws<HostError>(call, [](const HostError& e) {
             EXPECT_EQ(e.Code(), E_FAIL);
             EXPECT_EQ(e.Description(), "The presentation has been closed");
-        }
+        }));
     }
     // The office itself is still there.
     EXPECT_NO_THROW(backend->AddPresentation(true));
@@ -223,13 +221,12 @@ TEST_F(OfficeBackendTest, APageDeletedInTheOfficeIsADeletedSlide) {
     const auto slides = backend->Slides(p);
     Inspect().DeletePageInOffice(p, 0);
     EXPECT_EQ(backend->Slides(p), std::vector{slides[1]});
-    try {
-        backend->SetSchemeColor(p, std::vector{slides[0]}, SchemeEntry::Background, 0);
-        ADD_FAILURE() << "no failure";
-    } catch (const HostError& e) {
-        EXPECT_EQ(e.Code(), E_FAIL);
-        EXPECT_EQ(e.Description(), "The slide has been deleted");
-    }
+    EXPECT_TRUE(testhost::Throws<HostError>(
+        [&] { backend->SetSchemeColor(p, std::vector{slides[0]}, SchemeEntry::Background, 0); },
+        [](const HostError& e) {
+            EXPECT_EQ(e.Code(), E_FAIL);
+            EXPECT_EQ(e.Description(), "The slide has been deleted");
+        }));
     backend->SetSchemeColor(p, std::vector{slides[1]}, SchemeEntry::Background, 0x0000FF);
     EXPECT_EQ(Inspect().PageFillColor(p, 0), 0xFF0000);
 }
@@ -288,6 +285,12 @@ TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {
     }
 }
 
+// A host that has gone: the bare code, no description.
+void ExpectGone(const HostError& e) {
+    EXPECT_EQ(e.Code(), kServerUnavailable);
+    EXPECT_EQ(e.Description(), "");
+}
+
 TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
     const auto p = backend->AddPresentation(true);
     backend->AddSlide(p, 2, 2);
@@ -301,13 +304,7 @@ TEST_F(OfficeBackendTest, QuitEndsTheOfficeAndEveryLaterCallFindsItGone) {
              [&] { backend->Slides(p); },
              [&] { backend->Quit(); },
          }) {
-        try {
-            call();
-            ADD_FAILURE() << "no failure";
-        } catch (const HostError& e) {
-            EXPECT_EQ(e.Code(), kServerUnavailable);
-            EXPECT_EQ(e.Description(), "");
-        }
+        EXPECT_TRUE(testhost::Throws<HostError>(call, ExpectGone));
     }
 }
 
@@ -316,13 +313,7 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     const pid_t pid = Inspect().ProcessId();
     ASSERT_EQ(kill(-pid, SIGKILL), 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            backend->AddSlide(p, 2, 2);
-            ADD_FAILURE() << "no failure";
-        } catch (const HostError& e) {
-            EXPECT_EQ(e.Code(), kServerUnavailable);
-            EXPECT_EQ(e.Description(), "");
-        }
+        EXPECT_TRUE(testhost::Throws<HostError>([&] { backend->AddSlide(p, 2, 2); }, ExpectGone));
     }
     backend.reset();  // letting go of a dead office is safe
 
@@ -336,13 +327,13 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
 TEST(OfficeStart, AnOfficeThatDoesNotAnswerInTimeIsAClearFailure) {
     auto options = TestOptions();
     options.startTimeout = std::chrono::milliseconds(1);
-    try {
-        OfficeBackend backend(options);
-        FAIL() << "started within 1 ms";
-    } catch (const HostError& e) {
-        EXPECT_EQ(e.Code(), office::kServerExecFailure);
-        EXPECT_EQ(e.Description(), "Office : the office did not answer within 1 ms.");
-    }
+    EXPECT_TRUE(testhost::Throws<HostError>([&] { OfficeBackend backend(options); },
+                                            [](const HostError& e) {
+                                                EXPECT_EQ(e.Code(), office::kServerExecFailure);
+                                                EXPECT_EQ(e.Description(),
+                                                          "Office : the office did not answer within 1 ms.");
+                                            }))
+        << "started within 1 ms";
 }
 
 TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {

@@ -14,6 +14,7 @@
 #include "PageColours.h"
 #include "RecolourCommand.h"
 #include "TextConversion.h"
+#include "Throws.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +46,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(office::OfficeInstalled());
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ole::RegisterClass({u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
-                                return pphost::CreateApplication(
-                                    [] {
-                                        auto backend =
-                                            std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
-                                        currentBackend = backend.get();
-                                        return std::unique_ptr<pphost::Backend>(std::move(backend));
-                                    },
-                                    riid, ppv);
-                            }});
+        const auto makeBackend = [] {
+            auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
+            currentBackend = backend.get();
+            return std::unique_ptr<pphost::Backend>(std::move(backend));
+        };
+        officeHost_ = ole::ScopedClassRegistration(
+            {u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER,
+             [makeBackend](REFIID riid, void** ppv) { return pphost::CreateApplication(makeBackend, riid, ppv); }});
     }
     void TearDown() override {
         if (!app.IsEmpty() && pphost::HostRunning()) {
@@ -64,7 +63,7 @@ protected:
             }
         }
         app.Clear();
-        ole::UnregisterClass(kTestClsid);
+        officeHost_.Reset();
         CoUninitialize();
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
     }
@@ -75,23 +74,15 @@ protected:
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
 
     static void ExpectServerGone(const std::function<void()>& command) {
-        try {
-            command();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleSysError& e) {
+        EXPECT_TRUE(testhost::Throws<EOleSysError>(command, [](const EOleSysError& e) {
             EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
-        }
+            EXPECT_EQ(e.Message(), "The RPC server is unavailable");
+        }));
     }
 
     // The message as EOleException gives it; the error box adds the full stop.
     static void ExpectHostException(const std::function<void()>& command, const std::string& message) {
-        try {
-            command();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>(command, message));
     }
 
     // Kills the office behind the host, as a user or a crash might; the next
@@ -104,6 +95,7 @@ protected:
     }
 
     Variant app;
+    ole::ScopedClassRegistration officeHost_;
 };
 
 TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
@@ -140,12 +132,9 @@ TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
 
     CloseActivePresentation(app);
     EXPECT_TRUE(office.Presentations().empty());
-    try {
-        Get(app, "ActivePresentation");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_FALSE(e.Message().empty());  // a host exception, with its description
-    }
+    // A host exception, with the same description as the built-in host's.
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Get(app, "ActivePresentation"); },
+                                                           "Application.ActivePresentation : No presentation is open"));
 }
 
 // Where the office host and the built-in one agree: the member table's checks.
@@ -186,19 +175,18 @@ TEST_F(OfficeHostTest, TheMemberTablesFailuresAreTheSame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            // A host exception: its description is what the error box shows.
-            EXPECT_EQ(c.code, DISP_E_EXCEPTION) << e.Message();
-            EXPECT_FALSE(e.Message().empty());
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.code);
-        } catch (const EOleError& e) {
-            EXPECT_EQ(c.code, 0) << e.Message();
-            EXPECT_EQ(e.Message(), "Method 'NoSuchMember' not supported by automation object");
-        }
+        EXPECT_TRUE(testhost::Throws<EOleError>(c.call, [&](const EOleError& e) {
+            if (dynamic_cast<const EOleException*>(&e)) {
+                // A host exception: its description is what the error box shows.
+                EXPECT_EQ(c.code, DISP_E_EXCEPTION) << e.Message();
+                EXPECT_FALSE(e.Message().empty());
+            } else if (const auto* sys = dynamic_cast<const EOleSysError*>(&e)) {
+                EXPECT_EQ(sys->ErrorCode(), c.code);
+            } else {
+                EXPECT_EQ(c.code, 0) << e.Message();
+                EXPECT_EQ(e.Message(), "Method 'NoSuchMember' not supported by automation object");
+            }
+        }));
     }
     // None of them changed the office's slides.
     EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);

@@ -1,12 +1,14 @@
 // The office host as the program reaches it: a module loaded at run time when
 // the office is wanted, with the built-in host in its place when the module
 // cannot be loaded, unless SLIDEREMOTE_HOST pins the office.
+#include "HostRegistration.h"
 #include "HostSelection.h"
 #include "MemoryBackend.h"
+#include "MessageText.h"
 #include "OfficeModule.h"
 #include "OfficeTestSupport.h"
 #include "OleErrors.h"
-#include "TApplication.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,7 @@ TEST_F(OfficeModuleTest, AModuleThatCannotBeLoadedSaysWhy) {
 TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPinned) {
     const classes::OfficeModule broken = classes::LoadOfficeModule({(folder / "not-a-library.so").string()});
     ASSERT_FALSE(broken.failure.empty());
+    ASSERT_NE(broken.failure.back(), '.') << broken.failure;
     struct Case {
         const char* choice;
         bool asksForTheModule;
@@ -140,20 +143,20 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
     const std::string reason =
         "Office : the office host cannot be loaded: " + broken.failure + (broken.failure.back() == '.' ? "" : ".");
     testing::internal::CaptureStderr();
-    try {
-        classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; });
-        ADD_FAILURE() << "no failure";
-    } catch (const pphost::HostError& e) {
-        EXPECT_EQ(e.Code(), office::kServerExecFailure);
-        EXPECT_EQ(e.Description(), reason);
-    }
+    EXPECT_TRUE(testhost::Throws<pphost::HostError>(
+        [&] { classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; }); },
+        [&](const pphost::HostError& e) {
+            EXPECT_EQ(e.Code(), office::kServerExecFailure);
+            // The loader's words ("…: invalid ELF header") closed by a full stop.
+            EXPECT_EQ(e.Description(), reason);
+        }));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + reason + "\n");
 }
 
 // What the user reads when the host cannot start: the system's text for the
 // code in the error box, the reason on stderr.
 TEST(HostStartFailure, TheErrorBoxSaysServerExecutionFailed) {
-    EXPECT_EQ(ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
+    EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
 }
 
 TEST(HostStartFailure, TheReasonIsOneLineOnStderr) {
@@ -298,6 +301,7 @@ TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
     const char* ends = std::getenv(kSecondRemoteEnds);
     ASSERT_NE(ends, nullptr);
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;
@@ -313,6 +317,7 @@ TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
 
 TEST_F(OfficeThroughTheModuleTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;
@@ -391,7 +396,7 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + c.reason + "\n");
         EXPECT_EQ(hr, office::kServerExecFailure);
         EXPECT_EQ(app, nullptr);
-        EXPECT_EQ(ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
+        EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
     }
     EXPECT_EQ(pphost::LiveObjectCount(), 0u);
 }
@@ -399,6 +404,7 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
 // The remote's own commands, through the class registry's "PowerPoint.Application".
 TEST_F(OfficeThroughTheModuleTest, TheRemotesCommandsReachTheOfficeByProgId) {
     Set("SLIDEREMOTE_HOST", "office");
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     {
         Variant app;
@@ -417,19 +423,13 @@ TEST_F(OfficeThroughTheModuleTest, TheRemotesCommandsReachTheOfficeByProgId) {
             EXPECT_EQ(rgb.Get().lVal, slide == 2 ? 0xFFFFFF : ColorChoices[2]);
         }
         // A host exception's source is the office host's.
-        try {
-            CallFor(slides, "Range", {9});
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Source(), kOfficeHostName);
-        }
+        EXPECT_TRUE(
+            testhost::Throws<EOleException>([&] { CallFor(slides, "Range", {9}); },
+                                            [](const EOleException& e) { EXPECT_EQ(e.Source(), kOfficeHostName); }));
         QuitHost(app);
-        try {
-            AddPresentation(app);
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-        }
+        EXPECT_TRUE(testhost::Throws<EOleSysError>(
+            [&] { AddPresentation(app); },
+            [](const EOleSysError& e) { EXPECT_EQ(e.ErrorCode(), kServerUnavailable); }));
     }
     CoUninitialize();
     EXPECT_EQ(pphost::LiveObjectCount(), 0u);

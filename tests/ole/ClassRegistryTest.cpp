@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,8 +44,8 @@ constexpr CLSID kLocalClsid = {0x5A1DE000, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0,
 constexpr CLSID kOtherClsid = {0x5A1DE000, 0x0003, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x03}};
 constexpr CLSID kUnregisteredClsid = {0x5A1DE000, 0x00FF, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xFF}};
 
-// Registers itself while the program starts, as the built-in host does, from
-// another translation unit than the registry's.
+// Registers itself while the program starts, from another translation unit
+// than the registry's.
 const bool registeredAtStartUp = [] {
     ole::RegisterClass({u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
     return true;
@@ -113,6 +114,79 @@ TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
     ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.Renamed", &clsid), S_OK);
+}
+
+constexpr CLSID kNoClass = {};
+
+// The CLSID that ProgID names now, or kNoClass when it names none.
+CLSID ClassOf(const char16_t* progId) {
+    CLSID clsid{};
+    return CLSIDFromProgID(progId, &clsid) == S_OK ? clsid : kNoClass;
+}
+
+TEST_F(ClassRegistryTest, ScopedRegistrationReplacesWhileItLivesAndThenRestores) {
+    {
+        ole::ScopedClassRegistration scoped(
+            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kOtherClsid));
+        void* object = nullptr;
+        EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
+    }
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kLocalClsid));
+    void* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &object), S_OK);
+    static_cast<IDispatch*>(object)->Release();
+}
+
+TEST_F(ClassRegistryTest, ScopedRegistrationsMayEndInAnyOrder) {
+    constexpr CLSID kThird = {0x5A1DE000, 0x0004, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x04}};
+    std::optional<ole::ScopedClassRegistration> second;
+    second.emplace(
+        ole::ClassRegistration{u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    std::optional<ole::ScopedClassRegistration> third;
+    third.emplace(ole::ClassRegistration{u"SlideRemote.LocalTest", kThird, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kThird));
+    // The one in between ends first: the last one still serves, and the first
+    // comes back once that one ends too.
+    second.reset();
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kThird));
+    third.reset();
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kLocalClsid));
+}
+
+TEST_F(ClassRegistryTest, AMovedRegistrationEndsOnceWithItsLastOwner) {
+    ole::ScopedClassRegistration kept;
+    {
+        ole::ScopedClassRegistration made(
+            {u"SlideRemote.Moved", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        kept = std::move(made);
+    }
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.Moved"), kOtherClsid));
+    kept.Reset();
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.Moved"), kNoClass));
+    kept.Reset();  // holding none, it does nothing
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kLocalClsid));
+}
+
+TEST_F(ClassRegistryTest, WhatAnUnregisteredScopedClassReplacedDoesNotComeBack) {
+    {
+        ole::ScopedClassRegistration scoped(
+            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        ole::UnregisterClass(kOtherClsid);
+        EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kNoClass));
+    }
+    EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kNoClass));
+}
+
+TEST_F(ClassRegistryTest, ARegistrationForTheProcessOutlastsTheScopedOneItReplaced) {
+    {
+        ole::ScopedClassRegistration scoped(
+            {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        ole::RegisterClass({u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
+    }
+    void* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_OK);
+    static_cast<IDispatch*>(object)->Release();
 }
 
 TEST_F(ClassRegistryTest, UnregisteredClassIsGoneForBothCalls) {

@@ -1,10 +1,9 @@
 #include "OleAutomation.h"
+#include "SystemMessages.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,75 +21,69 @@ std::string SystemText(DWORD code, DWORD flags = kFlags, DWORD size = 256, DWORD
     return std::string(buffer.data(), length);
 }
 
-struct KnownText {
-    DWORD code;
-    const char* text;
-};
-
-// The system's English texts, each followed by the line break that ends them.
-const KnownText kKnownTexts[] = {
-    {0x00000000, "The operation completed successfully.\r\n"},
-    {0x00000001, "Incorrect function.\r\n"},
-    {0x80004001, "Not implemented\r\n"},
-    {0x80004002, "No such interface supported\r\n"},
-    {0x80004003, "Invalid pointer\r\n"},
-    {0x80004005, "Unspecified error\r\n"},
-    {0x8000FFFF, "Catastrophic failure\r\n"},
-    {0x80070005, "Access is denied.\r\n"},
-    {0x8007000E, "Not enough memory resources are available to complete this operation.\r\n"},
-    {0x80070057, "The parameter is incorrect.\r\n"},
-    {0x800401F0, "CoInitialize has not been called.\r\n"},
-    {0x800401F3, "Invalid class string\r\n"},
-    {0x80040154, "Class not registered\r\n"},
-    {0x80020003, "Member not found.\r\n"},
-    {0x80020004, "Parameter not found.\r\n"},
-    {0x80020005, "Type mismatch.\r\n"},
-    {0x80020006, "Unknown name.\r\n"},
-    {0x80020008, "Bad variable type.\r\n"},
-    {0x80020009, "Exception occurred.\r\n"},
-    {0x8002000A, "Out of present range.\r\n"},
-    {0x8002000B, "Invalid index.\r\n"},
-    {0x8002000E, "Invalid number of parameters.\r\n"},
-    {0x8002000F, "Parameter not optional.\r\n"},
-    {0x80010001, "Call was rejected by callee.\r\n"},
-    {0x80010108, "The object invoked has disconnected from its clients.\r\n"},
-    {0x8001010A, "The message filter indicated that the application is busy.\r\n"},
-    {0x800706BA, "The RPC server is unavailable.\r\n"},
-    {0x800706BE, "The remote procedure call failed.\r\n"},
-    // The plain Win32 codes behind the FACILITY_WIN32 results.
-    {5, "Access is denied.\r\n"},
-    {14, "Not enough memory resources are available to complete this operation.\r\n"},
-    {87, "The parameter is incorrect.\r\n"},
-    {1722, "The RPC server is unavailable.\r\n"},
-    {1726, "The remote procedure call failed.\r\n"},
-};
-
 TEST(SystemText, ThreadLocaleIsUsEnglish) {
     EXPECT_EQ(GetThreadLocale(), 0x0409u);
 }
 
-TEST(SystemText, KnowsEveryCodeTheProgramMeets) {
-    for (const KnownText& known : kKnownTexts)
-        EXPECT_EQ(SystemText(known.code), known.text) << std::hex << "code 0x" << known.code;
+TEST(SystemText, EveryTextOfTheTableEndsInALineBreak) {
+    for (const testhost::SystemMessageRow& row : testhost::SystemMessageRows())
+        EXPECT_EQ(SystemText(row.code), row.text + "\r\n") << row.name;
 }
 
-TEST(SystemText, AgreesWithTheSystemsTable) {
-    // The table of the system's texts that the program is built against.
-    std::ifstream table(SLIDEREMOTE_SYSTEM_MESSAGES);
-    if (!table) GTEST_SKIP() << "no " << SLIDEREMOTE_SYSTEM_MESSAGES;
-    std::string line;
-    std::getline(table, line);  // the heading
-    int rows = 0;
-    while (std::getline(table, line)) {
-        if (line.empty()) continue;
-        const std::size_t firstTab = line.find('\t');
-        const std::size_t secondTab = line.find('\t', firstTab + 1);
-        ASSERT_NE(secondTab, std::string::npos) << line;
-        const DWORD code = static_cast<DWORD>(std::strtoul(line.substr(0, firstTab).c_str(), nullptr, 16));
-        EXPECT_EQ(SystemText(code), line.substr(secondTab + 1) + "\r\n") << line;
-        ++rows;
+// A FACILITY_WIN32 result and its Win32 code read the same text.
+TEST(SystemText, AWin32CodeReadsTheTextOfItsResult) {
+    int win32Rows = 0;
+    for (const testhost::SystemMessageRow& row : testhost::SystemMessageRows()) {
+        if ((row.code & 0xFFFF0000u) != 0x80070000u) continue;
+        ++win32Rows;
+        EXPECT_EQ(SystemText(row.code & 0xFFFFu), row.text + "\r\n") << row.name;
     }
-    EXPECT_GT(rows, 20);
+    EXPECT_GT(win32Rows, 0);
+    // S_FALSE stands in the table as itself and is read by its result too.
+    EXPECT_EQ(SystemText(0x80070001), SystemText(S_FALSE));
+}
+
+// The texts fit the 256-character buffer the failures' messages are read into.
+TEST(SystemText, EveryTextFitsAMessageBuffer) {
+    for (const testhost::SystemMessageRow& row : testhost::SystemMessageRows()) {
+        EXPECT_LE(row.text.size() + 3, 256u) << row.name;  // the line break and the terminator
+        EXPECT_EQ(SystemText(row.code, kFlags, 256), row.text + "\r\n") << row.name;
+    }
+}
+
+// Each code the program can meet has a text: the host's and the layer's
+// failures, and the codes a late-bound call answers.
+TEST(SystemText, KnowsEveryCodeTheProgramMeets) {
+    const HRESULT codes[] = {S_OK,
+                             S_FALSE,
+                             E_NOTIMPL,
+                             E_NOINTERFACE,
+                             E_POINTER,
+                             E_FAIL,
+                             E_UNEXPECTED,
+                             E_ACCESSDENIED,
+                             E_OUTOFMEMORY,
+                             E_INVALIDARG,
+                             CO_E_NOTINITIALIZED,
+                             CO_E_CLASSSTRING,
+                             REGDB_E_CLASSNOTREG,
+                             DISP_E_MEMBERNOTFOUND,
+                             DISP_E_PARAMNOTFOUND,
+                             DISP_E_TYPEMISMATCH,
+                             DISP_E_UNKNOWNNAME,
+                             DISP_E_BADVARTYPE,
+                             DISP_E_EXCEPTION,
+                             DISP_E_OVERFLOW,
+                             DISP_E_BADINDEX,
+                             DISP_E_BADPARAMCOUNT,
+                             DISP_E_PARAMNOTOPTIONAL,
+                             RPC_E_CALL_REJECTED,
+                             RPC_E_DISCONNECTED,
+                             RPC_E_SERVERCALL_RETRYLATER,
+                             HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE),
+                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)};
+    for (const HRESULT code : codes)
+        EXPECT_NE(SystemText(static_cast<DWORD>(code)), "<none>") << std::hex << "code 0x" << code;
 }
 
 TEST(SystemText, UnknownCodesHaveNoText) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DispatchStub.h"
+#include "LeakGuard.h"
 #include "OleAutomation.h"
 #include "OleCounts.h"
 #include "UnderWine.h"
@@ -51,19 +52,14 @@ using testsupport::UnderWine;
 // Every test of the layer leaves as many BSTRs and arrays alive as it found.
 class LeakCheckedTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bstrsBefore_ = ole::LiveBstrCount();
-        arraysBefore_ = ole::LiveSafeArrayCount();
-    }
+    void SetUp() override { leaks_.Restart(); }
     void TearDown() override {
         ole::SetSafeArrayCreateFailure(false);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsBefore_) << "a BSTR leaked or was freed twice";
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore_) << "a SAFEARRAY leaked or was destroyed twice";
+        leaks_.ExpectNoneLeft();
     }
 
 private:
-    std::size_t bstrsBefore_ = 0;
-    std::size_t arraysBefore_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 }  // namespace oletest

@@ -71,13 +71,7 @@ TEST_F(DispatchTest, UnknownDispidAndInterface) {
 
 // A call in a form the member does not answer is DISP_E_MEMBERNOTFOUND.
 TEST_F(DispatchTest, FormsEachMemberAnswers) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentations = Get(app, "Presentations");
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    const auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     const Variant one = Int(1);
     struct Case {
         const Variant* target;
@@ -259,6 +253,64 @@ TEST_F(DispatchTest, ResultMayBeLeftOut) {
     EXPECT_EQ(slides.Get().pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr, nullptr),
               DISP_E_EXCEPTION);
     EXPECT_EQ(IntOf(Get(presentations, "Count")), 1);  // the result was released, the presentation stays
+}
+
+// The decoder of the values a member reads itself, as Slides.Range does.
+// An array of VT_I4, VT_I2 or VT_R8 elements holding the numbers.
+Variant TypedArray(VARTYPE type, const std::vector<std::int32_t>& numbers) {
+    SAFEARRAYBOUND bound{static_cast<ULONG>(numbers.size()), 0};
+    SAFEARRAY* array = SafeArrayCreate(type, 1, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i) {
+        LONG wide = numbers[static_cast<std::size_t>(i)];
+        SHORT narrow = static_cast<SHORT>(wide);
+        double real = wide;
+        void* element = type == VT_I2   ? static_cast<void*>(&narrow)
+                        : type == VT_R8 ? static_cast<void*>(&real)
+                                        : static_cast<void*>(&wide);
+        SafeArrayPutElement(array, &i, element);
+    }
+    return Variant::AttachArray(type, array);
+}
+
+TEST_F(DispatchTest, IntegersOfAValueAMemberReadsItself) {
+    using Numbers = std::vector<std::int32_t>;
+    EXPECT_EQ(pphost::IntegersOf(Variant().Get()), Numbers{});
+    EXPECT_EQ(pphost::IntegersOf(Error(DISP_E_PARAMNOTFOUND).Get()), Numbers{});
+    EXPECT_EQ(pphost::IntegersOf(Short(-3).Get()), Numbers{-3});
+    EXPECT_EQ(pphost::IntegersOf(Int(7).Get()), Numbers{7});
+    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I4, {4, 2, 4}).Get()), (Numbers{4, 2, 4}));
+    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I2, {1, -1}).Get()), (Numbers{1, -1}));
+    EXPECT_EQ(pphost::IntegersOf(NumberArray({1, 0, 3}).Get()), (Numbers{1, 3}));  // the empty entry passed over
+    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I4, {}).Get()), Numbers{});
+
+    Variant array = TypedArray(VT_I4, {5, 6});
+    SAFEARRAY* inner = array.Get().parray;
+    VARIANT byReference{};
+    byReference.vt = VT_BYREF | VT_ARRAY | VT_I4;
+    byReference.pparray = &inner;
+    EXPECT_EQ(pphost::IntegersOf(byReference), (Numbers{5, 6}));
+
+    const auto mismatch = [](const VARIANT& value) {
+        try {
+            pphost::IntegersOf(value);
+        } catch (const pphost::HostError& error) {
+            return error.Code() == DISP_E_TYPEMISMATCH && error.Description().empty();
+        }
+        return false;
+    };
+    EXPECT_TRUE(mismatch(Text("1").Get()));
+    EXPECT_TRUE(mismatch(Bool(true).Get()));
+    EXPECT_TRUE(mismatch(TypedArray(VT_R8, {1}).Get()));
+    Variant withText = NumberArray({1, 2});
+    LONG at = 1;
+    Variant text = Text("2");
+    SafeArrayPutElement(withText.Get().parray, &at, &text.Get());
+    EXPECT_TRUE(mismatch(withText.Get()));
+    // A tag that disagrees with the array's own element size.
+    Variant mislabelled = TypedArray(VT_I2, {1, 2});
+    mislabelled.Get().vt = VT_ARRAY | VT_I4;
+    EXPECT_TRUE(mismatch(mislabelled.Get()));
+    mislabelled.Get().vt = VT_ARRAY | VT_I2;  // released as what it is
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Takes a picture of the host's window, driven through the registered class
 // as the remote drives it: two presentations, five slides, three recoloured.
 // Built with the tests, never shipped: pphost_window_shot <file.png>
+#include "BuiltInHost.h"
 #include "HostWindow.h"
 #include "LateBoundCall.h"
 #include "OleAutomation.h"
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pphost_window_shot <file.png>\n");
         return 2;
     }
-    setenv("SLIDEREMOTE_HOST", "builtin", 1);  // the built-in host's window is the one pictured
     QApplication application(argc, argv);
+    // The built-in host's window is the one pictured.
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
     if (FAILED(CoInitialize(nullptr))) return 1;
     int status = 0;
     try {

@@ -1,5 +1,6 @@
 // One host per process, Quit and every call after it, reference counts.
 #include "TestHost.h"
+#include "Throws.h"
 
 #include <memory>
 #include <vector>
@@ -43,14 +44,7 @@ TEST_F(LifetimeTest, ReleasingEverythingEndsTheHost) {
 }
 
 TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentations = Get(app, "Presentations");
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant slide = CallFor(slides, "Item", {1});
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     Call(app, "Quit");
     EXPECT_FALSE(pphost::HostRunning());
 
@@ -101,14 +95,12 @@ TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
         }
     }
     // Through LateBoundCall it is an OLE system failure with that code.
-    try {
-        Call(presentations, "Add");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException&) {
-        ADD_FAILURE() << "a host exception";
-    } catch (const EOleSysError& e) {
-        EXPECT_EQ(e.ErrorCode(), kGone);
-    }
+    EXPECT_TRUE(testhost::Throws<EOleSysError>([&] { Call(presentations, "Add"); },
+                                               [](const EOleSysError& e) {
+                                                   EXPECT_EQ(dynamic_cast<const EOleException*>(&e), nullptr)
+                                                       << "a host exception";
+                                                   EXPECT_EQ(e.ErrorCode(), kGone);
+                                               }));
     // References stay safe to take and release.
     IDispatch* object = entry.Get().pdispVal;
     EXPECT_EQ(object->AddRef(), 2u);

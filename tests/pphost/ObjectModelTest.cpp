@@ -1,6 +1,7 @@
 // The host's object model through LateBoundCall and plain IDispatch: what
 // each member does, and each refusal with its description.
 #include "TestHost.h"
+#include "Throws.h"
 
 #include <gmock/gmock.h>
 
@@ -10,6 +11,7 @@ namespace pphosttest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 constexpr const char* kSource = "Slideremote built-in presentation host";
 
@@ -41,13 +43,12 @@ TEST_F(ObjectModelTest, NewHostHasNoPresentationAndIsHidden) {
     EXPECT_EQ(visible.result.Type(), VT_BOOL);
     EXPECT_EQ(visible.result.Get().boolVal, VARIANT_FALSE);
     ExpectHostException(RawGet(app, "ActivePresentation"), "Application.ActivePresentation : No presentation is open.");
-    try {
-        Get(app, "ActivePresentation");
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_EQ(e.Message(), "Application.ActivePresentation : No presentation is open");
-        EXPECT_EQ(e.Source(), kSource);
-    }
+    EXPECT_TRUE(testhost::Throws<EOleException>(
+        [&] { Get(app, "ActivePresentation"); },
+        [](const EOleException& e) {
+            EXPECT_EQ(e.Message(), "Application.ActivePresentation : No presentation is open");
+            EXPECT_EQ(e.Source(), kSource);
+        }));
 }
 
 TEST_F(ObjectModelTest, VisibleIsKept) {
@@ -119,13 +120,7 @@ TEST_F(ObjectModelTest, ClosingPresentations) {
 }
 
 TEST_F(ObjectModelTest, ReferencesToAClosedPresentationFail) {
-    Variant app = StartHost();
-    Variant slides = AddPresentation(app, 2);
-    Variant presentation = Get(app, "ActivePresentation");
-    Variant slide = CallFor(slides, "Item", {1});
-    Variant range = CallFor(slides, "Range", {1});
-    Variant scheme = Get(range, "ColorScheme");
-    Variant entry = CallFor(scheme, "Colors", {1});
+    auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     Call(presentation, "Close");
 
     const Variant one = Int(1);
@@ -233,8 +228,14 @@ TEST_F(ObjectModelTest, NewSlidesHaveTheStandardScheme) {
     EXPECT_EQ(scheme[0], 0xFFFFFF);  // white background
     EXPECT_EQ(scheme[1], 0x000000);  // black text
     for (const std::int32_t color : scheme) EXPECT_TRUE(color >= 0 && color <= 0xFFFFFF);
-    EXPECT_THAT(std::vector<std::int32_t>(scheme.begin(), scheme.end()),
-                ElementsAre(0xFFFFFF, 0, 0x808080, 0, 0xCC9933, 0x66CC99, 0xCC3300, 0x999999));
+    EXPECT_THAT(scheme, ElementsAreArray(pphost::MemoryBackend::kStandardScheme));
+    // A slide added after another was recoloured starts from the standard scheme too.
+    Put(CallFor(Get(CallFor(slides, "Item", {1}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF);
+    Call(slides, "Add", {2, 2});
+    for (int entry = 1; entry <= 8; ++entry)
+        EXPECT_EQ(SlideColor(slides, 2, entry),
+                  pphost::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)])
+            << "entry " << entry;
 }
 
 // Range with one number or an array; RGB put on the range reaches exactly its slides.

@@ -1,12 +1,13 @@
 // The host's tests run with a QApplication, so that the registered host
 // comes with its window. Given --without-qt first, they run without one, as a
-// console program does: the host must then work, with no window. They test
-// the built-in host, also where an office host is installed.
+// console program does: the host must then work, with no window. The
+// built-in host is registered for the whole run.
+#include "BuiltInHost.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -17,9 +18,9 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    setenv("SLIDEREMOTE_HOST", "builtin", 1);
     ::testing::InitGoogleTest(&argc, argv);
     std::optional<QApplication> application;
     if (!withoutQt) application.emplace(argc, argv);
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
     return RUN_ALL_TESTS();
 }

@@ -101,15 +101,13 @@ void HostTest::SetUp() {
     ASSERT_FALSE(pphost::HostRunning()) << "a host of an earlier test is still running";
     ASSERT_EQ(pphost::LiveObjectCount(), 0u);
     initialized_ = SUCCEEDED(CoInitialize(nullptr));
-    bstrs_ = ole::LiveBstrCount();
-    arrays_ = ole::LiveSafeArrayCount();
+    leaks_.Restart();
 }
 
 void HostTest::TearDown() {
     EXPECT_EQ(pphost::LiveObjectCount(), 0u) << "objects of the host are still referenced";
     EXPECT_FALSE(pphost::HostRunning());
-    EXPECT_EQ(ole::LiveBstrCount(), bstrs_);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arrays_);
+    leaks_.ExpectNoneLeft();
     if (initialized_) CoUninitialize();
 }
 
@@ -123,6 +121,19 @@ Variant HostTest::StartHost() {
         IID_IDispatch, reinterpret_cast<void**>(&app));
     EXPECT_EQ(hr, S_OK);
     return Variant::AttachDispatch(app);
+}
+
+HostTest::EveryKind HostTest::StartWithEveryKind() {
+    EveryKind made;
+    made.app = StartHost();
+    made.slides = AddPresentation(made.app, 2);
+    made.presentations = Get(made.app, "Presentations");
+    made.presentation = Get(made.app, "ActivePresentation");
+    made.slide = CallFor(made.slides, "Item", {1});
+    made.range = CallFor(made.slides, "Range", {1});
+    made.scheme = Get(made.range, "ColorScheme");
+    made.entry = CallFor(made.scheme, "Colors", {1});
+    return made;
 }
 
 Variant HostTest::AddPresentation(const Variant& app, int slides) {

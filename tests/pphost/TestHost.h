@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "LateBoundCall.h"
+#include "LeakGuard.h"
 #include "MemoryBackend.h"
 #include "OleCounts.h"
 #include "OleErrors.h"
@@ -74,12 +75,17 @@ protected:
     // The application, a presentation with n slides (layout 2), its Slides.
     Variant AddPresentation(const Variant& app, int slides);
 
+    // One object of every kind, on a host with one presentation of two slides.
+    struct EveryKind {
+        Variant app, presentations, presentation, slides, slide, range, scheme, entry;
+    };
+    EveryKind StartWithEveryKind();
+
     int backendsMade_ = 0;
 
 private:
     bool initialized_ = false;
-    std::size_t bstrs_ = 0;
-    std::size_t arrays_ = 0;
+    testhost::LeakGuard leaks_;
 };
 
 }  // namespace pphosttest

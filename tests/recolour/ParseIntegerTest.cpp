@@ -1,4 +1,5 @@
 #include "SlideNumbers.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,12 @@ TEST(ParseInteger, ConvertsOrRefusesEachForm) {
         if (c.value) {
             EXPECT_EQ(ParseInteger(c.piece), *c.value);
         } else {
-            try {
-                const std::int32_t got = ParseInteger(c.piece);
-                ADD_FAILURE() << "converted to " << got;
-            } catch (const EConvertError& e) {
-                EXPECT_EQ(e.Message(), NotAnInteger(c.piece));
-            }
+            EXPECT_TRUE(testhost::ThrowsWithMessage<EConvertError>(
+                [&] {
+                    const std::int32_t got = ParseInteger(c.piece);
+                    ADD_FAILURE() << "converted to " << got;
+                },
+                NotAnInteger(c.piece)));
         }
     }
 }
@@ -169,13 +170,11 @@ TEST(ParseInteger, MessageShowsThePieceUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "piece '" << c.piece << "'");
-        try {
-            ParseInteger(c.piece);
-            ADD_FAILURE() << "converted";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), c.message);
-            EXPECT_STREQ(e.what(), std::string(c.message).c_str());
-        }
+        EXPECT_TRUE(testhost::Throws<EConvertError>([&] { ParseInteger(c.piece); },
+                                                    [&](const EConvertError& e) {
+                                                        EXPECT_EQ(e.Message(), c.message);
+                                                        EXPECT_STREQ(e.what(), std::string(c.message).c_str());
+                                                    }));
     }
 }
 

@@ -1,9 +1,11 @@
+#include "LeakGuard.h"
 #include "RecolourCommand.h"
 
 #include "LateBoundCall.h"
 #include "OleCounts.h"
 #include "RecordingHost.h"
 #include "SlideNumbers.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +50,7 @@ protected:
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u);
         ole::SetSafeArrayCreateFailure(false);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
     ReadItemIndex Reader(IndexList& list) {
@@ -69,8 +70,7 @@ protected:
     IndexList background_;
     IndexList text_;
     std::vector<std::size_t> liveAtPut_;
-    const std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
-    const std::size_t bstrsAtStart_ = ole::LiveBstrCount();
+    const testhost::LeakGuard leaks_;
 };
 
 void ExpectInt(const LoggedValue& value, LONG expected) {
@@ -175,7 +175,7 @@ TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
         EXPECT_EQ(background_.invokesAtRead, 0u);
         const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
         EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-        EXPECT_EQ(background_.arraysAtRead, arraysAtStart_ + ole::Arrays(1))
+        EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
             << "the selection exists before a list is read";
 
         // Nothing released before the command ends: one application and five objects a change.
@@ -183,7 +183,7 @@ TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
         for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
         EXPECT_EQ(liveAtPut_, expectedLive);
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     Recolour("");
 
     EXPECT_EQ(arraysDuringRange,
-              (std::vector<std::size_t>{arraysAtStart_ + ole::Arrays(1), arraysAtStart_ + ole::Arrays(1)}));
+              (std::vector<std::size_t>{leaks_.Arrays() + ole::Arrays(1), leaks_.Arrays() + ole::Arrays(1)}));
     const std::vector<HostCall> invokes = host_.Invokes();
     ASSERT_EQ(invokes.size(), 12u);
     for (std::size_t at : {2u, 8u}) {
@@ -239,12 +239,8 @@ TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
         host_.FailInvoke(k, Failure::Exception("Host refused call " + std::to_string(k) + ".\r\n", E_FAIL));
         background_ = {2};
         text_ = {4};
-        try {
-            Recolour("1,3");
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message(), "Host refused call " + std::to_string(k));
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Recolour("1,3"); },
+                                                               "Host refused call " + std::to_string(k)));
         const std::vector<std::string> made = host_.InvokedMembers();
         ASSERT_EQ(made.size(), static_cast<std::size_t>(k)) << "no call after the failing one";
         EXPECT_EQ(made.back(), members[(k - 1) % 6]);
@@ -253,7 +249,7 @@ TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
         EXPECT_EQ(liveAtPut_.size(), k > 6 ? 1u : 0u);
         liveAtPut_.clear();
         EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
     }
 }
 
@@ -266,13 +262,9 @@ TEST_F(RecolourCommandTest, UnknownMemberAtEachLookupEndsTheCommand) {
         host_.FailLookup(k, Failure::UnknownName());
         background_ = {0};
         text_ = {3};
-        try {
-            Recolour("2");
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleError& e) {
-            EXPECT_EQ(e.Message(),
-                      std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>(
+            [&] { Recolour("2"); },
+            std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object"));
         EXPECT_EQ(host_.Invokes().size(), static_cast<std::size_t>(k - 1));
         EXPECT_EQ(host_.Lookups().size(), static_cast<std::size_t>(k));
         EXPECT_EQ(text_.reads, k > 6 ? 1 : 0);
@@ -309,12 +301,7 @@ TEST_F(RecolourCommandTest, TextThatDoesNotBuildMakesNoHostCall) {
         ole::SetSafeArrayCreateFailure(c.arrayFails);
         background_ = {2};
         text_ = {4};
-        try {
-            Recolour(c.text);
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([&] { Recolour(c.text); }, c.message));
         ole::SetSafeArrayCreateFailure(false);
         EXPECT_TRUE(host_.Calls().empty());
         EXPECT_EQ(background_.reads, 0);
@@ -351,12 +338,7 @@ TEST(RecolourWithoutHost, ReportsTheFirstFailure) {
                 });
         };
         if (c.message) {
-            try {
-                run();
-                ADD_FAILURE() << "no failure";
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), c.message);
-            }
+            EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(run, c.message));
         } else {
             EXPECT_NO_THROW(run());
         }

@@ -1,10 +1,13 @@
 // The recolour command against the built-in presentation host, registered
 // under "PowerPoint.Application", with three slides in a new presentation.
+#include "BuiltInHost.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
+#include "LeakGuard.h"
 #include "OleCounts.h"
 #include "RecolourCommand.h"
 #include "SlideNumbers.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +28,6 @@ struct EntryColours {
 
 class RecolourEndToEndTest : public testing::Test {
 protected:
-    // The built-in host, also where an office suite could answer instead.
-    static void SetUpTestSuite() { setenv("SLIDEREMOTE_HOST", "builtin", 1); }
-
     void SetUp() override {
         ASSERT_GE(CoInitialize(nullptr), 0);
         StartHost(app_);
@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         app_.Clear();
         CoUninitialize();
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
     // Entries 1 and 2 of each slide's own colour scheme, read through Item, not Range.
@@ -63,7 +63,8 @@ protected:
             app_, text, [=] { return background; }, [=] { return foreground; });
     }
 
-    const std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
+    const testhost::LeakGuard leaks_;
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
     Variant app_;
     std::array<EntryColours, 3> before_{};
 };
@@ -102,12 +103,8 @@ TEST_F(RecolourEndToEndTest, BadTextChangesNothing) {
 
 // The host refuses a slide it does not have; the command reports it and changes nothing.
 TEST_F(RecolourEndToEndTest, SlideTheHostDoesNotHaveIsReported) {
-    try {
-        Recolour("1,4", 2, 4);
-        ADD_FAILURE() << "no failure";
-    } catch (const EOleException& e) {
-        EXPECT_FALSE(e.Message().empty());
-    }
+    EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>(
+        [&] { Recolour("1,4", 2, 4); }, "Slides.Range : The slide number 4 is out of range; valid numbers are 1 to 3"));
     EXPECT_EQ(Colours(), before_);
 }
 

@@ -1,6 +1,8 @@
+#include "LeakGuard.h"
 #include "SlideNumbers.h"
 
 #include "OleCounts.h"
+#include "Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,11 @@ class SlideNumbersTest : public testing::Test {
 protected:
     void TearDown() override {
         ole::SetSafeArrayCreateFailure(false);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysAtStart_);
-        EXPECT_EQ(ole::LiveBstrCount(), bstrsAtStart_);
+        leaks_.ExpectNoneLeft();
     }
 
 private:
-    std::size_t arraysAtStart_ = ole::LiveSafeArrayCount();
-    std::size_t bstrsAtStart_ = ole::LiveBstrCount();
+    const testhost::LeakGuard leaks_;
 };
 
 // The element at index of a one-dimensional VARIANT array, as its own copy.
@@ -126,14 +126,14 @@ TEST_F(SlideNumbersTest, BuildsTheSelectionOrRaisesTheFirstFailure) {
             EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
             ExpectSelection(selection, c.numbers);
         } else {
-            try {
-                const Variant selection = BuildSlideNumbers(c.text);
-                ADD_FAILURE() << "built a selection";
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), *c.failure);
-                // a conversion failure is an EConvertError; the refused twelfth number is not
-                EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr, c.failure != TooMany);
-            }
+            EXPECT_TRUE(testhost::Throws<Exception>([&] { BuildSlideNumbers(c.text); },
+                                                    [&](const Exception& e) {
+                                                        EXPECT_EQ(e.Message(), *c.failure);
+                                                        // a conversion failure is an EConvertError; the refused twelfth
+                                                        // number is not
+                                                        EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr,
+                                                                  c.failure != TooMany);
+                                                    }));
             EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore) << "no selection exists after a failure";
         }
     }
@@ -163,24 +163,16 @@ TEST_F(SlideNumbersTest, ReportsAnArrayThatCannotBeMade) {
     ole::SetSafeArrayCreateFailure(true);
     for (std::string_view text : {"", "1,2,3", "1,2,3,4,5,6,7,8,9,10,11"}) {
         SCOPED_TRACE(testing::Message() << "text '" << text << "'");
-        try {
-            const Variant selection = BuildSlideNumbers(text);
-            ADD_FAILURE() << "built a selection";
-        } catch (const EVariantError& e) {
-            EXPECT_EQ(e.Message(), "Error creating variant or safe array");
-        }
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EVariantError>([&] { BuildSlideNumbers(text); },
+                                                               "Error creating variant or safe array"));
     }
 }
 
 TEST_F(SlideNumbersTest, BadTextIsReportedBeforeTheArrayIsMade) {
     ole::SetSafeArrayCreateFailure(true);
     EXPECT_THROW(BuildSlideNumbers("1,x"), EConvertError);
-    try {
-        BuildSlideNumbers("1,2,3,4,5,6,7,8,9,10,11,12");
-        ADD_FAILURE() << "built a selection";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "No more than 11 slide numbers can be given");
-    }
+    EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([] { BuildSlideNumbers("1,2,3,4,5,6,7,8,9,10,11,12"); },
+                                                       "No more than 11 slide numbers can be given"));
     ole::SetSafeArrayCreateFailure(false);
     const Variant selection = BuildSlideNumbers("4");
     ExpectSelection(selection, {4});

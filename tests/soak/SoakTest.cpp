@@ -5,7 +5,7 @@
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
-#include "OleCounts.h"
+#include "LeakGuard.h"
 #include "RecolourCommand.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include "ProcessClass.h"
 
 #include <psapi.h>
+#else
+#include "BuiltInHost.h"
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,15 +78,12 @@ long ResidentBytes() {
 
 struct Counts {
     std::size_t hostObjects = pphost::LiveObjectCount();
-    std::size_t bstrs = ole::LiveBstrCount();
-    std::size_t arrays = ole::LiveSafeArrayCount();
+    testhost::LeakGuard layer;
 };
 
 void ExpectCountsBackTo(const Counts& start) {
-    const Counts now;
-    EXPECT_EQ(now.hostObjects, start.hostObjects);
-    EXPECT_EQ(now.bstrs, start.bstrs);
-    EXPECT_EQ(now.arrays, start.arrays);
+    EXPECT_EQ(pphost::LiveObjectCount(), start.hostObjects);
+    start.layer.ExpectNoneLeft();
     EXPECT_FALSE(pphost::HostRunning());
 }
 
@@ -118,15 +117,14 @@ protected:
 
     std::unique_ptr<testsupport::ProcessClass> host_;
 #else
-    static void SetUpTestSuite() {
-        setenv("SLIDEREMOTE_HOST", "builtin", 1);
-    }
     void SetUp() override {
         ASSERT_GE(CoInitialize(nullptr), 0);
     }
     void TearDown() override {
         CoUninitialize();
     }
+
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
 #endif
 };
 

@@ -1,5 +1,7 @@
 // The main of the test binaries that drive widgets: one QApplication for the
-// whole run, against the built-in host also where an office suite is installed.
+// whole run.
+#include "ErrorBoxWatcher.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char* argv[]) {
-    setenv("SLIDEREMOTE_HOST", "builtin", 1);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     // An error box that no test expected would wait for a user forever: it
@@ -19,8 +18,8 @@ int main(int argc, char* argv[]) {
     QPointer<QMessageBox> seenBefore;
     QTimer strayBoxes;
     QObject::connect(&strayBoxes, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box == seenBefore && box->isVisible()) {
+        QMessageBox* box = ShownErrorBox();
+        if (box && box == seenBefore) {
             ADD_FAILURE() << "an error box was left open: " << box->text().toStdString();
             box->button(QMessageBox::Ok)->click();
             box = nullptr;

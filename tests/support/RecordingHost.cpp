@@ -453,6 +453,9 @@ struct RegisteredHostClass::Shared {
     RecordingHost* host;
     HRESULT failWith = S_OK;
     std::vector<Creation> creations;
+#ifndef _WIN32
+    ole::ScopedClassRegistration registration;  // ends with the last owner
+#endif
 };
 
 namespace {
@@ -482,12 +485,9 @@ RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, st
     : shared_(std::make_shared<Shared>()) {
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
-    ole::RegisterClass({std::move(progId), kClsid, contexts,
-                        [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
-}
-
-RegisteredHostClass::~RegisteredHostClass() {
-    ole::UnregisterClass(kClsid);
+    shared_->registration =
+        ole::ScopedClassRegistration({std::move(progId), kClsid, contexts,
+                                      [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
 }
 
 #else
@@ -501,9 +501,9 @@ RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, st
         [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); });
 }
 
-RegisteredHostClass::~RegisteredHostClass() = default;
-
 #endif  // _WIN32
+
+RegisteredHostClass::~RegisteredHostClass() = default;
 
 void RegisteredHostClass::FailCreation(HRESULT code) {
     shared_->failWith = code;

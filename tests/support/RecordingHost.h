@@ -227,11 +227,12 @@ private:
     std::shared_ptr<HostState> state_;
 };
 
-// Registers the host's application under progId for as long as it lives (then
-// unregisters it): as a class of the OLE layer, or on Windows as a class object
-// of this process, found through the current user's ProgID key. A ProgID that
-// is registered already is refused (std::runtime_error). Each CoCreateInstance
-// makes a new application object and asks it for the interface given.
+// Registers the host's application under progId for as long as it lives: as a
+// class of the OLE layer (then what it replaced comes back), or on Windows as
+// a class object of this process, found through the current user's ProgID key,
+// where a ProgID that is registered already is refused (std::runtime_error).
+// Each CoCreateInstance makes a new application object and asks it for the
+// interface given.
 class RegisteredHostClass {
 public:
     static const CLSID kClsid;

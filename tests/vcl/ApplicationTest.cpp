@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "ErrorBoxWatcher.h"
 #include "OleErrors.h"
 #include "TApplication.h"
 
@@ -76,47 +77,9 @@ constexpr DotCase kDotCases[] = {
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     for (const DotCase& c : kDotCases) {
-        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
+        EXPECT_EQ(rules::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
     }
 }
-
-// What the error box showed, read from the real box while it is open.
-struct SeenBox {
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttonCount = 0;
-    bool okButton = false;
-    Qt::WindowModality modality = Qt::NonModal;
-    QWidget* parent = nullptr;
-};
-
-// Closes every error box with its OK button once it is shown, recording what it showed.
-class BoxCloser {
-public:
-    BoxCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start(1);
-    }
-    std::vector<SeenBox> seen;
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        SeenBox s;
-        s.text = box->text();
-        s.caption = box->windowTitle();
-        s.icon = box->icon();
-        s.buttonCount = static_cast<int>(box->buttons().size());
-        s.okButton = box->button(QMessageBox::Ok) != nullptr;
-        s.modality = box->windowModality();
-        s.parent = box->parentWidget();
-        seen.push_back(s);
-        box->button(QMessageBox::Ok)->click();
-    }
-    QTimer timer_;
-};
 
 class ApplicationFixture : public testing::Test {
 protected:
@@ -125,23 +88,23 @@ protected:
 };
 
 TEST_F(ApplicationFixture, ErrorBoxShowsTheMessageWithTheTitleAsCaption) {
-    BoxCloser closer;
+    ErrorBoxWatcher watcher;
     application.ShowException("Invalid variant operation");
-    ASSERT_EQ(closer.seen.size(), 1u);
-    const SeenBox& box = closer.seen[0];
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    const ShownBox& box = watcher.boxes[0];
     EXPECT_EQ(box.text, QString("Invalid variant operation."));
     EXPECT_EQ(box.caption, QString("Slideremote"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.buttonCount, 1);
+    EXPECT_EQ(box.buttons, 1);
     EXPECT_TRUE(box.okButton);
     EXPECT_EQ(box.modality, Qt::ApplicationModal);
 }
 
 TEST_F(ApplicationFixture, ErrorBoxShowsMarkupAsPlainText) {
-    BoxCloser closer;
+    ErrorBoxWatcher watcher;
     application.ShowException("<b>Method 'X' not supported</b>");
-    ASSERT_EQ(closer.seen.size(), 1u);
-    EXPECT_EQ(closer.seen[0].text, QString("<b>Method 'X' not supported</b>."));
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, QString("<b>Method 'X' not supported</b>."));
 }
 
 TEST_F(ApplicationFixture, ErrorBoxBelongsToTheMainFormAndGivesTheFocusBack) {
@@ -156,10 +119,10 @@ TEST_F(ApplicationFixture, ErrorBoxBelongsToTheMainFormAndGivesTheFocusBack) {
     second->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), second);
 
-    BoxCloser closer;
+    ErrorBoxWatcher watcher;
     application.ShowException("Failure");
-    ASSERT_EQ(closer.seen.size(), 1u);
-    EXPECT_EQ(closer.seen[0].parent, &form);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].parent, &form);
     QTest::qWait(0);
     EXPECT_EQ(QApplication::focusWidget(), second);
 }
@@ -178,11 +141,11 @@ TEST_F(ApplicationFixture, DispatchShowsEveryKindOfFailure) {
         {"anything else", [] { throw 42; }, "Unknown failure."},
     };
     for (const Case& c : cases) {
-        BoxCloser closer;
+        ErrorBoxWatcher watcher;
         application.Dispatch(c.handler);
-        ASSERT_EQ(closer.seen.size(), 1u) << c.name;
-        EXPECT_EQ(closer.seen[0].text, c.shown) << c.name;
-        EXPECT_EQ(closer.seen[0].caption, QString("Slideremote")) << c.name;
+        ASSERT_EQ(watcher.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(watcher.boxes[0].text, c.shown) << c.name;
+        EXPECT_EQ(watcher.boxes[0].caption, QString("Slideremote")) << c.name;
     }
 }
 
@@ -203,20 +166,20 @@ TEST_F(ApplicationFixture, FailedClickShowsTheBoxAndTheLoopGoesOn) {
         EXPECT_EQ(sender, button);
         throw EVariantInvalidOpError();
     };
-    BoxCloser closer;
+    ErrorBoxWatcher watcher;
     button->click();
     button->click();
     EXPECT_EQ(runs, 2);
-    ASSERT_EQ(closer.seen.size(), 2u);
-    EXPECT_EQ(closer.seen[1].text, QString("Invalid variant operation."));
+    ASSERT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(watcher.boxes[1].text, QString("Invalid variant operation."));
 }
 
 TEST_F(ApplicationFixture, SetTitleNamesTheProgramToTheDesktop) {
     application.SetTitle("Пульт");
     EXPECT_EQ(application.Title(), "Пульт");
     EXPECT_EQ(QCoreApplication::applicationName(), QString("Пульт"));
-    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QString("Пульт") ||
-                QGuiApplication::applicationDisplayName().isEmpty());
+    // Qt's own default: the display name is the application name, set by nobody.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString("Пульт"));
 }
 
 TEST_F(ApplicationFixture, FirstFormCreatedIsTheMainForm) {

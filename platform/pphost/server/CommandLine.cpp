@@ -18,7 +18,11 @@ bool IsOption(std::string_view argument, std::string_view name) {
 ServerMode ParseCommandLine(std::span<const std::string_view> arguments) {
     for (const std::string_view argument : arguments) {
         if (IsOption(argument, "Embedding") || IsOption(argument, "Automation")) return ServerMode::Serve;
-        if (IsOption(argument, "RegServer")) return ServerMode::Register;
+        if (IsOption(argument, "RegServer")) {
+            const bool allUsers = std::any_of(arguments.begin(), arguments.end(),
+                                              [](std::string_view other) { return IsOption(other, "AllUsers"); });
+            return allUsers ? ServerMode::RegisterForAllUsers : ServerMode::Register;
+        }
         if (IsOption(argument, "UnregServer")) return ServerMode::Unregister;
     }
     return ServerMode::Unknown;

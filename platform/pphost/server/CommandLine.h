@@ -7,14 +7,15 @@
 namespace hostserver {
 
 enum class ServerMode {
-    Serve,       // -Embedding (or /Automation): started by COM for a client
-    Register,    // /RegServer
-    Unregister,  // /UnregServer
-    Unknown,     // anything else, or nothing
+    Serve,                // -Embedding (or /Automation): started by COM for a client
+    Register,             // /RegServer
+    RegisterForAllUsers,  // /RegServer /AllUsers: as an installer for the machine does
+    Unregister,           // /UnregServer
+    Unknown,              // anything else, or nothing
 };
 
 // Options start with "-" or "/" and are matched without regard to case; the
-// first one that is known decides.
+// first one that is known decides. /AllUsers goes with /RegServer only.
 ServerMode ParseCommandLine(std::span<const std::string_view> arguments);
 
 }  // namespace hostserver

@@ -1,7 +1,8 @@
 // slideremote-host.exe: the built-in presentation host as a COM server in a
 // process of its own, as the real presentation program is. COM starts it
 // with -Embedding for its first client; /RegServer and /UnregServer register
-// it for the current user and remove that registration again.
+// it for the current user (with /AllUsers: for the machine, as its installer
+// does) and remove that registration again.
 #include "Application.h"
 #include "ClassObjectRegistration.h"
 #include "ComApartment.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
                 return Serve();
             case hostserver::ServerMode::Register:
                 hostserver::RegisterServer(ExecutablePath());
+                return 0;
+            case hostserver::ServerMode::RegisterForAllUsers:
+                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
                 return 0;
             case hostserver::ServerMode::Unregister:
                 hostserver::UnregisterServer();

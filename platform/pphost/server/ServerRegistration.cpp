@@ -87,20 +87,22 @@ void WithdrawProgId(const Classes& classes) {
 
 }  // namespace
 
-ProgIdClaim RegisterServer(const std::wstring& exePath) {
+ProgIdClaim RegisterServer(const std::wstring& exePath, RegistrationScope scope) {
     bool held = false;
     for (const Classes* classes : {&UserClasses(), &MachineClasses(), &ClassesView()})
         held = held || ProgIdHolder(*classes) == Holder::Another;
 
+    const Classes& target = scope == RegistrationScope::AllUsers ? MachineClasses() : UserClasses();
     const std::wstring stamp = NewStamp();
-    WriteClass(UserClasses(), exePath, !held, stamp);
+    WriteClass(target, exePath, !held, stamp);
     if (held)
-        WithdrawProgId(UserClasses());
+        WithdrawProgId(target);
     else
-        WriteProgId(UserClasses());
+        WriteProgId(target);
 
     // A system that does not show the user's classes in its view (Wine) gets
-    // the same entries in the view itself; Windows never comes here.
+    // the same entries in the view itself; Windows never comes here, nor does
+    // a registration in the machine's classes.
     if (RegistryKey::Open(ClassesView().root, ClassesView().ClassKey()).ReadString(kStampValue) != stamp) {
         WriteClass(ClassesView(), exePath, !held, stamp);
         if (!held) WriteProgId(ClassesView());

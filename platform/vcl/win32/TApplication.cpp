@@ -124,7 +124,7 @@ void TApplication::ShowException(const std::string& message) {
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
     for (HWND window : disabled) EnableWindow(window, FALSE);
-    MessageBoxW(window_, ToWide(ErrorBoxText(message)).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(window_, ToWide(rules::ErrorBoxText(message)).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONERROR);
     for (HWND window : disabled) {
         if (IsWindow(window)) EnableWindow(window, TRUE);
     }

@@ -4,7 +4,7 @@
 
 #include "Classes.h"
 #include "ClickDispatch.h"
-#include "ErrorBoxText.h"
+#include "MessageText.h"
 #include "WideText.h"
 
 #include <functional>

@@ -10,11 +10,20 @@
 #include <functional>
 #include <vector>
 
+// The error box now shown, if one is.
+inline QMessageBox* ShownErrorBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+
 struct ShownBox {
     QString text;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    bool okButton = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* parent = nullptr;
 };
 
 class ErrorBoxWatcher {
@@ -35,9 +44,10 @@ public:
 
 private:
     void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        boxes.push_back({box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())});
+        QMessageBox* box = ShownErrorBox();
+        if (!box) return;
+        boxes.push_back({box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+                         box->button(QMessageBox::Ok) != nullptr, box->windowModality(), box->parentWidget()});
         if (whileShown) whileShown();
         box->button(QMessageBox::Ok)->click();
     }

@@ -1,0 +1,28 @@
+# Writes the table of the system's message texts that SystemText.cpp compiles
+# in, from system-messages.tsv (code, name, text; one heading line).
+#   cmake -DINPUT=system-messages.tsv -DOUTPUT=SystemMessages.inc -P SystemMessages.cmake
+file(STRINGS "${INPUT}" lines ENCODING UTF-8)
+list(POP_FRONT lines)  # the heading
+set(rows "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" fields "${line}")
+  list(LENGTH fields count)
+  if(NOT count EQUAL 3)
+    message(FATAL_ERROR "${INPUT}: not three fields: ${line}")
+  endif()
+  list(GET fields 0 code)
+  list(GET fields 1 name)
+  list(GET fields 2 text)
+  if(NOT code MATCHES "^0x[0-9A-Fa-f]+$")
+    message(FATAL_ERROR "${INPUT}: not a code: ${line}")
+  endif()
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(APPEND rows "    {${code}u, \"${text}\"},  // ${name}\n")
+endforeach()
+file(WRITE "${OUTPUT}.new" "// Made from system-messages.tsv by SystemMessages.cmake; not to be edited.\n${rows}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,23 @@
+// The code a failure becomes where it would cross a COM boundary, which no
+// exception may cross.
+#pragma once
+
+#include "OleAutomation.h"
+
+#include <new>
+
+namespace rules {
+
+// Called from a catch handler: E_OUTOFMEMORY when memory ran out, otherwise
+// the code the caller names for a failure it cannot tell apart.
+inline HRESULT CodeOfCurrentFailure(HRESULT otherwise) noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return otherwise;
+    }
+}
+
+}  // namespace rules

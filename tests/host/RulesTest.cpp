@@ -1,0 +1,70 @@
+// The rules the layers share: how a description ends, ASCII case folding,
+// and the code a failure becomes at a COM boundary.
+#include "AsciiCase.h"
+#include "FailureCode.h"
+#include "MessageText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+TEST(WithFullStop, AppendsOneUnlessTheTextEndsInOne) {
+    EXPECT_EQ(rules::WithFullStop("Slides.Range : No slide was given"), "Slides.Range : No slide was given.");
+    EXPECT_EQ(rules::WithFullStop("Already closed."), "Already closed.");
+    // Unlike the error box, it closes a question, an exclamation and a blank too.
+    EXPECT_EQ(rules::WithFullStop("Why?"), "Why?.");
+    EXPECT_EQ(rules::WithFullStop("Stop!"), "Stop!.");
+    EXPECT_EQ(rules::WithFullStop("trailing "), "trailing .");
+    EXPECT_EQ(rules::WithFullStop(""), ".");
+}
+
+TEST(SameIgnoringAsciiCase, FoldsOnlyAToZ) {
+    using namespace std::string_view_literals;
+    EXPECT_TRUE(rules::SameIgnoringAsciiCase(u"PowerPoint.Application"sv, u"powerpoint.APPLICATION"sv));
+    EXPECT_TRUE(rules::SameIgnoringAsciiCase(u"ColorScheme"sv, "colorscheme"sv));
+    EXPECT_TRUE(rules::SameIgnoringAsciiCase(u""sv, ""sv));
+    EXPECT_FALSE(rules::SameIgnoringAsciiCase(u"Count"sv, "Counts"sv));
+    EXPECT_FALSE(rules::SameIgnoringAsciiCase(u"Counts"sv, "Count"sv));
+    // Cyrillic letters are not folded: "Тест" and "тест" differ.
+    EXPECT_FALSE(rules::SameIgnoringAsciiCase(u"\u0422\u0435\u0441\u0442"sv, u"\u0442\u0435\u0441\u0442"sv));
+    // "@" and "[" stand either side of A to Z, "`" and "{" of a to z: none folds.
+    EXPECT_FALSE(rules::SameIgnoringAsciiCase(u"@["sv, "`{"sv));
+    // A narrow byte above 7F is compared as that byte, never as a negative char.
+    EXPECT_TRUE(rules::SameIgnoringAsciiCase(u"\u00E9"sv, "\xE9"sv));
+}
+
+TEST(SameIgnoringAsciiCase, AZeroTerminatedTextEndsWhereTheNameEnds) {
+    // As GetIDsOfNames gets them: zero-terminated texts of unknown length.
+    const auto same = [](const std::u16string& text, std::string_view name) {
+        return rules::SameIgnoringAsciiCase(text.c_str(), name);
+    };
+    EXPECT_TRUE(same(u"slides", "Slides"));
+    EXPECT_TRUE(same(u"", ""));
+    EXPECT_FALSE(same(u"Slide", "Slides"));        // shorter
+    EXPECT_FALSE(same(u"Slidess", "Slides"));      // longer
+    EXPECT_FALSE(same(u"\u0421lides", "Slides"));  // a Cyrillic "С" first
+}
+
+HRESULT CodeOf(const std::function<void()>& failing, HRESULT otherwise) {
+    try {
+        failing();
+    } catch (...) {
+        return rules::CodeOfCurrentFailure(otherwise);
+    }
+    return S_OK;
+}
+
+TEST(CodeOfCurrentFailure, OutOfMemoryOrTheCallersCode) {
+    EXPECT_EQ(CodeOf([] { throw std::bad_alloc(); }, E_UNEXPECTED), E_OUTOFMEMORY);
+    EXPECT_EQ(CodeOf([] { throw std::bad_alloc(); }, E_FAIL), E_OUTOFMEMORY);
+    EXPECT_EQ(CodeOf([] { throw std::runtime_error("no"); }, E_UNEXPECTED), E_UNEXPECTED);
+    EXPECT_EQ(CodeOf([] { throw 42; }, E_FAIL), E_FAIL);
+}
+
+}  // namespace
