@@ -1,11 +1,15 @@
 // The floor for start-up: plain Qt widgets, the same fourteen as the main
-// window at the same places with the same captions and font, and nothing
-// else (no OLE layer, no host, no handlers).
+// window at the same places with the same captions and font, the colour
+// lists as editable as the program's, and the same icon read the same way;
+// nothing else (no OLE layer, no host, no handlers).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -21,7 +25,11 @@ Widget* Place(QWidget& form, int left, int top, int width, int height, const cha
     return widget;
 }
 
+// As the program's colour lists: typed into, never adding what is typed, no completion.
 void FillColours(QComboBox& list) {
+    list.setEditable(true);
+    list.setInsertPolicy(QComboBox::NoInsert);
+    list.setCompleter(nullptr);
     for (const char* name : {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"}) list.addItem(QString::fromUtf8(name));
     list.setCurrentIndex(-1);
 }
@@ -30,6 +38,10 @@ void FillColours(QComboBox& list) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The program's icon, from the same resource, in the format named.
+    QImageReader icon(QStringLiteral(":/MAINICON"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     QWidget form;
     form.setWindowTitle(QStringLiteral("Form1"));
     form.setGeometry(192, 114, 424, 310);

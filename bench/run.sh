@@ -2,27 +2,51 @@
 # Builds the benchmarks and the program in build/bench, runs them all and
 # prints each figure as a ratio against the limit for the same work.
 #
-#   bench/run.sh            REPETITIONS=9 and RUNS=11 by default
+#   bench/run.sh     REPETITIONS=15 (calls and parsing), SCALE_REPETITIONS=5
+#                    (the built-in host as it grows), OFFICE_REPETITIONS=5 (the
+#                    office host, where it is installed) and RUNS=15 (start-up)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
-repetitions=${REPETITIONS:-9}
+repetitions=${REPETITIONS:-15}
+scale_repetitions=${SCALE_REPETITIONS:-5}
+office_repetitions=${OFFICE_REPETITIONS:-5}
+export RUNS=${RUNS:-15}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEREMOTE_BENCH=ON >/dev/null
-cmake --build "$build" --target slideremote_bench bare_window slideremote
-command -v jq >/dev/null || { echo "run.sh: jq is needed" >&2; exit 2; }
+cmake --build "$build" --target slideremote_bench host_scale_bench bare_window slideremote
+for tool in jq xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
+done
 
 printf '\n==== machine\n'
 echo "$(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')," \
-  "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory"
+  "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# One processor for each benchmark run, where taskset is there: a benchmark
+# moved between processors in the middle of a repetition is measured again
+# from cold caches.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+json=$work/calls.json
+scale=$work/scale.json
 
 printf '\n==== calls and parsing (Google Benchmark, median of %s repetitions)\n' "$repetitions"
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-SLIDEREMOTE_HOST=builtin "$build/bench/slideremote_bench" \
+SLIDEREMOTE_HOST=builtin "${pin[@]}" "$build/bench/slideremote_bench" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json
+
+printf '\n==== the built-in host as it grows (median of %s repetitions, under Xvfb)\n' "$scale_repetitions"
+# HOME is the build's own, so the host's window leaves nothing in the user's.
+mkdir -p "$build/home"
+HOME=$PWD/$build/home xvfb-run -a -s "-screen 0 1280x1024x24" "${pin[@]}" "$build/bench/host_scale_bench" \
+  --benchmark_repetitions="$scale_repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
+  --benchmark_out="$scale" --benchmark_out_format=json
 
 median() { jq -r --arg name "$1_median" '.benchmarks[] | select(.name == $name) | .real_time' "$json"; }
 ratio() {
@@ -33,11 +57,55 @@ ratio() {
     printf "%-20s %9.1f ns / %-24s %9.1f ns = %.2f%s\n", s, a, l, b, a / b, g == "" ? "" : " (goal at most " g ")"
   }'
 }
+# The median of one benchmark of the host as it grows, in microseconds: work slides presentations shown.
+scale_median() {
+  jq -r --arg prefix "$1/slides:$2/presentations:$3/shown:$4/" \
+    '.benchmarks[] | select((.run_name | startswith($prefix)) and .aggregate_name == "median")
+     | .real_time * (if .time_unit == "ms" then 1000 elif .time_unit == "ns" then 0.001 else 1 end)' "$scale"
+}
+scale_ratio() {
+  local label=$1 work=$2 slides=$3 presentations=$4 shown=$5 baseSlides=$6 basePresentations=$7 goal=$8 a b
+  a=$(scale_median "$work" "$slides" "$presentations" "$shown")
+  b=$(scale_median "$work" "$baseSlides" "$basePresentations" "$shown")
+  awk -v s="$label" -v a="$a" -v b="$b" -v g="$goal" 'BEGIN {
+    printf "%9.2f us / %9.2f us = %.2f (goal at most %s)  %s\n", a, b, a / b, g, s
+  }'
+}
+
 printf '\n==== ratios\n'
-ratio LateBoundGetChain HandWrittenGetChain 1.5
+ratio LateBoundGetChain HandWrittenGetChain 1.3
 ratio LateBoundPut HandWrittenPut 1.5
 ratio Button6Click HandWrittenButton6Chain ""
-ratio ParseIntegerDecimal FromCharsDecimal 1.5
+ratio ParseIntegerDecimal FromCharsDecimal 1.1
+scale_ratio '"Изменить слайды", last 11 of 10,000 slides vs 11, hidden' RecolourClick 10000 1 0 11 1 1.5
+scale_ratio '"Добавить слайд" at 10,000 slides vs 11, hidden' AddSlideClick 10000 1 0 11 1 1.5
+scale_ratio '"Изменить слайды", 1,000 presentations vs 1, shown' RecolourClick 11 1000 1 11 1 1.5
+scale_ratio '"Добавить слайд", 1,000 presentations vs 1, shown' AddSlideClick 11 1000 1 11 1 1.5
+scale_ratio 'window repaint at 10,000 slides vs 11' Repaint 10000 1 1 11 1 1.5
+scale_ratio 'window one-row scroll at 10,000 slides vs 11' ScrollOneRow 10000 1 1 11 1 1.5
+
+printf '\n==== the built-in host: cost against size (median, microseconds)\n'
+printf "%10s %10s %10s %10s %10s     (slides; presentations of 11 slides)\n" "11" "1,000" "10,000" "100 p." "1,000 p."
+row() {
+  local label=$1 work=$2 shown=$3
+  for size in "11 1" "1000 1" "10000 1" "11 100" "11 1000"; do
+    # shellcheck disable=SC2086
+    printf '%10.2f ' "$(scale_median "$work" ${size% *} ${size#* } "$shown")"
+  done
+  printf '    %s\n' "$label"
+}
+row '"Изменить слайды", window hidden' RecolourClick 0
+row '"Изменить слайды", window shown' RecolourClick 1
+row '"Добавить слайд", window hidden' AddSlideClick 0
+row '"Добавить слайд", window shown' AddSlideClick 1
+row 'window repaint' Repaint 1
+row 'window one-row scroll' ScrollOneRow 1
+open_ms() {
+  jq -r --arg prefix "OpenPresentations/0/presentations:$1/shown:$2/" \
+    '.benchmarks[] | select((.run_name | startswith($prefix)) and .aggregate_name == "median") | .real_time' "$scale"
+}
+printf 'opening 1, 100, 1,000 presentations (ms): window hidden %.3f, %.2f, %.2f; shown %.2f, %.1f, %.1f\n' \
+  "$(open_ms 1 0)" "$(open_ms 100 0)" "$(open_ms 1000 0)" "$(open_ms 1 1)" "$(open_ms 100 1)" "$(open_ms 1000 1)"
 
 printf '\n==== start-up\n'
 bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
@@ -45,12 +113,11 @@ bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
 printf '\n==== the office host against the same UNO work in python3-uno\n'
 if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
    cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
-  office_json=$(mktemp)
-  trap 'rm -f "$json" "$office_json"' EXIT
-  "$build/bench/office_click_bench" --benchmark_repetitions="$repetitions" \
+  office_json=$work/office.json
+  "$build/bench/office_click_bench" --benchmark_repetitions="$office_repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$office_json" --benchmark_out_format=json >/dev/null
-  uno=$(bench/office_uno_bench.py "$repetitions")
+  uno=$(bench/office_uno_bench.py "$office_repetitions")
   for name in OfficeAddSlide OfficeRecolour; do
     for slides in 11 150 500; do
       a=$(jq -r --arg n "$name/$slides/iterations:10/real_time_median" \

@@ -129,8 +129,9 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
     }
 
     ExcepInfo excepInfo;
+    // received is fresh, VT_EMPTY: nothing to clear before it is filled.
     hr = dispatch->Invoke(dispId, IID_NULL, 0, FlagsFor(form, args.size(), received != nullptr), &params,
-                          received ? received->Receive() : nullptr, excepInfo.Get(), nullptr);
+                          received ? &received->Get() : nullptr, excepInfo.Get(), nullptr);
     if (hr == DISP_E_EXCEPTION) throw excepInfo.ToFailure();
     if (hr != S_OK) throw EOleSysError(OleSysMessage(hr), hr);
 }
@@ -142,9 +143,11 @@ void LateBoundCall(const Variant& target, std::string_view member, CallForm form
     Variant received;
     try {
         Invoke(target, member, form, args, result ? &received : nullptr);
+        // VariantCopy releases what the destination held once the copy is
+        // made, so a failed copy leaves it as it was (and the catch below empties it).
         if (result) {
-            Variant copy(received);
-            *result = std::move(copy);
+            const HRESULT hr = VariantCopy(&result->Get(), &received.Get());
+            if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
         }
     } catch (...) {
         // The destination may be the target or an argument, so it is only

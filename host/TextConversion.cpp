@@ -1,6 +1,9 @@
 #include "TextConversion.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 OleString ToOleString(std::string_view text) {
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
@@ -13,23 +16,50 @@ OleString ToOleString(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Four ASCII characters, as a little-endian word without high bits, spread
+// into four UTF-16 units.
+std::uint64_t WidenFour(std::uint32_t word) noexcept {
+    std::uint64_t x = word;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+}  // namespace
+
 OleName::OleName(std::string_view text) {
+    // Member names are ASCII, which reads the same in every ANSI code page
+    // and in UTF-8: widened as it stands, without the conversion, four
+    // characters at a time.
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n > 0 && n < kInlineCapacity) {
+            const char* const in = text.data();
+            std::size_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                std::uint32_t word;
+                std::memcpy(&word, in + i, 4);
+                if (word & 0x80808080u) break;
+                const std::uint64_t units = WidenFour(word);
+                std::memcpy(inline_ + i, &units, 8);
+            }
+            for (; i < n && static_cast<unsigned char>(in[i]) < 0x80; ++i) inline_[i] = static_cast<OLECHAR>(in[i]);
+            if (i == n) {
+                size_ = n;
+                inline_[n] = 0;
+                return;
+            }
+        }
+    }
+    Convert(text);
+}
+
+void OleName::Convert(std::string_view text) {
     inline_[0] = 0;
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return;
     const int inLength = static_cast<int>(text.size());
-    if (text.size() < kInlineCapacity) {
-        // Member names are ASCII, which reads the same in every ANSI code
-        // page and in UTF-8: widened as it stands, without the conversion.
-        std::size_t i = 0;
-        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-            inline_[i] = static_cast<OLECHAR>(text[i]);
-        if (i == text.size()) {
-            size_ = i;
-            inline_[i] = 0;
-            return;
-        }
-    }
-    // Otherwise one call in the common case: a text that fits is converted straight
+    // One call in the common case: a text that fits is converted straight
     // into the inline buffer. When it does not fit (or the conversion fails)
     // the call gives 0 and the size is asked for first, as ToOleString does.
     if (text.size() < kInlineCapacity) {

@@ -32,6 +32,9 @@ public:
 private:
     static constexpr std::size_t kInlineCapacity = 64;  // units, the terminator included
 
+    // Any text the ASCII way of the constructor does not take.
+    void Convert(std::string_view text);
+
     OLECHAR inline_[kInlineCapacity];
     std::unique_ptr<OLECHAR[]> heap_;
     OLECHAR* data_ = inline_;

@@ -42,32 +42,44 @@ Variant Pack(SlideNumbers& slots) {
 std::int32_t ParseInteger(std::string_view piece) {
     const char* at = piece.data();
     const char* const end = at + piece.size();
-    while (at != end && *at == ' ') ++at;
-
     bool negative = false;
-    if (at != end && (*at == '-' || *at == '+')) {
-        negative = *at == '-';
-        ++at;
-    }
-
     bool hexadecimal = false;
-    if (at != end && (*at == '$' || *at == 'x' || *at == 'X')) {
-        hexadecimal = true;
-        at += 1;
-    } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
-        hexadecimal = true;
-        at += 2;
+    // A piece that starts with a digit other than 0, as most do, has no
+    // blanks, sign or prefix to look for.
+    if (at == end || static_cast<unsigned char>(*at) - unsigned('1') > 8) {
+        while (at != end && *at == ' ') ++at;
+        if (at != end && (*at == '-' || *at == '+')) {
+            negative = *at == '-';
+            ++at;
+        }
+        if (at != end && (*at == '$' || *at == 'x' || *at == 'X')) {
+            hexadecimal = true;
+            at += 1;
+        } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+            hexadecimal = true;
+            at += 2;
+        }
+        if (at == end) RaiseNotAnInteger(piece);
     }
-    if (at == end) RaiseNotAnInteger(piece);
 
     std::uint64_t value = 0;
     if (!hexadecimal) {
-        // Decimal goes one further below zero than above it. The value stays
-        // at most the limit before each step, so it cannot pass 64 bits.
-        const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
-        for (; at != end; ++at) {
+        // Leading zeros add nothing. Nine digits after them cannot pass 32
+        // bits, so only a tenth is checked against the limit (decimal goes
+        // one further below zero than above it), and an eleventh is too many.
+        while (at != end && *at == '0') ++at;
+        const char* const unchecked = end - at > 9 ? at + 9 : end;
+        std::uint32_t small = 0;
+        for (; at != unchecked; ++at) {
             const unsigned digit = static_cast<unsigned char>(*at) - unsigned('0');
             if (digit > 9) RaiseNotAnInteger(piece);
+            small = small * 10 + digit;
+        }
+        value = small;
+        if (at != end) {
+            const unsigned digit = static_cast<unsigned char>(*at) - unsigned('0');
+            const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+            if (digit > 9 || end - at > 1) RaiseNotAnInteger(piece);
             value = value * 10 + digit;
             if (value > limit) RaiseNotAnInteger(piece);
         }

@@ -236,6 +236,20 @@ std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
     });
 }
 
+std::size_t OfficeBackend::SlideCount(PresentationId presentation) {
+    return impl_->Guard([&] { return impl_->Find(presentation).pages.Current().size(); });
+}
+
+std::vector<SlideId> OfficeBackend::SlidesAt(PresentationId presentation, std::span<const std::size_t> positions) {
+    return impl_->Guard([&] {
+        const auto& pages = impl_->Find(presentation).pages.Current();
+        std::vector<SlideId> ids;
+        ids.reserve(positions.size());
+        for (const std::size_t position : positions) ids.push_back(pages.at(position).id);
+        return ids;
+    });
+}
+
 SlideId OfficeBackend::AddSlide(PresentationId presentation, int index, int layout) {
     return impl_->Guard([&] { return impl_->Find(presentation).pages.Insert(index, layout); });
 }

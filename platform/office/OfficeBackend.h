@@ -66,6 +66,10 @@ public:
     void Close(pphost::PresentationId presentation) override;
 
     std::vector<pphost::SlideId> Slides(pphost::PresentationId presentation) override;
+    // From the page map, without a list of every slide.
+    std::size_t SlideCount(pphost::PresentationId presentation) override;
+    std::vector<pphost::SlideId> SlidesAt(pphost::PresentationId presentation,
+                                          std::span<const std::size_t> positions) override;
     pphost::SlideId AddSlide(pphost::PresentationId presentation, int index, int layout) override;
     int Layout(pphost::PresentationId presentation, pphost::SlideId slide) override;
 

@@ -102,7 +102,19 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
     if (pvargDest == nullptr || pvargSrc == nullptr) return E_INVALIDARG;
     if (pvargDest == pvargSrc) return S_OK;  // clearing first would destroy the source
     const VARTYPE vt = pvargSrc->vt;
-    if (!IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
+    switch (vt) {
+        // The plain values and object references that calls return: valid
+        // types that need no check, and no payload but a reference to copy.
+        case VT_EMPTY:
+        case VT_I2:
+        case VT_I4:
+        case VT_BOOL:
+        case VT_DISPATCH:
+        case VT_UNKNOWN:
+            break;
+        default:
+            if (!IsValidVariantType(vt)) return DISP_E_BADVARTYPE;
+    }
 
     // Make the copy's payload before the destination is cleared, so that a
     // destination that owns the source's content (a VARIANT array element,

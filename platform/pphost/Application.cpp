@@ -202,10 +202,9 @@ protected:
         RequireOpen(presentation_, "The presentation of this slide has been closed");
         switch (static_cast<MemberId>(call.member.id)) {
             case kSlideIndex: {
-                const auto slides = Host().Slides(presentation_);
-                const auto at = std::find(slides.begin(), slides.end(), slide_);
-                if (at == slides.end()) throw HostError(E_FAIL, "The slide has been deleted");
-                SetResult(result, static_cast<std::int32_t>(at - slides.begin() + 1));
+                const auto position = Host().PositionOf(presentation_, slide_);
+                if (!position) throw HostError(E_FAIL, "The slide has been deleted");
+                SetResult(result, static_cast<std::int32_t>(*position + 1));
                 break;
             }
             case kLayout:
@@ -224,16 +223,17 @@ private:
 
 // ---- Slides -------------------------------------------------------------------
 
-// The slides that Range's argument names: one number, or an array of them in
-// which VT_EMPTY entries are passed over; a repeat counts once.
-std::vector<SlideId> SelectSlides(const VARIANT& index, const std::vector<SlideId>& slides) {
+// The positions (0-based) of the slides that Range's argument names among
+// count slides: one number, or an array of them in which VT_EMPTY entries are
+// passed over; a repeat counts once.
+std::vector<std::size_t> SelectSlides(const VARIANT& index, std::size_t count) {
     const std::vector<std::int32_t> numbers = IntegersOf(index);
-    std::vector<SlideId> chosen;
+    std::vector<std::size_t> chosen;
     for (const std::int32_t number : numbers) {
-        if (number < 1 || static_cast<std::size_t>(number) > slides.size())
-            OutOfRange("slide number", number, slides.size(), "numbers", "the presentation has no slides");
-        const SlideId slide = slides[static_cast<std::size_t>(number - 1)];
-        if (std::find(chosen.begin(), chosen.end(), slide) == chosen.end()) chosen.push_back(slide);
+        if (number < 1 || static_cast<std::size_t>(number) > count)
+            OutOfRange("slide number", number, count, "numbers", "the presentation has no slides");
+        const auto position = static_cast<std::size_t>(number - 1);
+        if (std::find(chosen.begin(), chosen.end(), position) == chosen.end()) chosen.push_back(position);
     }
     if (chosen.empty()) Refuse("No slide was given");
     return chosen;
@@ -259,13 +259,13 @@ protected:
 
     void Serve(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
-        const std::vector<SlideId> slides = Host().Slides(presentation_);
+        const std::size_t count = Host().SlideCount(presentation_);
         switch (static_cast<MemberId>(call.member.id)) {
             case kAdd: {
                 const std::int32_t index = call.args[0].number;
                 const std::int32_t layout = call.args[1].number;
-                if (index < 1 || static_cast<std::size_t>(index) > slides.size() + 1)
-                    OutOfRange("index", index, slides.size() + 1, "indices", "");
+                if (index < 1 || static_cast<std::size_t>(index) > count + 1)
+                    OutOfRange("index", index, count + 1, "indices", "");
                 if (layout < 1 || layout > 12)
                     Refuse("The layout " + Str(layout) + " is not known; valid layouts are 1 to 12");
                 const SlideId slide = Host().AddSlide(presentation_, index, layout);
@@ -273,18 +273,21 @@ protected:
                 break;
             }
             case kCount:
-                SetResult(result, static_cast<std::int32_t>(slides.size()));
+                SetResult(result, static_cast<std::int32_t>(count));
                 break;
             case kItem: {
                 const std::int32_t index = call.args[0].number;
-                if (index < 1 || static_cast<std::size_t>(index) > slides.size())
-                    OutOfRange("index", index, slides.size(), "indices", "the presentation has no slides");
-                Return<SlideObject>(result, host_, presentation_, slides[static_cast<std::size_t>(index - 1)]);
+                if (index < 1 || static_cast<std::size_t>(index) > count)
+                    OutOfRange("index", index, count, "indices", "the presentation has no slides");
+                const std::size_t position = static_cast<std::size_t>(index - 1);
+                Return<SlideObject>(result, host_, presentation_, Host().SlidesAt(presentation_, {&position, 1}).at(0));
                 break;
             }
-            case kRange:
-                Return<SlideRangeObject>(result, host_, presentation_, SelectSlides(*call.args[0].value, slides));
+            case kRange: {
+                const std::vector<std::size_t> positions = SelectSlides(*call.args[0].value, count);
+                Return<SlideRangeObject>(result, host_, presentation_, Host().SlidesAt(presentation_, positions));
                 break;
+            }
         }
     }
 
@@ -351,14 +354,14 @@ protected:
                 break;
             }
             case kCount:
-                SetResult(result, static_cast<std::int32_t>(Host().Presentations().size()));
+                SetResult(result, static_cast<std::int32_t>(Host().PresentationCount()));
                 break;
             case kItem: {
-                const auto open = Host().Presentations();
+                const std::size_t open = Host().PresentationCount();
                 const std::int32_t index = call.args[0].number;
-                if (index < 1 || static_cast<std::size_t>(index) > open.size())
-                    OutOfRange("index", index, open.size(), "indices", "no presentation is open");
-                Return<PresentationObject>(result, host_, open[static_cast<std::size_t>(index - 1)]);
+                if (index < 1 || static_cast<std::size_t>(index) > open)
+                    OutOfRange("index", index, open, "indices", "no presentation is open");
+                Return<PresentationObject>(result, host_, Host().PresentationAt(static_cast<std::size_t>(index - 1)));
                 break;
             }
         }

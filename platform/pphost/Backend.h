@@ -6,6 +6,8 @@
 
 #include "OleAutomation.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,6 +75,11 @@ public:
 
     // Open presentations in the order they were added.
     virtual std::vector<PresentationId> Presentations() = 0;
+    // How many are open, and the one at a position (0-based, below that
+    // count). The member table asks these rather than for the whole list; a
+    // backend that can answer them directly overrides them.
+    virtual std::size_t PresentationCount() { return Presentations().size(); }
+    virtual PresentationId PresentationAt(std::size_t position) { return Presentations().at(position); }
     // A new presentation, which becomes the active one.
     virtual PresentationId AddPresentation(bool withWindow) = 0;
     virtual std::optional<PresentationId> ActivePresentation() = 0;
@@ -83,6 +90,23 @@ public:
 
     // Slides of an open presentation, in order.
     virtual std::vector<SlideId> Slides(PresentationId presentation) = 0;
+    // As with the presentations: how many, the ones at some positions
+    // (0-based, each below the count) in the order asked, and where one
+    // stands (nothing when it has been deleted).
+    virtual std::size_t SlideCount(PresentationId presentation) { return Slides(presentation).size(); }
+    virtual std::vector<SlideId> SlidesAt(PresentationId presentation, std::span<const std::size_t> positions) {
+        const std::vector<SlideId> all = Slides(presentation);
+        std::vector<SlideId> chosen;
+        chosen.reserve(positions.size());
+        for (const std::size_t position : positions) chosen.push_back(all.at(position));
+        return chosen;
+    }
+    virtual std::optional<std::size_t> PositionOf(PresentationId presentation, SlideId slide) {
+        const std::vector<SlideId> all = Slides(presentation);
+        const auto at = std::find(all.begin(), all.end(), slide);
+        if (at == all.end()) return std::nullopt;
+        return static_cast<std::size_t>(at - all.begin());
+    }
     // Inserts a slide at position index (1-based) with that layout (1 to 12).
     virtual SlideId AddSlide(PresentationId presentation, int index, int layout) = 0;
     virtual int Layout(PresentationId presentation, SlideId slide) = 0;

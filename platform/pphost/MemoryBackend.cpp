@@ -1,6 +1,7 @@
 #include "MemoryBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pphost {
 
@@ -16,6 +17,10 @@ const std::array<std::int32_t, 8> MemoryBackend::kStandardScheme = {
 };
 
 MemoryBackend::ObserverId MemoryBackend::AddObserver(Observer observer) {
+    return AddObserver(ChangeObserver([observer = std::move(observer)](const Change&) { observer(); }));
+}
+
+MemoryBackend::ObserverId MemoryBackend::AddObserver(ChangeObserver observer) {
     const ObserverId id = nextObserver_++;
     observers_.emplace(id, std::move(observer));
     return id;
@@ -25,27 +30,27 @@ void MemoryBackend::RemoveObserver(ObserverId id) {
     observers_.erase(id);
 }
 
-void MemoryBackend::Changed() {
+void MemoryBackend::Changed(const Change& change) {
     // Walks by id, so that an observer that removes one is safe.
     for (ObserverId id = 0;;) {
         const auto next = observers_.upper_bound(id);
         if (next == observers_.end()) break;
         id = next->first;
-        Observer observer = next->second;
-        observer();
+        ChangeObserver observer = next->second;
+        observer(change);
     }
 }
 
 void MemoryBackend::Activate(PresentationId presentation) {
     if (!Find(presentation) || active_ == presentation) return;
     active_ = presentation;
-    Changed();
+    Changed({Change::Kind::Activated, presentation});
 }
 
 void MemoryBackend::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
-    Changed();
+    Changed({Change::Kind::VisibilityChanged});
 }
 
 void MemoryBackend::Quit() {
@@ -53,11 +58,12 @@ void MemoryBackend::Quit() {
     active_.reset();
     visible_ = false;
     quit_ = true;
-    Changed();
+    Changed({Change::Kind::Quit});
 }
 
 std::vector<PresentationId> MemoryBackend::Presentations() {
     std::vector<PresentationId> ids;
+    ids.reserve(presentations_.size());
     for (const auto& presentation : presentations_) ids.push_back(presentation.id);
     return ids;
 }
@@ -66,7 +72,7 @@ PresentationId MemoryBackend::AddPresentation(bool withWindow) {
     const PresentationId id = nextPresentation_++;
     presentations_.push_back({id, "Presentation" + std::to_string(id), withWindow, {}});
     active_ = id;
-    Changed();
+    Changed({Change::Kind::PresentationAdded, id, presentations_.size() - 1});
     return id;
 }
 
@@ -75,28 +81,44 @@ std::string MemoryBackend::Name(PresentationId presentation) {
 }
 
 void MemoryBackend::Close(PresentationId presentation) {
-    Open(presentation);
-    std::erase_if(presentations_, [&](const PresentationState& p) { return p.id == presentation; });
+    const PresentationState& closing = Open(presentation);
+    const auto position = static_cast<std::size_t>(&closing - presentations_.data());
+    presentations_.erase(presentations_.begin() + static_cast<std::ptrdiff_t>(position));
     if (active_ == presentation) {
         // The most recently added of those left.
         active_.reset();
         if (!presentations_.empty()) active_ = presentations_.back().id;
     }
-    Changed();
+    Changed({Change::Kind::PresentationClosed, presentation, position});
 }
 
 std::vector<SlideId> MemoryBackend::Slides(PresentationId presentation) {
+    const SlideList& slides = Open(presentation).slides;
     std::vector<SlideId> ids;
-    for (const auto& slide : Open(presentation).slides) ids.push_back(slide.id);
+    ids.reserve(slides.size());
+    slides.ForEach(0, slides.size(), [&](std::size_t, const SlideState& slide) { ids.push_back(slide.id); });
     return ids;
+}
+
+std::vector<SlideId> MemoryBackend::SlidesAt(PresentationId presentation, std::span<const std::size_t> positions) {
+    const SlideList& slides = Open(presentation).slides;
+    std::vector<SlideId> ids;
+    ids.reserve(positions.size());
+    for (const std::size_t position : positions) ids.push_back(slides.At(position).id);
+    return ids;
+}
+
+std::optional<std::size_t> MemoryBackend::PositionOf(PresentationId presentation, SlideId slide) {
+    return Open(presentation).slides.PositionOf(slide);
 }
 
 SlideId MemoryBackend::AddSlide(PresentationId presentation, int index, int layout) {
     auto& slides = Open(presentation).slides;
-    const auto at = std::clamp<std::ptrdiff_t>(index - 1, 0, static_cast<std::ptrdiff_t>(slides.size()));
+    const auto at =
+        static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index - 1, 0, static_cast<std::ptrdiff_t>(slides.size())));
     const SlideId id = nextSlide_++;
-    slides.insert(slides.begin() + at, SlideState{id, layout, kStandardScheme});
-    Changed();
+    slides.Insert(at, SlideState{id, layout, kStandardScheme});
+    Changed({Change::Kind::SlideAdded, presentation, at});
     return id;
 }
 
@@ -112,23 +134,37 @@ void MemoryBackend::SetSchemeColor(PresentationId presentation, std::span<const 
                                    std::int32_t rgb) {
     for (const SlideId slide : slides)
         SlideOf(presentation, slide).colors[static_cast<std::size_t>(static_cast<int>(entry) - 1)] = rgb;
-    Changed();
+    Changed({Change::Kind::SlidesRecoloured, presentation, 0, slides});
 }
 
-MemoryBackend::PresentationState* MemoryBackend::Find(PresentationId presentation) {
-    for (auto& p : presentations_)
-        if (p.id == presentation) return &p;
-    return nullptr;
+const MemoryBackend::PresentationState* MemoryBackend::Find(PresentationId presentation) const {
+    // A chain of calls asks about one presentation again and again.
+    if (lastFound_ < presentations_.size() && presentations_[lastFound_].id == presentation)
+        return &presentations_[lastFound_];
+    const auto at = std::lower_bound(presentations_.begin(), presentations_.end(), presentation,
+                                     [](const PresentationState& p, PresentationId wanted) { return p.id < wanted; });
+    if (at == presentations_.end() || at->id != presentation) return nullptr;
+    lastFound_ = static_cast<std::size_t>(at - presentations_.begin());
+    return &*at;
+}
+
+std::optional<std::size_t> MemoryBackend::PresentationPosition(PresentationId presentation) const {
+    const PresentationState* found = Find(presentation);
+    if (!found) return std::nullopt;
+    return static_cast<std::size_t>(found - presentations_.data());
+}
+
+MemoryBackend::PresentationState* MemoryBackend::Lookup(PresentationId presentation) {
+    return const_cast<PresentationState*>(std::as_const(*this).Find(presentation));
 }
 
 MemoryBackend::PresentationState& MemoryBackend::Open(PresentationId presentation) {
-    if (auto* p = Find(presentation)) return *p;
+    if (auto* p = Lookup(presentation)) return *p;
     throw HostError(E_FAIL, "The presentation has been closed");
 }
 
 MemoryBackend::SlideState& MemoryBackend::SlideOf(PresentationId presentation, SlideId slide) {
-    for (auto& s : Open(presentation).slides)
-        if (s.id == slide) return s;
+    if (SlideState* s = Open(presentation).slides.Find(slide)) return *s;
     throw HostError(E_FAIL, "The slide has been deleted");
 }
 

@@ -29,6 +29,8 @@ public:
     void SetVisible(bool visible) override { Check(), MemoryBackend::SetVisible(visible); }
     void Quit() override { Check(), MemoryBackend::Quit(); }
     std::vector<pphost::PresentationId> Presentations() override { return Check(), MemoryBackend::Presentations(); }
+    std::size_t PresentationCount() override { return Check(), MemoryBackend::PresentationCount(); }
+    pphost::PresentationId PresentationAt(std::size_t i) override { return Check(), MemoryBackend::PresentationAt(i); }
     pphost::PresentationId AddPresentation(bool withWindow) override {
         return Check(), MemoryBackend::AddPresentation(withWindow);
     }
@@ -39,6 +41,13 @@ public:
     std::string Name(pphost::PresentationId p) override { return Check(), MemoryBackend::Name(p); }
     void Close(pphost::PresentationId p) override { Check(), MemoryBackend::Close(p); }
     std::vector<pphost::SlideId> Slides(pphost::PresentationId p) override { return Check(), MemoryBackend::Slides(p); }
+    std::size_t SlideCount(pphost::PresentationId p) override { return Check(), MemoryBackend::SlideCount(p); }
+    std::vector<pphost::SlideId> SlidesAt(pphost::PresentationId p, std::span<const std::size_t> at) override {
+        return Check(), MemoryBackend::SlidesAt(p, at);
+    }
+    std::optional<std::size_t> PositionOf(pphost::PresentationId p, pphost::SlideId slide) override {
+        return Check(), MemoryBackend::PositionOf(p, slide);
+    }
     pphost::SlideId AddSlide(pphost::PresentationId p, int index, int layout) override {
         return Check(), MemoryBackend::AddSlide(p, index, layout);
     }

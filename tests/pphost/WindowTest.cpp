@@ -166,5 +166,61 @@ TEST_F(WindowTest, WindowGoesWithTheHost) {
     EXPECT_EQ(FindWindow(), nullptr) << "the last reference released takes the window";
 }
 
+TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
+    Variant app = StartRegisteredHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    Variant presentations = Get(app, "Presentations");
+    for (int i = 0; i < 4; ++i) Call(presentations, "Add");
+    Call(CallFor(presentations, "Item", {2}), "Close");
+    Variant slides = AddPresentation(app, 2);  // Presentation5, active
+    Put(app, "Visible", true);
+    QTabBar* tabs = window->Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    const char* names[] = {"Presentation1", "Presentation3", "Presentation4", "Presentation5"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->tabText(i), names[i]) << i;
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_TRUE(window->windowTitle().contains("Presentation5"));
+    EXPECT_EQ(window->Sorter()->Slides().size(), 2u);
+
+    // Hidden again: closing the shown one still leaves the sorter on what is open.
+    Put(app, "Visible", false);
+    Call(Get(app, "ActivePresentation"), "Close");
+    EXPECT_EQ(window->Sorter()->Slides().size(), 0u);
+    Put(app, "Visible", true);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_TRUE(window->windowTitle().contains("Presentation4"));
+}
+
+TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
+    Variant app = StartRegisteredHost();
+    Put(app, "Visible", true);
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    constexpr int kSlides = 3000;
+    Variant slides = AddPresentation(app, kSlides);
+    ASSERT_EQ(window->Sorter()->Slides().size(), static_cast<std::size_t>(kSlides));
+    Put(CallFor(Get(CallFor(slides, "Range", {kSlides}), "ColorScheme"), "Colors", {1}), "RGB", 0x00800000);
+    Put(CallFor(Get(CallFor(slides, "Range", {kSlides - 1}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF00);
+
+    QCoreApplication::processEvents();
+    const QRect last = window->Sorter()->ThumbnailRect(kSlides - 1);
+    EXPECT_GE(window->Sorter()->height(), last.bottom()) << "room for every row";
+    // Only the neighbourhood of the last slide, in the grab's own coordinates.
+    const QRect area = last.adjusted(-300, -200, 10, 10);
+    const QImage image = window->Sorter()->grab(area).toImage();
+    const QRect lastThere = last.translated(-area.topLeft());
+    const QRect beforeThere = window->Sorter()->ThumbnailRect(kSlides - 2).translated(-area.topLeft());
+    EXPECT_EQ(image.pixelColor(lastThere.left() + 4, lastThere.bottom() - 4).rgb(), QColor(0, 0, 0x80).rgb());
+    if (image.rect().contains(beforeThere.bottomLeft())) {
+        EXPECT_EQ(image.pixelColor(beforeThere.left() + 4, beforeThere.bottom() - 4).rgb(), QColor(0, 0xFF, 0).rgb());
+    }
+    // The first slide, far away, is still white.
+    const QRect first = window->Sorter()->ThumbnailRect(0);
+    const QImage top = window->Sorter()->grab(first).toImage();
+    EXPECT_EQ(top.pixelColor(4, first.height() - 4).rgb(), QColor(Qt::white).rgb());
+}
+
 }  // namespace
 }  // namespace pphosttest

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace pphost::window {
 namespace {
@@ -51,17 +53,68 @@ SlideSorter::SlideSorter(QWidget* parent) : QWidget(parent) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
     setPalette(palette);
+    PrepareFonts();
 }
 
-void SlideSorter::SetSlides(std::vector<MemoryBackend::SlideState> slides) {
-    slides_ = std::move(slides);
-    updateGeometry();
-    setMinimumHeight(heightForWidth(width()));
-    update();
+void SlideSorter::PrepareFonts() {
+    numberFont_ = font();
+    numberFont_.setPointSizeF(10);
+    titleFont_ = font();
+    titleFont_.setPointSizeF(15);
+    titleFont_.setBold(true);
+    textFont_ = font();
+    textFont_.setPointSizeF(10);
+    const auto prepared = [this](const QString& text) {
+        QStaticText staticText(text);
+        staticText.setTextFormat(Qt::PlainText);
+        staticText.prepare(QTransform(), textFont_);
+        return staticText;
+    };
+    subtitle_ = prepared(QStringLiteral("Подзаголовок слайда"));
+    bullet_ = prepared(QStringLiteral("•  Текст слайда"));
+    secondBullet_ = prepared(QStringLiteral("•  Второй пункт"));
+    texts_.clear();
+}
+
+void SlideSorter::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) PrepareFonts();
+}
+
+const SlideSorter::Texts& SlideSorter::TextsAt(int position) {
+    if (const auto found = texts_.find(position); found != texts_.end()) return found->second;
+    // Only what was painted lately is kept: a window shows a few dozen at most.
+    if (texts_.size() >= 512) texts_.clear();
+    Texts texts{QStaticText(QString::number(position + 1)), QStaticText(QStringLiteral("Слайд %1").arg(position + 1))};
+    texts.number.setTextFormat(Qt::PlainText);
+    texts.number.prepare(QTransform(), numberFont_);
+    texts.title.setTextFormat(Qt::PlainText);
+    texts.title.prepare(QTransform(), titleFont_);
+    return texts_.emplace(position, std::move(texts)).first->second;
+}
+
+void SlideSorter::SetSlides(const SlideList* slides) {
+    slides_ = slides;
+    const int rows = Rows(width());
+    if (rows != rows_) {
+        rows_ = rows;
+        updateGeometry();
+        setMinimumHeight(heightForWidth(width()));
+    }
+}
+
+const SlideList& SlideSorter::Slides() const {
+    static const SlideList none;
+    return slides_ ? *slides_ : none;
 }
 
 int SlideSorter::Columns(int width) const {
     return std::max(1, (width - kGap) / (kNumberWidth + kThumbWidth + kGap));
+}
+
+int SlideSorter::Rows(int width) const {
+    const int count = static_cast<int>(Slides().size());
+    return std::max(1, (count + Columns(width) - 1) / Columns(width));
 }
 
 QRect SlideSorter::ThumbnailRect(int i) const {
@@ -77,32 +130,35 @@ QSize SlideSorter::sizeHint() const {
 }
 
 int SlideSorter::heightForWidth(int width) const {
-    const int count = static_cast<int>(slides_.size());
-    const int rows = std::max(1, (count + Columns(width) - 1) / Columns(width));
-    return kGap + rows * (kThumbHeight + kGap);
+    return kGap + Rows(width) * (kThumbHeight + kGap);
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    rows_ = Rows(width());
     setMinimumHeight(heightForWidth(width()));
 }
 
-void SlideSorter::paintEvent(QPaintEvent*) {
+void SlideSorter::paintEvent(QPaintEvent* event) {
+    const SlideList& slides = Slides();
+    if (slides.empty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    QFont numberFont = font();
-    numberFont.setPointSizeF(10);
-    QFont titleFont = font();
-    titleFont.setPointSizeF(15);
-    titleFont.setBold(true);
-    QFont textFont = font();
-    textFont.setPointSizeF(10);
+    // The rows that the area to paint crosses, shadows included.
+    const int rowHeight = kThumbHeight + kGap;
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, (area.top() - kGap) / rowHeight);
+    const int lastRow = std::max(firstRow, (area.bottom() - kGap) / rowHeight);
+    const int columns = Columns(width());
+    const auto first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(columns);
+    const auto count = static_cast<std::size_t>(lastRow - firstRow + 1) * static_cast<std::size_t>(columns);
 
-    for (int i = 0; i < static_cast<int>(slides_.size()); ++i) {
-        const auto& slide = slides_[static_cast<std::size_t>(i)];
+    slides.ForEach(first, count, [&](std::size_t at, const SlideState& slide) {
+        const int i = static_cast<int>(at);
         const QRect thumb = ThumbnailRect(i);
+        const Texts& texts = TextsAt(i);
 
         // A soft shadow, then the slide itself.
         painter.setPen(Qt::NoPen);
@@ -114,36 +170,36 @@ void SlideSorter::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1));
         painter.drawRect(thumb.adjusted(0, 0, -1, -1));
 
+        // The number right-aligned in the room left of the thumbnail.
         painter.setPen(QColor(0x40, 0x40, 0x40));
-        painter.setFont(numberFont);
-        painter.drawText(QRect(thumb.left() - kNumberWidth, thumb.top(), kNumberWidth - 6, 20),
-                         Qt::AlignRight | Qt::AlignTop, QString::number(i + 1));
+        painter.setFont(numberFont_);
+        painter.drawStaticText(thumb.left() - 6 - qRound(texts.number.size().width()), thumb.top(), texts.number);
 
-        const QString title = QStringLiteral("Слайд %1").arg(i + 1);
         const QRect inner = thumb.adjusted(16, 14, -16, -14);
-        painter.setFont(titleFont);
+        painter.setFont(titleFont_);
         painter.setPen(FromBgr(slide.colors[3]));
         if (slide.layout == 1) {
             // Title slide: title and subtitle in the middle.
-            painter.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 4), Qt::AlignHCenter | Qt::AlignBottom,
-                             title);
-            painter.setFont(textFont);
+            const QSizeF title = texts.title.size();
+            const int titleBottom = inner.bottom() - inner.height() / 2 + 4;
+            painter.drawStaticText(
+                QPointF(inner.center().x() + 1 - title.width() / 2, titleBottom + 1 - title.height()), texts.title);
+            painter.setFont(textFont_);
             painter.setPen(FromBgr(slide.colors[1]));
-            painter.drawText(inner.adjusted(0, inner.height() / 2 + 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                             QStringLiteral("Подзаголовок слайда"));
+            painter.drawStaticText(
+                QPointF(inner.center().x() + 1 - subtitle_.size().width() / 2, inner.top() + inner.height() / 2 + 8),
+                subtitle_);
         } else {
-            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, title);
+            painter.drawStaticText(inner.topLeft(), texts.title);
             // An accent rule under the title.
             painter.fillRect(QRect(inner.left(), inner.top() + 34, inner.width(), 2), FromBgr(slide.colors[5]));
-            painter.setFont(textFont);
+            painter.setFont(textFont_);
             painter.setPen(FromBgr(slide.colors[1]));
-            const QRect body = inner.adjusted(0, 48, 0, 0);
-            painter.drawText(body, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("•  Текст слайда"));
-            if (slide.layout == 2)
-                painter.drawText(body.adjusted(0, 22, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                                 QStringLiteral("•  Второй пункт"));
+            const QPoint body = inner.topLeft() + QPoint(0, 48);
+            painter.drawStaticText(body, bullet_);
+            if (slide.layout == 2) painter.drawStaticText(body + QPoint(0, 22), secondBullet_);
         }
-    }
+    });
 }
 
 // ---- HostWindow ---------------------------------------------------------------------
@@ -193,43 +249,86 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     statusBar()->addWidget(status_);
 
     connect(tabs_, &QTabBar::currentChanged, this, &HostWindow::TabChosen);
-    observer_ = model_.AddObserver([this] { Refresh(); });
-    Refresh();
+    observer_ = model_.AddObserver(MemoryBackend::ChangeObserver([this](const auto& change) { Follow(change); }));
+    stale_ = true;
+    Follow({MemoryBackend::Change::Kind::VisibilityChanged});
 }
 
 HostWindow::~HostWindow() {
     model_.RemoveObserver(observer_);
 }
 
-void HostWindow::Refresh() {
-    refreshing_ = true;
-    const auto& presentations = model_.State();
+void HostWindow::Follow(const MemoryBackend::Change& change) {
+    using Kind = MemoryBackend::Change::Kind;
+    // Any change may move the shown list in memory, so the sorter hears of
+    // every one; it repaints only for a change to the slides it shows.
     const auto active = model_.ActivePresentation();
+    const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
+    const SlideList* before = &sorter_->Slides();
+    sorter_->SetSlides(shown ? &shown->slides : nullptr);
+    const bool ownSlides = shown && change.presentation == shown->id &&
+                           (change.kind == Kind::SlideAdded || change.kind == Kind::SlidesRecoloured);
+    if (ownSlides || &sorter_->Slides() != before || change.kind == Kind::Activated) sorter_->update();
 
-    while (tabs_->count() > static_cast<int>(presentations.size())) tabs_->removeTab(tabs_->count() - 1);
-    while (tabs_->count() < static_cast<int>(presentations.size())) tabs_->addTab(QString());
-    const MemoryBackend::PresentationState* shown = nullptr;
-    for (int i = 0; i < static_cast<int>(presentations.size()); ++i) {
-        const auto& presentation = presentations[static_cast<std::size_t>(i)];
-        tabs_->setTabText(i, QString::fromStdString(presentation.name));
-        tabs_->setTabData(i, QVariant::fromValue<qulonglong>(presentation.id));
-        if (active == presentation.id) {
-            tabs_->setCurrentIndex(i);
-            shown = &presentation;
-        }
+    if (!model_.Visible() && !isVisible()) {
+        stale_ = true;
+        return;
     }
-    tabs_->setVisible(!presentations.empty());
+    refreshing_ = true;
+    const bool wasStale = std::exchange(stale_, false);
+    if (wasStale)
+        RebuildTabs();
+    else
+        FollowInTabs(change);
+    if (wasStale || change.kind != Kind::SlidesRecoloured) ShowActive();
+    refreshing_ = false;
+
+    if (model_.Visible() != isVisible()) setVisible(model_.Visible());
+}
+
+void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
+    using Kind = MemoryBackend::Change::Kind;
+    switch (change.kind) {
+        case Kind::PresentationAdded: {
+            const auto& added = model_.State()[change.position];
+            const int at = tabs_->insertTab(static_cast<int>(change.position), QString::fromStdString(added.name));
+            tabs_->setTabData(at, QVariant::fromValue<qulonglong>(added.id));
+            break;
+        }
+        case Kind::PresentationClosed:
+            tabs_->removeTab(static_cast<int>(change.position));
+            break;
+        case Kind::Quit:
+            RebuildTabs();
+            break;
+        default:
+            break;
+    }
+}
+
+void HostWindow::RebuildTabs() {
+    const auto& presentations = model_.State();
+    while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
+    for (const auto& presentation : presentations) {
+        const int at = tabs_->addTab(QString::fromStdString(presentation.name));
+        tabs_->setTabData(at, QVariant::fromValue<qulonglong>(presentation.id));
+    }
+}
+
+// The active presentation's tab current, its name in the title and its count below.
+void HostWindow::ShowActive() {
+    const auto active = model_.ActivePresentation();
+    const auto position = active ? model_.PresentationPosition(*active) : std::nullopt;
+    const MemoryBackend::PresentationState* shown = position ? &model_.State()[*position] : nullptr;
+    if (position) tabs_->setCurrentIndex(static_cast<int>(*position));
+    tabs_->setVisible(!model_.State().empty());
     scroll_->setVisible(shown != nullptr);
     empty_->setVisible(shown == nullptr);
-    sorter_->SetSlides(shown ? shown->slides : std::vector<MemoryBackend::SlideState>{});
 
     const QString name = shown ? QString::fromStdString(shown->name) : QString();
     setWindowTitle(TitleFor(name));
     status_->setText(shown ? QStringLiteral("%1 · %2").arg(name, SlidesText(shown->slides.size()))
                            : QStringLiteral("Готово"));
-    refreshing_ = false;
-
-    if (model_.Visible() != isVisible()) setVisible(model_.Visible());
 }
 
 void HostWindow::TabChosen(int index) {

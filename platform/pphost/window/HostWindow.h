@@ -1,14 +1,19 @@
 // The built-in host's own window: the open presentations as tabs, the active
 // one current, and its slides as numbered thumbnails in their scheme colours.
-// It follows the model through an observer and repaints after every change.
+// It follows the model through an observer, change by change: a change
+// touches only the tabs it concerns, and only the thumbnails in view are
+// painted, so the window costs the same at ten slides as at ten thousand.
 #pragma once
 
 #include "MemoryBackend.h"
 
+#include <QFont>
 #include <QMainWindow>
+#include <QStaticText>
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
@@ -17,14 +22,17 @@ class QTabBar;
 
 namespace pphost::window {
 
-// Draws the slides of one presentation as a grid of numbered thumbnails.
+// Draws the slides of one presentation as a grid of numbered thumbnails,
+// those in view only.
 class SlideSorter : public QWidget {
     Q_OBJECT
 public:
     explicit SlideSorter(QWidget* parent = nullptr);
 
-    void SetSlides(std::vector<MemoryBackend::SlideState> slides);
-    const std::vector<MemoryBackend::SlideState>& Slides() const { return slides_; }
+    // The slides shown (none when null); the list stays the model's. Told
+    // after every change of the model, since a change may move the list.
+    void SetSlides(const SlideList* slides);
+    const SlideList& Slides() const;
     // Where thumbnail i (0-based) is drawn, in this widget's coordinates.
     QRect ThumbnailRect(int i) const;
 
@@ -35,10 +43,23 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The texts of one thumbnail, laid out once.
+    struct Texts {
+        QStaticText number, title;
+    };
+    const Texts& TextsAt(int position);
+    void PrepareFonts();
     int Columns(int width) const;
-    std::vector<MemoryBackend::SlideState> slides_;
+    int Rows(int width) const;
+
+    const SlideList* slides_ = nullptr;
+    int rows_ = 1;  // at the present width
+    QFont numberFont_, titleFont_, textFont_;
+    QStaticText subtitle_, bullet_, secondBullet_;
+    std::unordered_map<int, Texts> texts_;  // by position, of the thumbnails painted lately
 };
 
 class HostWindow : public QMainWindow {
@@ -54,7 +75,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Refresh();
+    void Follow(const MemoryBackend::Change& change);
+    void FollowInTabs(const MemoryBackend::Change& change);
+    void RebuildTabs();
+    void ShowActive();
     void TabChosen(int index);
 
     MemoryBackend& model_;
@@ -65,6 +89,9 @@ private:
     QLabel* empty_;
     QLabel* status_;
     bool refreshing_ = false;
+    // While the window is hidden the tabs and texts are left as they are,
+    // and brought up to date once, when it is shown.
+    bool stale_ = false;
 };
 
 // The in-memory backend with the host's window attached; the window goes

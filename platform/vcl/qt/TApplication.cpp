@@ -4,7 +4,9 @@
 #include "MessageText.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -70,6 +72,14 @@ void WriteSignalByte(int) {
 
 }  // namespace
 
+QIcon LoadIcon(const QString& resource, const char* format) {
+    // Read in the format named: left to guess, Qt would load every image
+    // plugin to ask whether it knows the data.
+    QImageReader reader(resource, format);
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 TApplication::TApplication(int& argc, char** argv) : ownQtApplication_(std::make_unique<QApplication>(argc, argv)) {
     Start(*ownQtApplication_);
 }
@@ -85,7 +95,7 @@ void TApplication::Start(QApplication& qtApplication) {
     qtApplication.setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("slideremote"));
     SetTitle(ApplicationTitleFromPath(ExecutablePath()));
-    SetIcon(QIcon(QStringLiteral(":/MAINICON")));
+    SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
 
 TApplication::~TApplication() {

@@ -29,6 +29,8 @@ std::string ExecutablePath();
 bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay);
 // The same, for this process's environment.
 bool DisplayAvailable();
+// An icon read from a file or resource in the format named ("png").
+QIcon LoadIcon(const QString& resource, const char* format);
 
 class TApplication : public QObject {
     Q_OBJECT

@@ -137,8 +137,7 @@ void HostWindow::Paint(HDC context, const RECT& client) {
         DrawTextW(context, L"Нет открытых презентаций", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     } else {
         const int width = client.right - client.left;
-        for (std::size_t i = 0; i < shown->slides.size(); ++i) {
-            const auto& slide = shown->slides[i];
+        shown->slides.ForEach(0, shown->slides.size(), [&](std::size_t i, const SlideState& slide) {
             RECT thumb = ThumbnailRect(static_cast<int>(i), width);
 
             RECT shadow = thumb;
@@ -178,7 +177,7 @@ void HostWindow::Paint(HDC context, const RECT& client) {
                 body.top += 22;
                 DrawTextW(context, L"•  Второй пункт", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             }
-        }
+        });
     }
     SelectObject(context, previousFont);
     DeleteObject(numberFont);
