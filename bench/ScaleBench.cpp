@@ -7,6 +7,8 @@
 // With the window shown a click is timed until the window has answered it:
 // the events it queued are handled and the window is painted.
 #include "HostCommands.h"
+#include "HostRegistration.h"
+#include "HostSelection.h"
 #include "HostWindow.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
@@ -210,7 +212,8 @@ BENCHMARK(OpenPresentations)
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SLIDEREMOTE_HOST", "builtin", 1);
+    // The built-in host, whatever else is installed.
+    const ole::ScopedClassRegistration builtInHost = classes::RegisterHosts(&classes::MakeBuiltInBackend);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (FAILED(CoInitialize(nullptr))) return 1;

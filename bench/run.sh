@@ -35,7 +35,7 @@ json=$work/calls.json
 scale=$work/scale.json
 
 printf '\n==== calls and parsing (Google Benchmark, median of %s repetitions)\n' "$repetitions"
-SLIDEREMOTE_HOST=builtin "${pin[@]}" "$build/bench/slideremote_bench" \
+"${pin[@]}" "$build/bench/slideremote_bench" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json
