@@ -7,14 +7,8 @@
 
 #ifdef _WIN32
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 // windows.h first: the OLE headers build on its declarations.
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <ole2.h>
 #include <oleauto.h>

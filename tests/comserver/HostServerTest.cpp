@@ -3,9 +3,12 @@
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "LiveObjectReport.h"
+#include "OleErrors.h"
+#include "RecolourCommand.h"
 #include "ServerProcesses.h"
 #include "UnderWine.h"
 
+#include <functional>
 #include <string>
 
 namespace comservertest {
@@ -60,6 +63,35 @@ long HostServerTest::LiveObjects(DWORD server) {
 
 bool HostServerTest::LiveObjectsBecome(DWORD server, long count) {
     return WaitUntil([&] { return LiveObjects(server) == count; }, 5000);
+}
+
+void HostServerTest::ExpectEveryCommandFindsNoServer() {
+    constexpr HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+    const std::function<void(const Variant&)> commands[] = {
+        [](const Variant& app) { ShowHost(app, true); },
+        [](const Variant& app) { ShowHost(app, false); },
+        [](const Variant& app) { AddPresentation(app); },
+        [](const Variant& app) { AddSlide(app); },
+        [](const Variant& app) { CloseActivePresentation(app); },
+        [](const Variant& app) {
+            RecolourSlides(
+                app, "1", [] { return 2; }, [] { return 4; });
+        },
+        [](const Variant& app) { QuitHost(app); },
+    };
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(testing::Message() << "command " << i);
+        try {
+            commands[i](app_);
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& e) {
+            ADD_FAILURE() << "a host exception: " << e.Message();
+        } catch (const EOleSysError& e) {
+            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
+            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
+            EXPECT_FALSE(e.Message().empty());
+        }
+    }
 }
 
 std::int32_t HostServerTest::PresentationCount() {

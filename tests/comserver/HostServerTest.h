@@ -44,6 +44,10 @@ protected:
     // left: the application, and under Wine every result discarded so far.
     long ExpectedLive() const { return 1 + (KeepsDiscardedResults() ? discarded_ : 0); }
 
+    // Every command of the program on the held reference fails at its first
+    // call with 0x800706BA and the system's text for it: its server is gone.
+    void ExpectEveryCommandFindsNoServer();
+
     std::int32_t PresentationCount();
     std::int32_t SlideCount();
     // Entry 1 or 2 of slide n's colour scheme in the active presentation.

@@ -38,6 +38,16 @@ std::optional<std::wstring> ProgIdClass() {
     return std::wstring(text);
 }
 
+// The ProgID leads to our class, its key under progIdRoot names it, and the
+// class under classRoot starts the server by its quoted path.
+void ExpectOursRegistered(HKEY progIdRoot, HKEY classRoot, const std::wstring& classKey) {
+    EXPECT_EQ(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
+    EXPECT_EQ(ReadDefault(progIdRoot, kProgIdKey + L"\\CLSID"), std::wstring(hostserver::kHostClsidText));
+    const auto server = ReadDefault(classRoot, classKey + L"\\LocalServer32");
+    ASSERT_TRUE(server);
+    EXPECT_NE(server->find(L"slideremote-host.exe\""), std::wstring::npos) << "quoted path of the server";
+}
+
 std::optional<DWORD> Done(DWORD code) {
     return code;
 }
@@ -57,11 +67,7 @@ protected:
 
 TEST_F(RegistrationTest, RegistersTheProgIdWhereNobodyHoldsIt) {
     ASSERT_EQ(RunHostServer(L"/RegServer"), Done(0));
-    EXPECT_EQ(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
-    EXPECT_EQ(ReadDefault(HKEY_CURRENT_USER, kProgIdKey + L"\\CLSID"), std::wstring(hostserver::kHostClsidText));
-    const auto server = ReadDefault(HKEY_CLASSES_ROOT, kOurClassView + L"\\LocalServer32");
-    ASSERT_TRUE(server);
-    EXPECT_NE(server->find(L"slideremote-host.exe\""), std::wstring::npos) << "quoted path of the server";
+    ASSERT_NO_FATAL_FAILURE(ExpectOursRegistered(HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, kOurClassView));
     EXPECT_EQ(ReadDefault(HKEY_CLASSES_ROOT, kOurClassView + L"\\ProgID"), std::wstring(L"PowerPoint.Application"));
 
     // Registering again changes nothing.
@@ -131,11 +137,7 @@ TEST_F(RegistrationTest, AnotherProgramsProgIdIsLeftAlone) {
 // the ProgID and the class, the user's none; /UnregServer removes them.
 TEST_F(RegistrationTest, ForAllUsersTheMachinesClassesHoldIt) {
     ASSERT_EQ(RunHostServer(L"/RegServer /AllUsers"), Done(0));
-    EXPECT_EQ(ProgIdClass(), std::wstring(hostserver::kHostClsidText));
-    EXPECT_EQ(ReadDefault(HKEY_LOCAL_MACHINE, kProgIdKey + L"\\CLSID"), std::wstring(hostserver::kHostClsidText));
-    const auto server = ReadDefault(HKEY_LOCAL_MACHINE, kOurClassKey + L"\\LocalServer32");
-    ASSERT_TRUE(server);
-    EXPECT_NE(server->find(L"slideremote-host.exe\""), std::wstring::npos) << "quoted path of the server";
+    ASSERT_NO_FATAL_FAILURE(ExpectOursRegistered(HKEY_LOCAL_MACHINE, HKEY_LOCAL_MACHINE, kOurClassKey));
     EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kProgIdKey));
     EXPECT_FALSE(RegistryKey::Open(HKEY_CURRENT_USER, kOurClassKey));
 

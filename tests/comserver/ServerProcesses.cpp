@@ -1,5 +1,7 @@
 #include "ServerProcesses.h"
 
+#include "ExecutablePath.h"
+
 #include <tlhelp32.h>
 
 #include <cwctype>
@@ -32,15 +34,7 @@ bool SameFileName(const wchar_t* a, const wchar_t* b) {
 }  // namespace
 
 std::wstring ThisProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    return hostserver::ExecutablePath();
 }
 
 std::wstring BesideThisProgram(const std::wstring& fileName) {

@@ -15,9 +15,8 @@
 namespace comservertest {
 namespace {
 
-constexpr HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);  // 0x800706BA
-constexpr std::int32_t kBlue = 0x00FF0000;                                            // colour list index 2
-constexpr std::int32_t kWhite = 0x00FFFFFF;                                           // colour list index 4
+constexpr std::int32_t kBlue = 0x00FF0000;   // colour list index 2
+constexpr std::int32_t kWhite = 0x00FFFFFF;  // colour list index 4
 
 void Recolour(const Variant& app, std::string_view text, int background, int foreground) {
     RecolourSlides(
@@ -138,27 +137,7 @@ TEST_F(SessionTest, AfterQuitTheServerIsGoneAndANewStartGetsANewOne) {
     QuitHost(app_);
     ASSERT_TRUE(WaitForExit(first)) << "Quit ends the server, whatever it still holds";
 
-    const std::function<void(const Variant&)> commands[] = {
-        [](const Variant& app) { ShowHost(app, true); },
-        [](const Variant& app) { AddPresentation(app); },
-        [](const Variant& app) { AddSlide(app); },
-        [](const Variant& app) { CloseActivePresentation(app); },
-        [](const Variant& app) { Recolour(app, "1", 2, 4); },
-        [](const Variant& app) { QuitHost(app); },
-    };
-    for (std::size_t i = 0; i < std::size(commands); ++i) {
-        SCOPED_TRACE(testing::Message() << "command " << i);
-        try {
-            commands[i](app_);
-            ADD_FAILURE() << "no failure";
-        } catch (const EOleException& e) {
-            ADD_FAILURE() << "a host exception: " << e.Message();
-        } catch (const EOleSysError& e) {
-            EXPECT_EQ(e.ErrorCode(), kServerUnavailable);
-            EXPECT_EQ(e.Message(), OleSysMessage(kServerUnavailable));
-            EXPECT_FALSE(e.Message().empty());
-        }
-    }
+    ExpectEveryCommandFindsNoServer();
 
     const DWORD second = Start();
     ASSERT_NE(second, 0u);

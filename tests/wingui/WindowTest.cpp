@@ -37,22 +37,6 @@ const ControlRow kLayout[] = {
     {"Button6", L"Button", {32, 224, 161, 249}, L"Изменить слайды"},
     {"Edit1", L"Edit", {208, 189, 385, 210}, L""},
 };
-enum Index {
-    Label1,
-    Label2,
-    Label3,
-    Label4,
-    Button1,
-    CheckBox1,
-    Button2,
-    Button3,
-    Button4,
-    ComboBox1,
-    ComboBox2,
-    Button5,
-    Button6,
-    Edit1
-};
 constexpr Index kTabOrder[] = {Button1,   CheckBox1, Button2, Button3, Button4,
                                ComboBox1, ComboBox2, Button5, Button6, Edit1};
 const wchar_t* const kColours[] = {L"Красный", L"Зелёный", L"Синий", L"Чёрный", L"Белый"};
@@ -191,6 +175,19 @@ protected:
         return !WaitFor([&] { return program.ErrorBox() != nullptr; }, 300);
     }
 
+    // Before any start a click's command fails: its error box shows that the
+    // click happened, and no box shows that it did not.
+    void ExpectClicked(bool clicked, const char* name) {
+        if (clicked) {
+            const auto box = CloseErrorBox();
+            ASSERT_TRUE(box) << name;
+            EXPECT_EQ(box->text, L"Invalid variant operation.") << name;
+        } else {
+            EXPECT_TRUE(NoErrorBox()) << name;
+            if (program.ErrorBox()) CloseErrorBox();
+        }
+    }
+
     Program program;
     std::vector<HWND> controls;
 };
@@ -315,14 +312,7 @@ TEST_F(WindowFixture, KeysClickOnlyTheFocusedButtonWithNoModifierHeld) {
     for (const Case& c : cases) {
         FocusWithTab(c.focus);
         PressKey(c.key, c.modifiers, c.extended);
-        if (c.clicks) {
-            const auto box = CloseErrorBox();
-            ASSERT_TRUE(box) << c.name;
-            EXPECT_EQ(box->text, L"Invalid variant operation.") << c.name;
-        } else {
-            EXPECT_TRUE(NoErrorBox()) << c.name;
-            if (program.ErrorBox()) CloseErrorBox();
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectClicked(c.clicks, c.name));
         EXPECT_TRUE(IsWindowVisible(program.Form())) << c.name;
     }
     EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -375,14 +365,7 @@ TEST_F(WindowFixture, TheMouseClicksButtonsAndTheCheckBoxButNeverFocusesALabel) 
     for (const Case& c : cases) {
         FocusWithTab(Edit1);
         MouseClick(Control(c.control), c.press, c.release);
-        if (c.clicks) {
-            const auto box = CloseErrorBox();
-            ASSERT_TRUE(box) << c.name;
-            EXPECT_EQ(box->text, L"Invalid variant operation.") << c.name;
-        } else {
-            EXPECT_TRUE(NoErrorBox()) << c.name;
-            if (program.ErrorBox()) CloseErrorBox();
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectClicked(c.clicks, c.name));
     }
     // Two clicks on the check box: unchecked again. A label never took the focus.
     EXPECT_EQ(SendMessageW(Control(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);

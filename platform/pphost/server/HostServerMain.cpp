@@ -9,6 +9,7 @@
 #include "ComRef.h"
 #include "CommandLine.h"
 #include "DispatchObject.h"
+#include "ExecutablePath.h"
 #include "HostClass.h"
 #include "HostClassFactory.h"
 #include "HostWindow.h"
@@ -26,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 int Serve() {
     hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
@@ -85,10 +74,10 @@ int main(int argc, char** argv) {
             case hostserver::ServerMode::Serve:
                 return Serve();
             case hostserver::ServerMode::Register:
-                hostserver::RegisterServer(ExecutablePath());
+                hostserver::RegisterServer(hostserver::ExecutablePath());
                 return 0;
             case hostserver::ServerMode::RegisterForAllUsers:
-                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
+                hostserver::RegisterServer(hostserver::ExecutablePath(), hostserver::RegistrationScope::AllUsers);
                 return 0;
             case hostserver::ServerMode::Unregister:
                 hostserver::UnregisterServer();

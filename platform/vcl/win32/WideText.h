@@ -2,13 +2,7 @@
 // wide APIs, so that they read right whatever the ANSI code page.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <string>
 #include <string_view>
