@@ -8,6 +8,7 @@
 #include "OfficeModule.h"
 #include "OfficeTestSupport.h"
 #include "OleErrors.h"
+#include "TemporaryFolder.h"
 #include "Throws.h"
 
 #include <gtest/gtest.h>
@@ -73,23 +74,15 @@ private:
 
 class OfficeModuleTest : public EnvironmentTest {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("slideremote-module-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "not-a-library.so") << "not a shared object\n";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        EnvironmentTest::TearDown();
-    }
+    void SetUp() override { std::ofstream(folder / "not-a-library.so") << "not a shared object\n"; }
     static std::string SharedLibraryWithoutTheEntries() {
         Dl_info info{};
         EXPECT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
         return info.dli_fname ? info.dli_fname : "";
     }
 
-    std::filesystem::path folder;
+    testhost::TemporaryFolder temporary{"slideremote-module"};
+    const std::filesystem::path& folder = temporary.Path();
 };
 
 TEST_F(OfficeModuleTest, AModuleThatCannotBeLoadedSaysWhy) {
@@ -237,15 +230,8 @@ TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFold
     if (std::getenv("SLIDEREMOTE_TEST_MODULE_FROM")) GTEST_SKIP() << "already the installed copy";
     for (const bool withModule : {true, false}) {
         SCOPED_TRACE(withModule ? "with the module" : "without the module");
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("slideremote-installed-" + std::to_string(getpid()));
-        struct Removed {
-            std::filesystem::path path;
-            ~Removed() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } removed{root};
+        const testhost::TemporaryFolder installed("slideremote-installed");
+        const std::filesystem::path& root = installed.Path();
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "lib/slideremote");
         const std::filesystem::path program = root / "bin/office_module_tests";
@@ -347,16 +333,8 @@ TEST_F(OfficeThroughTheModuleTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
 TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWhyOnStderr) {
     const classes::OfficeModule& module = classes::InstalledOfficeModule();
     ASSERT_TRUE(module.Loaded()) << module.failure;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("slideremote-soffice-" + std::to_string(getpid()));
-    struct Removed {
-        std::filesystem::path path;
-        ~Removed() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } removed{folder};
-    std::filesystem::create_directories(folder);
+    const testhost::TemporaryFolder temporary("slideremote-soffice");
+    const std::filesystem::path& folder = temporary.Path();
     const auto script = [&](const char* name, const char* text, std::filesystem::perms mode) {
         const std::filesystem::path path = folder / name;
         std::ofstream(path) << text;
