@@ -94,6 +94,18 @@ protected:
         return pid;
     }
 
+    // Starts the host again after the office behind it died: another office
+    // than the dead one answers, and takes a presentation and a slide.
+    void ExpectANewOfficeAfter(pid_t dead) {
+        StartHost(app);
+        ASSERT_TRUE(pphost::HostRunning());
+        EXPECT_NE(Inspect().ProcessId(), dead);
+        EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
+        AddPresentation(app);
+        AddSlide(app);
+        EXPECT_EQ(SlideCount(), 2);
+    }
+
     Variant app;
     ole::ScopedClassRegistration officeHost_;
 };
@@ -215,11 +227,7 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     // Once the remote lets go of the dead host, a new start gets a new office.
     app.Clear();
     EXPECT_FALSE(pphost::HostRunning());
-    StartHost(app);
-    EXPECT_NE(Inspect().ProcessId(), pid);
-    AddPresentation(app);
-    AddSlide(app);
-    EXPECT_EQ(SlideCount(), 2);
+    ExpectANewOfficeAfter(pid);
 }
 
 // The remote keeps its reference to the dead host and presses Start again: a
@@ -233,13 +241,7 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
     // Objects of the dead host fail without reaching any office.
     ExpectServerGone([&] { Get(slides, "Count"); });
 
-    StartHost(app);  // app still holds the dead application
-    ASSERT_TRUE(pphost::HostRunning());
-    EXPECT_NE(Inspect().ProcessId(), pid);
-    EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
-    AddPresentation(app);
-    AddSlide(app);
-    EXPECT_EQ(SlideCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectANewOfficeAfter(pid));  // app still holds the dead application
     EXPECT_EQ(Inspect().PageCount(*currentBackend->ActivePresentation()), 2);
 }
 
@@ -251,11 +253,7 @@ TEST_F(OfficeHostTest, StartingRightAfterTheOfficeDiedGetsANewOfficeAtOnce) {
     const pid_t pid = Inspect().ProcessId();
     ASSERT_EQ(kill(-pid, SIGKILL), 0);
     ASSERT_TRUE(officetest::WaitForEnd(pid));
-    StartHost(app);
-    EXPECT_NE(Inspect().ProcessId(), pid);
-    AddPresentation(app);
-    AddSlide(app);
-    EXPECT_EQ(SlideCount(), 2);
+    ExpectANewOfficeAfter(pid);
 }
 
 // The user closes documents in the office's window: the remote's next

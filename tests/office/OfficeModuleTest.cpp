@@ -8,6 +8,7 @@
 #include "OfficeModule.h"
 #include "OfficeTestSupport.h"
 #include "OleErrors.h"
+#include "TemporaryFolder.h"
 #include "Throws.h"
 
 #include <gtest/gtest.h>
@@ -73,23 +74,15 @@ private:
 
 class OfficeModuleTest : public EnvironmentTest {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("slideremote-module-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "not-a-library.so") << "not a shared object\n";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        EnvironmentTest::TearDown();
-    }
+    void SetUp() override { std::ofstream(folder / "not-a-library.so") << "not a shared object\n"; }
     static std::string SharedLibraryWithoutTheEntries() {
         Dl_info info{};
         EXPECT_NE(dladdr(reinterpret_cast<void*>(&dlopen), &info), 0);
         return info.dli_fname ? info.dli_fname : "";
     }
 
-    std::filesystem::path folder;
+    testhost::TemporaryFolder temporary{"slideremote-module"};
+    const std::filesystem::path& folder = temporary.Path();
 };
 
 TEST_F(OfficeModuleTest, AModuleThatCannotBeLoadedSaysWhy) {
@@ -237,15 +230,8 @@ TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFold
     if (std::getenv("SLIDEREMOTE_TEST_MODULE_FROM")) GTEST_SKIP() << "already the installed copy";
     for (const bool withModule : {true, false}) {
         SCOPED_TRACE(withModule ? "with the module" : "without the module");
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("slideremote-installed-" + std::to_string(getpid()));
-        struct Removed {
-            std::filesystem::path path;
-            ~Removed() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } removed{root};
+        const testhost::TemporaryFolder installed("slideremote-installed");
+        const std::filesystem::path& root = installed.Path();
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "lib/slideremote");
         const std::filesystem::path program = root / "bin/office_module_tests";
@@ -294,69 +280,78 @@ TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInH
     }
 }
 
+// The office pinned as the host, the program's classes registered and COM
+// open on the test's thread; every object of the host is given back by the end.
+class OfficeByProgIdTest : public OfficeThroughTheModuleTest {
+protected:
+    void SetUp() override {
+        OfficeThroughTheModuleTest::SetUp();
+        Set("SLIDEREMOTE_HOST", "office");
+        hosts_ = classes::RegisterHosts();
+        comOpen_ = SUCCEEDED(CoInitialize(nullptr));
+        ASSERT_TRUE(comOpen_);
+    }
+    void TearDown() override {
+        if (comOpen_) CoUninitialize();
+        EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+        hosts_.Reset();
+        OfficeThroughTheModuleTest::TearDown();
+    }
+
+    // A started host with a presentation of three slides: the office's own first one and two.
+    static void StartWithThreeSlides(Variant& app) {
+        StartHost(app);
+        AddPresentation(app);
+        AddSlide(app);
+        AddSlide(app);
+        EXPECT_EQ(SlideCount(app), 3);
+    }
+    static int SlideCount(const Variant& app) {
+        return Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal;
+    }
+
+private:
+    ole::ScopedClassRegistration hosts_;
+    bool comOpen_ = false;
+};
+
 // A second remote, started as a program of its own by the test below: its
 // own host through its own CoCreateInstance, with the same profiles folder.
 // It quits, or lets go with its window never shown, as the test says.
-TEST_F(OfficeThroughTheModuleTest, DISABLED_ASecondRemote) {
+TEST_F(OfficeByProgIdTest, DISABLED_ASecondRemote) {
     const char* ends = std::getenv(kSecondRemoteEnds);
     ASSERT_NE(ends, nullptr);
-    Set("SLIDEREMOTE_HOST", "office");
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    {
-        Variant app;
-        StartHost(app);
-        AddPresentation(app);
-        AddSlide(app);
-        AddSlide(app);
-        EXPECT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, 3);
-        if (std::string_view(ends) == "quit") QuitHost(app);
-    }
-    CoUninitialize();
+    Variant app;
+    StartWithThreeSlides(app);
+    if (std::string_view(ends) == "quit") QuitHost(app);
 }
 
-TEST_F(OfficeThroughTheModuleTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
-    Set("SLIDEREMOTE_HOST", "office");
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    {
-        Variant app;
-        StartHost(app);
-        AddPresentation(app);
+TEST_F(OfficeByProgIdTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
+    Variant app;
+    StartHost(app);
+    AddPresentation(app);
+    AddSlide(app);
+    int slides = 2;
+    for (const char* ends : {"quit", "exit"}) {
+        SCOPED_TRACE(ends);
+        Set(kSecondRemoteEnds, ends);
+        const auto [passed, output] = RunTest("/proc/self/exe", "OfficeByProgIdTest.DISABLED_ASecondRemote");
+        EXPECT_TRUE(passed) << output;
+        // This remote's office and presentation are untouched, and it goes on.
         AddSlide(app);
-        int slides = 2;
-        for (const char* ends : {"quit", "exit"}) {
-            SCOPED_TRACE(ends);
-            Set(kSecondRemoteEnds, ends);
-            const auto [passed, output] =
-                RunTest("/proc/self/exe", "OfficeThroughTheModuleTest.DISABLED_ASecondRemote");
-            EXPECT_TRUE(passed) << output;
-            // This remote's office and presentation are untouched, and it goes on.
-            AddSlide(app);
-            EXPECT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, ++slides);
-        }
-        // Each had a profile of its own.
-        EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/1/user"));
-        EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/2/user"));
-        QuitHost(app);
+        EXPECT_EQ(SlideCount(app), ++slides);
     }
-    CoUninitialize();
-    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+    // Each had a profile of its own.
+    EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/1/user"));
+    EXPECT_TRUE(std::filesystem::exists(officetest::TestProfile() + "/2/user"));
+    QuitHost(app);
 }
 
 TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWhyOnStderr) {
     const classes::OfficeModule& module = classes::InstalledOfficeModule();
     ASSERT_TRUE(module.Loaded()) << module.failure;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("slideremote-soffice-" + std::to_string(getpid()));
-    struct Removed {
-        std::filesystem::path path;
-        ~Removed() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } removed{folder};
-    std::filesystem::create_directories(folder);
+    const testhost::TemporaryFolder temporary("slideremote-soffice");
+    const std::filesystem::path& folder = temporary.Path();
     const auto script = [&](const char* name, const char* text, std::filesystem::perms mode) {
         const std::filesystem::path path = folder / name;
         std::ofstream(path) << text;
@@ -402,37 +397,24 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
 }
 
 // The remote's own commands, through the class registry's "PowerPoint.Application".
-TEST_F(OfficeThroughTheModuleTest, TheRemotesCommandsReachTheOfficeByProgId) {
-    Set("SLIDEREMOTE_HOST", "office");
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    {
-        Variant app;
-        StartHost(app);
-        AddPresentation(app);
-        AddSlide(app);
-        AddSlide(app);
-        const Variant slides = Get(Get(app, "ActivePresentation"), "Slides");
-        EXPECT_EQ(Get(slides, "Count").Get().lVal, 3);  // the office's own first slide and two
-        RecolourSlides(
-            app, "1,3", [] { return 2; }, [] { return 0; });
-        for (int slide = 1; slide <= 3; ++slide) {
-            SCOPED_TRACE(slide);
-            const Variant rgb =
-                Get(CallFor(Get(CallFor(slides, "Range", {slide}), "ColorScheme"), "Colors", {1}), "RGB");
-            EXPECT_EQ(rgb.Get().lVal, slide == 2 ? 0xFFFFFF : ColorChoices[2]);
-        }
-        // A host exception's source is the office host's.
-        EXPECT_TRUE(
-            testhost::Throws<EOleException>([&] { CallFor(slides, "Range", {9}); },
-                                            [](const EOleException& e) { EXPECT_EQ(e.Source(), kOfficeHostName); }));
-        QuitHost(app);
-        EXPECT_TRUE(testhost::Throws<EOleSysError>(
-            [&] { AddPresentation(app); },
-            [](const EOleSysError& e) { EXPECT_EQ(e.ErrorCode(), kServerUnavailable); }));
+TEST_F(OfficeByProgIdTest, TheRemotesCommandsReachTheOfficeByProgId) {
+    Variant app;
+    StartWithThreeSlides(app);
+    const Variant slides = Get(Get(app, "ActivePresentation"), "Slides");
+    RecolourSlides(
+        app, "1,3", [] { return 2; }, [] { return 0; });
+    for (int slide = 1; slide <= 3; ++slide) {
+        SCOPED_TRACE(slide);
+        const Variant rgb = Get(CallFor(Get(CallFor(slides, "Range", {slide}), "ColorScheme"), "Colors", {1}), "RGB");
+        EXPECT_EQ(rgb.Get().lVal, slide == 2 ? 0xFFFFFF : ColorChoices[2]);
     }
-    CoUninitialize();
-    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+    // A host exception's source is the office host's.
+    EXPECT_TRUE(
+        testhost::Throws<EOleException>([&] { CallFor(slides, "Range", {9}); },
+                                        [](const EOleException& e) { EXPECT_EQ(e.Source(), kOfficeHostName); }));
+    QuitHost(app);
+    EXPECT_TRUE(testhost::Throws<EOleSysError>(
+        [&] { AddPresentation(app); }, [](const EOleSysError& e) { EXPECT_EQ(e.ErrorCode(), kServerUnavailable); }));
 }
 
 #endif

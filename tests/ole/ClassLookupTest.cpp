@@ -15,31 +15,7 @@
 
 namespace {
 
-// An IDispatch deleted on its last Release, counting the living ones.
-class LookupObject final : public DispatchStub {
-public:
-    static inline int alive = 0;
-
-    LookupObject() { ++alive; }
-    ~LookupObject() { --alive; }
-
-    static HRESULT Create(REFIID riid, void** ppv) {
-        auto* object = new LookupObject;
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
-    }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-private:
-    ULONG refs_ = 1;
-};
+using oletest::CountedObject;
 
 using Factory = std::function<HRESULT(REFIID, void**)>;
 
@@ -69,28 +45,18 @@ private:
 #endif
 };
 
-class ClassLookupTest : public oletest::LeakCheckedTest {
+class ClassLookupTest : public oletest::ComOpenTest {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        aliveBefore_ = LookupObject::alive;
-    }
     void TearDown() override {
         registered_.reset();
-        CoUninitialize();
-        EXPECT_EQ(LookupObject::alive, aliveBefore_) << "an object was leaked";
-        LeakCheckedTest::TearDown();
+        ComOpenTest::TearDown();
     }
-    void Register(const OLECHAR* progId, Factory factory = &LookupObject::Create) {
+    void Register(const OLECHAR* progId, Factory factory = &CountedObject::Create) {
         registered_.reset();
         registered_ = std::make_unique<TestClass>(progId, CLSCTX_LOCAL_SERVER, std::move(factory));
     }
 
     std::unique_ptr<TestClass> registered_;
-
-private:
-    int aliveBefore_ = 0;
 };
 
 TEST_F(ClassLookupTest, ProgIdIsFoundWithoutRegardToAsciiCase) {
@@ -155,7 +121,7 @@ TEST_F(ClassLookupTest, CreateGivesAnObjectWithOneReference) {
         CoCreateInstance(kLookupClsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, &object),
         S_OK);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(LookupObject::alive, 1);
+    EXPECT_EQ(CountedObject::alive, 1);
     EXPECT_EQ(static_cast<IDispatch*>(object)->Release(), 0u);
 }
 

@@ -10,34 +10,7 @@
 
 namespace {
 
-// A class of the tests that objects are created from: IDispatch only, deleted
-// on its last Release, with a count of the living ones.
-class TestObject final : public DispatchStub {
-public:
-    static inline std::atomic<int> alive{0};
-
-    TestObject() { ++alive; }
-    ~TestObject() { --alive; }
-
-    static HRESULT Create(REFIID riid, void** ppv) {
-        auto* object = new TestObject;
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
-    }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-    ULONG Refs() const { return refs_; }
-
-private:
-    ULONG refs_ = 1;
-};
+using oletest::CountedObject;
 
 constexpr CLSID kStaticClsid = {0x5A1DE000, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
 constexpr CLSID kLocalClsid = {0x5A1DE000, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x02}};
@@ -47,29 +20,22 @@ constexpr CLSID kUnregisteredClsid = {0x5A1DE000, 0x00FF, 0x4000, {0x80, 0, 0, 0
 // Registers itself while the program starts, from another translation unit
 // than the registry's.
 const bool registeredAtStartUp = [] {
-    ole::RegisterClass({u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
+    ole::RegisterClass({u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
     return true;
 }();
 
-// Opens COM on the test's thread and closes it again, whatever the test does.
-class ClassRegistryTest : public oletest::LeakCheckedTest {
+// With a class of a local server registered for each test.
+class ClassRegistryTest : public oletest::ComOpenTest {
 protected:
     void SetUp() override {
-        LeakCheckedTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        ole::RegisterClass({u"SlideRemote.LocalTest", kLocalClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
-        aliveBefore_ = TestObject::alive;
+        ComOpenTest::SetUp();
+        ole::RegisterClass({u"SlideRemote.LocalTest", kLocalClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     }
     void TearDown() override {
         ole::UnregisterClass(kLocalClsid);
         ole::UnregisterClass(kOtherClsid);
-        CoUninitialize();
-        EXPECT_EQ(TestObject::alive, aliveBefore_) << "an object was leaked";
-        LeakCheckedTest::TearDown();
+        ComOpenTest::TearDown();
     }
-
-private:
-    int aliveBefore_ = 0;
 };
 
 TEST_F(ClassRegistryTest, ProgIdIsFoundWithoutRegardToAsciiCase) {
@@ -103,7 +69,7 @@ TEST_F(ClassRegistryTest, ProgIdLookupNeedsNoCoInitialize) {
 
 TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
     // Same ProgID, another CLSID: the ProgID now names the new class.
-    ole::RegisterClass({u"slideremote.localtest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    ole::RegisterClass({u"slideremote.localtest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), S_OK);
     EXPECT_TRUE(IsEqualCLSID(clsid, kOtherClsid));
@@ -111,7 +77,7 @@ TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
     EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
 
     // Same CLSID, another ProgID: the old ProgID is gone.
-    ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.Renamed", &clsid), S_OK);
 }
@@ -127,7 +93,7 @@ CLSID ClassOf(const char16_t* progId) {
 TEST_F(ClassRegistryTest, ScopedRegistrationReplacesWhileItLivesAndThenRestores) {
     {
         ole::ScopedClassRegistration scoped(
-            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kOtherClsid));
         void* object = nullptr;
         EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
@@ -142,9 +108,10 @@ TEST_F(ClassRegistryTest, ScopedRegistrationsMayEndInAnyOrder) {
     constexpr CLSID kThird = {0x5A1DE000, 0x0004, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x04}};
     std::optional<ole::ScopedClassRegistration> second;
     second.emplace(
-        ole::ClassRegistration{u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+        ole::ClassRegistration{u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     std::optional<ole::ScopedClassRegistration> third;
-    third.emplace(ole::ClassRegistration{u"SlideRemote.LocalTest", kThird, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+    third.emplace(
+        ole::ClassRegistration{u"SlideRemote.LocalTest", kThird, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kThird));
     // The one in between ends first: the last one still serves, and the first
     // comes back once that one ends too.
@@ -158,7 +125,7 @@ TEST_F(ClassRegistryTest, AMovedRegistrationEndsOnceWithItsLastOwner) {
     ole::ScopedClassRegistration kept;
     {
         ole::ScopedClassRegistration made(
-            {u"SlideRemote.Moved", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+            {u"SlideRemote.Moved", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         kept = std::move(made);
     }
     EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.Moved"), kOtherClsid));
@@ -171,7 +138,7 @@ TEST_F(ClassRegistryTest, AMovedRegistrationEndsOnceWithItsLastOwner) {
 TEST_F(ClassRegistryTest, WhatAnUnregisteredScopedClassReplacedDoesNotComeBack) {
     {
         ole::ScopedClassRegistration scoped(
-            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
+            {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         ole::UnregisterClass(kOtherClsid);
         EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kNoClass));
     }
@@ -181,8 +148,8 @@ TEST_F(ClassRegistryTest, WhatAnUnregisteredScopedClassReplacedDoesNotComeBack) 
 TEST_F(ClassRegistryTest, ARegistrationForTheProcessOutlastsTheScopedOneItReplaced) {
     {
         ole::ScopedClassRegistration scoped(
-            {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_LOCAL_SERVER, &TestObject::Create});
-        ole::RegisterClass({u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &TestObject::Create});
+            {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
+        ole::RegisterClass({u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
     }
     void* object = nullptr;
     ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_OK);
@@ -205,7 +172,7 @@ TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
         S_OK);
     ASSERT_NE(object, nullptr);
     auto* dispatch = static_cast<IDispatch*>(object);
-    EXPECT_EQ(static_cast<TestObject*>(dispatch)->Refs(), 1u);
+    EXPECT_EQ(static_cast<CountedObject*>(dispatch)->Refs(), 1u);
     EXPECT_EQ(dispatch->Release(), 0u);
 }
 
@@ -247,10 +214,10 @@ TEST_F(ClassRegistryTest, NotInitializedComesBeforeEveryOtherCheck) {
 }
 
 TEST_F(ClassRegistryTest, FactoryResultIsPassedOnAndAFailureHandsOutNothing) {
-    TestObject* leftBehind = nullptr;
+    CountedObject* leftBehind = nullptr;
     ole::RegisterClass({u"SlideRemote.Failing", kOtherClsid, CLSCTX_INPROC_SERVER, [&](REFIID, void** ppv) {
                             // A careless factory: fails, yet fills the pointer.
-                            leftBehind = new TestObject;
+                            leftBehind = new CountedObject;
                             *ppv = leftBehind;
                             return E_OUTOFMEMORY;
                         }});
@@ -261,7 +228,7 @@ TEST_F(ClassRegistryTest, FactoryResultIsPassedOnAndAFailureHandsOutNothing) {
     leftBehind->Release();
 
     ole::RegisterClass({u"SlideRemote.Positive", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
-                            const HRESULT hr = TestObject::Create(riid, ppv);
+                            const HRESULT hr = CountedObject::Create(riid, ppv);
                             return SUCCEEDED(hr) ? S_FALSE : hr;
                         }});
     ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_FALSE);
@@ -304,7 +271,7 @@ TEST_F(ClassRegistryTest, ConcurrentRegistrationsAndLookupsStayConsistent) {
             CLSID mine = {0x5A1DE100u + static_cast<DWORD>(t), 0, 0, {0x80, 0, 0, 0, 0, 0, 0, 0}};
             const std::u16string progId = u"SlideRemote.Thread" + std::u16string(1, static_cast<char16_t>(u'A' + t));
             for (int round = 0; round < kRounds; ++round) {
-                ole::RegisterClass({progId, mine, CLSCTX_INPROC_SERVER, &TestObject::Create});
+                ole::RegisterClass({progId, mine, CLSCTX_INPROC_SERVER, &CountedObject::Create});
                 CLSID found{};
                 if (CLSIDFromProgID(progId.c_str(), &found) != S_OK || !IsEqualCLSID(found, mine)) ++wrongAnswers;
                 CLSID shared{};

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -47,6 +48,35 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
 
+// An IDispatch made on the heap by Create, deleted on its last Release, with
+// a count of the living ones: the object a test's class makes.
+class CountedObject final : public DispatchStub {
+public:
+    static inline std::atomic<int> alive{0};
+
+    CountedObject() { ++alive; }
+    ~CountedObject() { --alive; }
+
+    static HRESULT Create(REFIID riid, void** ppv) {
+        auto* object = new CountedObject;
+        const HRESULT hr = object->QueryInterface(riid, ppv);
+        object->Release();
+        return hr;
+    }
+
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    ULONG Refs() const { return refs_; }
+
+private:
+    ULONG refs_ = 1;
+};
+
 using testsupport::UnderWine;
 
 // Every test of the layer leaves as many BSTRs and arrays alive as it found.
@@ -60,6 +90,25 @@ protected:
 
 private:
     testhost::LeakGuard leaks_;
+};
+
+// Opens COM on the test's thread and closes it again, whatever the test does;
+// every CountedObject the test made must be gone by then.
+class ComOpenTest : public LeakCheckedTest {
+protected:
+    void SetUp() override {
+        LeakCheckedTest::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        aliveBefore_ = CountedObject::alive;
+    }
+    void TearDown() override {
+        CoUninitialize();
+        EXPECT_EQ(CountedObject::alive, aliveBefore_) << "an object was leaked";
+        LeakCheckedTest::TearDown();
+    }
+
+private:
+    int aliveBefore_ = 0;
 };
 
 }  // namespace oletest

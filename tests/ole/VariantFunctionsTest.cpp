@@ -39,6 +39,13 @@ VARIANT OfDispatch(IDispatch* dispatch) {
     return v;
 }
 
+VARIANT OfUnknown(IUnknown* unknown) {
+    VARIANT v = Empty();
+    v.vt = VT_UNKNOWN;
+    v.punkVal = unknown;
+    return v;
+}
+
 // A VARIANT array of count elements, lower bound 0.
 SAFEARRAY* VariantArray(ULONG count) {
     SAFEARRAYBOUND bound{count, 0};
@@ -80,9 +87,7 @@ TEST_F(VariantFunctionsTest, ClearReleasesDispatchAndUnknownOnce) {
     CountingDispatch dispatch;
     CountingUnknown unknown;
     VARIANT d = OfDispatch(&dispatch);
-    VARIANT u = Empty();
-    u.vt = VT_UNKNOWN;
-    u.punkVal = &unknown;
+    VARIANT u = OfUnknown(&unknown);
 
     EXPECT_EQ(VariantClear(&d), S_OK);
     EXPECT_EQ(VariantClear(&u), S_OK);
@@ -130,9 +135,7 @@ TEST_F(VariantFunctionsTest, ClearReleasesTheObjectBeforeTheVariantIsEmptied) {
 
 TEST_F(VariantFunctionsTest, ClearAcceptsNullInterfacesAndStrings) {
     VARIANT d = OfDispatch(nullptr);
-    VARIANT u = Empty();
-    u.vt = VT_UNKNOWN;
-    u.punkVal = nullptr;
+    VARIANT u = OfUnknown(nullptr);
     VARIANT b = Empty();
     b.vt = VT_BSTR;
     b.bstrVal = nullptr;
@@ -261,9 +264,7 @@ TEST_F(VariantFunctionsTest, CopyAddsOneReference) {
     CountingDispatch dispatch;
     CountingUnknown unknown;
     VARIANT d = OfDispatch(&dispatch);
-    VARIANT u = Empty();
-    u.vt = VT_UNKNOWN;
-    u.punkVal = &unknown;
+    VARIANT u = OfUnknown(&unknown);
     VARIANT dCopy = Empty();
     VARIANT uCopy = Empty();
 

@@ -36,6 +36,13 @@ protected:
         return Variant::AttachDispatch(app);
     }
 
+    // Started and shown, as the remote's "Отобразить окно" leaves it.
+    Variant StartShownHost() {
+        Variant app = StartRegisteredHost();
+        Put(app, "Visible", true);
+        return app;
+    }
+
     // What the slide view shows, painted now.
     QImage Painted(HostWindow* window) {
         QCoreApplication::processEvents();
@@ -84,8 +91,7 @@ TEST_F(WindowTest, VisibleShowsAndHidesIt) {
 }
 
 TEST_F(WindowTest, TabsFollowThePresentations) {
-    Variant app = StartRegisteredHost();
-    Put(app, "Visible", true);
+    Variant app = StartShownHost();
     HostWindow* window = FindWindow();
     ASSERT_NE(window, nullptr);
     QTabBar* tabs = window->Tabs();
@@ -110,8 +116,7 @@ TEST_F(WindowTest, TabsFollowThePresentations) {
 }
 
 TEST_F(WindowTest, ThumbnailsShowTheActivePresentationsSlidesInTheirColours) {
-    Variant app = StartRegisteredHost();
-    Put(app, "Visible", true);
+    Variant app = StartShownHost();
     HostWindow* window = FindWindow();
     ASSERT_NE(window, nullptr);
     Variant slides = AddPresentation(app, 3);
@@ -151,16 +156,14 @@ TEST_F(WindowTest, ThumbnailsShowTheActivePresentationsSlidesInTheirColours) {
 
 TEST_F(WindowTest, WindowGoesWithTheHost) {
     {
-        Variant app = StartRegisteredHost();
-        Put(app, "Visible", true);
+        Variant app = StartShownHost();
         Variant presentation = CallFor(Get(app, "Presentations"), "Add", {true});
         ASSERT_NE(FindWindow(), nullptr);
         Call(app, "Quit");
         EXPECT_EQ(FindWindow(), nullptr) << "Quit closes the window, while references remain";
     }
     {
-        Variant app = StartRegisteredHost();
-        Put(app, "Visible", true);
+        Variant app = StartShownHost();
         ASSERT_NE(FindWindow(), nullptr);
     }
     EXPECT_EQ(FindWindow(), nullptr) << "the last reference released takes the window";
@@ -194,8 +197,7 @@ TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
 }
 
 TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
-    Variant app = StartRegisteredHost();
-    Put(app, "Visible", true);
+    Variant app = StartShownHost();
     HostWindow* window = FindWindow();
     ASSERT_NE(window, nullptr);
     constexpr int kSlides = 3000;
