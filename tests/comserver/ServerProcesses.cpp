@@ -34,7 +34,7 @@ bool SameFileName(const wchar_t* a, const wchar_t* b) {
 }  // namespace
 
 std::wstring ThisProgram() {
-    return hostserver::ExecutablePath();
+    return ExecutablePath();
 }
 
 std::wstring BesideThisProgram(const std::wstring& fileName) {

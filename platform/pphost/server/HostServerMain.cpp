@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
             case hostserver::ServerMode::Serve:
                 return Serve();
             case hostserver::ServerMode::Register:
-                hostserver::RegisterServer(hostserver::ExecutablePath());
+                hostserver::RegisterServer(ExecutablePath());
                 return 0;
             case hostserver::ServerMode::RegisterForAllUsers:
-                hostserver::RegisterServer(hostserver::ExecutablePath(), hostserver::RegistrationScope::AllUsers);
+                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
                 return 0;
             case hostserver::ServerMode::Unregister:
                 hostserver::UnregisterServer();

@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "Controls.h"
+#include "ExecutablePath.h"
 
 #include <vector>
 
@@ -38,19 +39,6 @@ std::wstring ApplicationTitleFromPath(std::wstring_view path) {
     std::wstring title(path);
     if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
     return title;
-}
-
-std::wstring ExecutablePath() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);  // cut short: again with more room
-    }
 }
 
 TApplication::TApplication(int&, char**) {

@@ -17,8 +17,6 @@ class TForm;
 // the last "\", cut at its first ".", every character after the first
 // lower-cased (CharLowerBuffW). The path is UTF-16 as the system reports it.
 std::wstring ApplicationTitleFromPath(std::wstring_view path);
-// The full path of the running executable (GetModuleFileNameW, no length limit).
-std::wstring ExecutablePath();
 // A GUI program always has the desktop to open its windows on.
 inline bool DisplayAvailable() {
     return true;
