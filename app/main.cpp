@@ -17,6 +17,10 @@ int main(int argc, char* argv[]) {
     const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
 #endif
     TApplication application(argc, argv);
+#ifndef _WIN32
+    // The desktop entry is installed under the program's AppStream id.
+    application.SetDesktopFileName(SLIDEREMOTE_APP_ID);
+#endif
     application.SetExceptionMessage(CommandFailureMessage);
     return RunProgram(application);
 }

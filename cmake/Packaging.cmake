@@ -1,6 +1,6 @@
 # The Debian packages. The install rules of the targets stay with them (app/:
-# the executable to bin, its desktop entry to share/applications, its icon to
-# share/icons/hicolor/32x32/apps: component runtime; platform/office: the
+# the executable to bin, its desktop entry to share/applications, its icons to
+# share/icons/hicolor: component runtime; platform/office: the
 # office host's module to lib/slideremote: component office). This file adds
 # what the packages carry besides: the manual page, the AppStream metadata,
 # and each package's copyright file, changelog and lintian overrides.
@@ -163,6 +163,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # runtime for the program; LibreOffice's UNO runtime, found through the
 # module's RUNPATH, for the office host), found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Packaging fails, naming the package to install, where dpkg-shlibdeps is missing.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackagingTools.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME slideremote)

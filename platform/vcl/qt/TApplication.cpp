@@ -93,7 +93,6 @@ void TApplication::Start(QApplication& qtApplication) {
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("slideremote"));
     SetTitle(ApplicationTitleFromPath(ExecutablePath()));
     SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
@@ -118,6 +117,10 @@ void TApplication::SetTitle(std::string title) {
     // The program's name to the desktop (the window class). Not the display
     // name: that would be appended to the main window's caption.
     QCoreApplication::setApplicationName(QString::fromStdString(title_));
+}
+
+void TApplication::SetDesktopFileName(const std::string& name) {
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 
 void TApplication::SetIcon(const QIcon& icon) {

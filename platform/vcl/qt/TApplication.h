@@ -48,6 +48,9 @@ public:
     const std::string& Title() const noexcept { return title_; }
     // Sets the title, which is also the program's name to the desktop.
     void SetTitle(std::string title);
+    // The desktop entry the program's windows belong to, without ".desktop":
+    // Wayland's app id, by which a desktop finds the entry's name and icon.
+    void SetDesktopFileName(const std::string& name);
     const QIcon& Icon() const noexcept { return icon_; }
     void SetIcon(const QIcon& icon);
 
