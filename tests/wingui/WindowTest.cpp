@@ -639,19 +639,37 @@ struct IconDirectory {
 };
 #pragma pack(pop)
 
-TEST(Executable, CarriesItsIconAndItsVersion) {
-    HMODULE image = LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(image, nullptr);
+// The bytes of an executable's icon MAINICON, checked to be one image of
+// 32 x 32 pixels with 16 colours.
+std::vector<BYTE> MainIconOf(const std::wstring& executable) {
+    HMODULE image = LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(image, nullptr);
+    if (!image) return {};
+    std::vector<BYTE> bytes;
     HRSRC group = FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-    ASSERT_NE(group, nullptr) << "no MAINICON";
-    const auto* directory = static_cast<const IconDirectory*>(LockResource(LoadResource(image, group)));
-    ASSERT_NE(directory, nullptr);
-    ASSERT_EQ(directory->count, 1) << "one image";
-    EXPECT_EQ(directory->entries[0].width, 32);
-    EXPECT_EQ(directory->entries[0].height, 32);
-    EXPECT_EQ(directory->entries[0].colourCount, 16);
-    EXPECT_EQ(directory->entries[0].bitCount, 4);
+    const auto* directory =
+        group ? static_cast<const IconDirectory*>(LockResource(LoadResource(image, group))) : nullptr;
+    EXPECT_NE(directory, nullptr) << "no MAINICON";
+    if (directory) {
+        EXPECT_EQ(directory->count, 1) << "one image";
+        EXPECT_EQ(directory->entries[0].width, 32);
+        EXPECT_EQ(directory->entries[0].height, 32);
+        EXPECT_EQ(directory->entries[0].colourCount, 16);
+        EXPECT_EQ(directory->entries[0].bitCount, 4);
+        if (HRSRC icon = FindResourceW(image, MAKEINTRESOURCEW(directory->entries[0].id), MAKEINTRESOURCEW(3))) {
+            const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(image, icon)));
+            bytes.assign(data, data + SizeofResource(image, icon));
+        }
+    }
     FreeLibrary(image);
+    return bytes;
+}
+
+TEST(Executable, CarriesItsIconAndItsVersion) {
+    // The built-in host's server shows the program's icon too.
+    const std::vector<BYTE> icon = MainIconOf(kProgram);
+    EXPECT_FALSE(icon.empty());
+    EXPECT_EQ(MainIconOf(SLIDEREMOTE_HOST_EXE), icon) << "slideremote-host.exe";
 
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(kProgram.c_str(), &ignored);

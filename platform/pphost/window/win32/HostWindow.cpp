@@ -39,7 +39,9 @@ void RegisterWindowClass() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window's object is known
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        // The icon of the executable (slideremote-host.exe carries the program's).
+        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.lpszClassName = kClassName;
         return RegisterClassExW(&windowClass) != 0;
