@@ -254,4 +254,28 @@ TEST_F(SessionFixture, TheHostsWindowIsDrawnAtTheDisplaysResolution) {
     client_.Clear();
 }
 
+// Moved to a monitor of another resolution (WM_DPICHANGED, sent here in the
+// window's own process), the host's window takes the rectangle that the
+// system suggests and draws its slides at the new resolution.
+TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
+    const auto model = pphost::window::MakeWindowedBackend();
+    model->SetVisible(true);
+    const auto presentation = model->AddPresentation(true);
+    const auto slide = model->AddSlide(presentation, 1, 1);
+    HWND window = HostWindow();
+    ASSERT_NE(window, nullptr);
+    RECT suggested{20, 10, 20 + 990, 10 + 700};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT outer = BoundsOf(window);
+    EXPECT_TRUE(EqualRect(&outer, &suggested));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(window);
+    const auto background =
+        static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Background));
+    const auto text = static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Foreground));
+    const Thumbnail seen = ThumbnailOf(window, 1, text, 144);
+    EXPECT_EQ(seen.background, background) << std::hex << seen.background;
+    EXPECT_TRUE(seen.textInColour);
+}
+
 }  // namespace
