@@ -74,6 +74,29 @@ RECT BoundsOf(HWND window) {
     return bounds;
 }
 
+namespace {
+
+constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
+
+void SetLogPixels(DWORD dpi) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+}
+
+}  // namespace
+
+DisplayResolution::DisplayResolution(DWORD dpi) {
+    DWORD size = sizeof previous_;
+    if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &previous_, &size) !=
+        ERROR_SUCCESS) {
+        previous_ = 96;
+    }
+    SetLogPixels(dpi);
+}
+
+DisplayResolution::~DisplayResolution() {
+    SetLogPixels(previous_);
+}
+
 Program::Program(const std::wstring& executable, WORD showCommand) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -104,12 +127,16 @@ Program::~Program() {
     }
 }
 
-std::vector<HWND> Program::Controls() const {
+std::vector<HWND> ControlsOf(HWND form) {
     std::vector<HWND> controls;
-    for (HWND child = GetWindow(form_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         controls.push_back(child);
     }
     return controls;
+}
+
+std::vector<HWND> Program::Controls() const {
+    return ControlsOf(form_);
 }
 
 HWND Program::Focused() const {

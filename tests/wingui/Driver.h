@@ -37,8 +37,24 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 10000)
 
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
+// A form's own controls (not their parts), in their order of stacking.
+std::vector<HWND> ControlsOf(HWND form);
 // A window's rectangle in its parent's client area (on the screen for a top-level window).
 RECT BoundsOf(HWND window);
+
+// The display's resolution that programs started from now on take, in pixels
+// per inch (HKCU\Control Panel\Desktop LogPixels, which Wine reads as a
+// program starts); the one before comes back when this goes.
+class DisplayResolution {
+public:
+    explicit DisplayResolution(DWORD dpi);
+    ~DisplayResolution();
+    DisplayResolution(const DisplayResolution&) = delete;
+    DisplayResolution& operator=(const DisplayResolution&) = delete;
+
+private:
+    DWORD previous_ = 96;
+};
 
 // One run of the program.
 class Program {
@@ -54,6 +70,7 @@ public:
     HWND Form() const noexcept { return form_; }
     // The application object's hidden window.
     HWND Application() const noexcept { return application_; }
+    HANDLE Process() const noexcept { return process_.hProcess; }
     // The form's own controls (not their parts), in their order of stacking.
     std::vector<HWND> Controls() const;
     // The control that has the focus; a colour list for its field.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -81,16 +82,18 @@ struct Thumbnail {
     bool textInColour;
 };
 
-Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour) {
+// At a resolution other than 96 pixels per inch, every number is scaled to it.
+Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96) {
+    const auto scaled = [dpi](int designed) { return MulDiv(designed, dpi, 96); };
     RECT client{};
     GetClientRect(window, &client);
-    RECT thumb = pphost::window::ThumbnailRect(slide - 1, client.right);
+    RECT thumb = pphost::window::ThumbnailRect(slide - 1, client.right, dpi);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
     HDC screen = GetDC(nullptr);
-    Thumbnail seen{GetPixel(screen, thumb.right - 8, thumb.bottom - 8), false};
+    Thumbnail seen{GetPixel(screen, thumb.right - scaled(8), thumb.bottom - scaled(8)), false};
     // The body's first line: 16 pixels in, 62 down, one line of the text font high.
-    for (int y = thumb.top + 62; y < thumb.top + 78 && !seen.textInColour; ++y) {
-        for (int x = thumb.left + 16; x < thumb.left + 140; ++x) {
+    for (int y = thumb.top + scaled(62); y < thumb.top + scaled(78) && !seen.textInColour; ++y) {
+        for (int x = thumb.left + scaled(16); x < thumb.left + scaled(140); ++x) {
             if (GetPixel(screen, x, y) == textColour) {
                 seen.textInColour = true;
                 break;
@@ -225,6 +228,54 @@ TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
 
     PostMessageW(program.Form(), WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Started at 150 %, the host's window is half as large again (as far as the
+// screen has room), and draws its slides at that size.
+TEST_F(SessionFixture, TheHostsWindowIsDrawnAtTheDisplaysResolution) {
+    const DisplayResolution resolution(144);
+    ShowHost(Host(), true);
+    AddPresentation(Host());
+    AddSlide(Host());
+    HWND hostWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (hostWindow = HostWindow()) != nullptr; }));
+    SetWindowPos(hostWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const RECT outer = BoundsOf(hostWindow);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(outer.right - outer.left, std::min<LONG>(1380, work.right - work.left));
+    EXPECT_EQ(outer.bottom - outer.top, std::min<LONG>(930, work.bottom - work.top));
+    const COLORREF background = static_cast<COLORREF>(SchemeColour(1, 1));
+    const COLORREF text = static_cast<COLORREF>(SchemeColour(1, 2));
+    EXPECT_TRUE(WaitFor([&] { return ThumbnailOf(hostWindow, 1, text, 144).background == background; }, 3000))
+        << std::hex << ThumbnailOf(hostWindow, 1, text, 144).background;
+    EXPECT_TRUE(ThumbnailOf(hostWindow, 1, text, 144).textInColour);
+    QuitHost(Host());
+    client_.Clear();
+}
+
+// Moved to a monitor of another resolution (WM_DPICHANGED, sent here in the
+// window's own process), the host's window takes the rectangle that the
+// system suggests and draws its slides at the new resolution.
+TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
+    const auto model = pphost::window::MakeWindowedBackend();
+    model->SetVisible(true);
+    const auto presentation = model->AddPresentation(true);
+    const auto slide = model->AddSlide(presentation, 1, 1);
+    HWND window = HostWindow();
+    ASSERT_NE(window, nullptr);
+    RECT suggested{20, 10, 20 + 990, 10 + 700};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT outer = BoundsOf(window);
+    EXPECT_TRUE(EqualRect(&outer, &suggested));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(window);
+    const auto background =
+        static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Background));
+    const auto text = static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Foreground));
+    const Thumbnail seen = ThumbnailOf(window, 1, text, 144);
+    EXPECT_EQ(seen.background, background) << std::hex << seen.background;
+    EXPECT_TRUE(seen.textInColour);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // the layout of its window, its keyboard, the error box, the title and the
 // exit. Each case runs under the code page that the test's locale gives.
 #include "Driver.h"
+#include "Unit1.h"
+
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,30 +46,90 @@ constexpr Index kTabOrder[] = {Button1,   CheckBox1, Button2, Button3, Button4,
                                ComboBox1, ComboBox2, Button5, Button6, Edit1};
 const wchar_t* const kColours[] = {L"Красный", L"Зелёный", L"Синий", L"Чёрный", L"Белый"};
 
-HFONT WindowFont(const wchar_t* face) {
-    return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+HFONT WindowFont(const wchar_t* face, int height) {
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-// The width of a text in the window's font, measured here: "MS Sans Serif"
-// in its Cyrillic face, or where the system has none, its successors.
-int TextWidth(const std::wstring& text) {
+// The width of a text in the window's font of that character height (11 at
+// 96 pixels per inch), measured here: "MS Sans Serif" in its Cyrillic face,
+// or where the system has none at that height, its successors.
+int TextWidth(const std::wstring& text, int height = 11) {
     HDC context = GetDC(nullptr);
     int width = 0;
     for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma"}) {
-        HFONT font = WindowFont(face);
+        HFONT font = WindowFont(face, height);
         HGDIOBJ previous = SelectObject(context, font);
         wchar_t got[LF_FACESIZE] = {};
         GetTextFaceW(context, LF_FACESIZE, got);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(context, &metrics);
         SIZE extent{};
         GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
         SelectObject(context, previous);
         DeleteObject(font);
         width = extent.cx;
-        if (std::wstring(got) == face) break;
+        if (std::wstring(got) == face && metrics.tmHeight - metrics.tmInternalLeading == height) break;
     }
     ReleaseDC(nullptr, context);
     return width;
+}
+
+// A number of the layout, which holds at 96 pixels per inch, at another resolution.
+int Scaled(int designed, int dpi) {
+    return MulDiv(designed, dpi, 96);
+}
+
+int WidthOf(const RECT& r) {
+    return r.right - r.left;
+}
+
+int HeightOf(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+// The frame around a window's client area at a resolution, as the system gives it.
+RECT FrameAt(HWND window, int dpi) {
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+    return frame;
+}
+
+// The window's controls at a resolution, against the layout: each rectangle
+// scaled (a label's width is its text's), within a pixel of either rounding.
+void ExpectLayoutAt(const std::vector<HWND>& controls, int dpi) {
+    ASSERT_EQ(controls.size(), std::size(kLayout));
+    for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+        const ControlRow& row = kLayout[i];
+        const RECT bounds = BoundsOf(controls[i]);
+        EXPECT_NEAR(bounds.left, Scaled(row.bounds.left, dpi), 1) << row.name << " at " << dpi;
+        EXPECT_NEAR(bounds.top, Scaled(row.bounds.top, dpi), 1) << row.name << " at " << dpi;
+        EXPECT_NEAR(HeightOf(bounds), Scaled(HeightOf(row.bounds), dpi), 1) << row.name << " at " << dpi;
+        if (row.className != std::wstring(L"Static")) {
+            EXPECT_NEAR(WidthOf(bounds), Scaled(WidthOf(row.bounds), dpi), 1) << row.name << " at " << dpi;
+        }
+    }
+    for (Index list : {ComboBox1, ComboBox2}) {
+        EXPECT_EQ(SendMessageW(controls[list], CB_GETITEMHEIGHT, 0, 0), Scaled(13, dpi))
+            << kLayout[list].name << "'s rows at " << dpi;
+    }
+}
+
+constexpr Index kLabels[] = {Label1, Label2, Label3, Label4};
+
+// The character height of the window's font, as its labels show it: each
+// label is as wide as its text in the window's face at one height within a
+// pixel of the layout's 11 at that resolution; 0 when none is.
+int FontHeightOfLabels(const std::vector<HWND>& controls, int dpi) {
+    for (int height : {Scaled(11, dpi), Scaled(11, dpi) - 1, Scaled(11, dpi) + 1}) {
+        bool matches = true;
+        for (Index label : kLabels) {
+            matches = matches && WidthOf(BoundsOf(controls.at(label))) == TextWidth(kLayout[label].text, height);
+        }
+        if (matches) return height;
+    }
+    return 0;
 }
 
 // The colour of a pixel on the screen.
@@ -426,6 +491,90 @@ TEST_F(WindowFixture, TheTypedSlideNumbersReachTheirMessageInAnyScript) {
     EXPECT_EQ(box->text, L"' Ё' is not a valid integer value.") << Printable(box->text);
 }
 
+// At every display scaling the window is laid out as a form designed at 96
+// pixels per inch is scaled: where it was designed, its client area, every
+// control, the font and the colour lists' rows scaled, the frame of that
+// resolution around it, and every text whole in its control.
+class ScaledWindowTest : public testing::TestWithParam<int> {};
+
+TEST_P(ScaledWindowTest, LayoutFontAndTextsFollowTheResolution) {
+    const int dpi = GetParam();
+    const DisplayResolution resolution(static_cast<DWORD>(dpi));
+    Program program(kProgram);
+    ASSERT_TRUE(program.Started());
+    HWND form = program.Form();
+
+    const RECT outer = BoundsOf(form);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 114);
+    RECT client{};
+    GetClientRect(form, &client);
+    const RECT designedFrame = FrameAt(form, 96), frame = FrameAt(form, dpi);
+    EXPECT_NEAR(client.right, Scaled(424 - WidthOf(designedFrame), dpi), 1);
+    EXPECT_NEAR(client.bottom, Scaled(310 - HeightOf(designedFrame), dpi), 1);
+    EXPECT_EQ(WidthOf(outer), client.right + WidthOf(frame));
+    EXPECT_EQ(HeightOf(outer), client.bottom + HeightOf(frame));
+
+    const std::vector<HWND> controls = program.Controls();
+    ASSERT_NO_FATAL_FAILURE(ExpectLayoutAt(controls, dpi));
+    const int fontHeight = FontHeightOfLabels(controls, dpi);
+    ASSERT_NE(fontHeight, 0) << "the labels are as wide as their texts in no font within a pixel of "
+                             << Scaled(11, dpi);
+
+    // Every text whole in its control, in the control's font.
+    for (Index label : kLabels) EXPECT_LE(BoundsOf(controls[label]).right, client.right) << kLayout[label].name;
+    for (Index button : {Button1, Button2, Button3, Button4, Button5, Button6}) {
+        EXPECT_LE(TextWidth(kLayout[button].text, fontHeight), WidthOf(BoundsOf(controls[button])) - Scaled(4, dpi))
+            << kLayout[button].name;
+    }
+    // The check box's glyph, 13 at 96, within its height; glyph and caption within its width.
+    const RECT check = BoundsOf(controls[CheckBox1]);
+    EXPECT_GE(HeightOf(check), Scaled(13, dpi));
+    EXPECT_LE(Scaled(13 + 4, dpi) + TextWidth(kLayout[CheckBox1].text, fontHeight), WidthOf(check));
+
+    // The error box at the window's resolution: the system's box has an OK
+    // button 21 to 30 pixels high at 96 (26 under Wine), and so much more as
+    // the resolution is higher.
+    PostMessageW(controls[Button2], BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }));
+    HWND ok = GetDlgItem(box, IDOK);
+    EXPECT_GE(HeightOf(BoundsOf(ok)), Scaled(21, dpi));
+    EXPECT_LE(HeightOf(BoundsOf(ok)), Scaled(30, dpi));
+    PostMessageW(ok, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !program.ErrorBox(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ScaledWindowTest, testing::Values(96, 120, 144, 192),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
+
+// Moved to a monitor of another resolution (WM_DPICHANGED), the window takes
+// the rectangle that the system suggests and lays itself out anew; back at
+// 96, every number is the layout's again.
+TEST(Window, LaysItselfOutAnewWhenItsResolutionChanges) {
+    const auto form = std::make_unique<TForm1>();
+    const std::vector<HWND> controls = ControlsOf(form->Handle());
+    for (int dpi : {144, 120, 192, 96}) {
+        RECT suggested{100, 80, 100 + Scaled(424, dpi), 80 + Scaled(310, dpi)};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT outer = BoundsOf(form->Handle());
+        EXPECT_TRUE(EqualRect(&outer, &suggested))
+            << dpi << ": " << outer.left << "," << outer.top << " " << WidthOf(outer) << "x" << HeightOf(outer);
+        ExpectLayoutAt(controls, dpi);
+        EXPECT_NE(FontHeightOfLabels(controls, dpi), 0) << dpi;
+    }
+    for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+        const RECT bounds = BoundsOf(controls[i]);
+        const ControlRow& row = kLayout[i];
+        EXPECT_EQ(bounds.left, row.bounds.left) << row.name;
+        EXPECT_EQ(bounds.top, row.bounds.top) << row.name;
+        EXPECT_EQ(bounds.bottom, row.bounds.bottom) << row.name;
+        if (row.className != std::wstring(L"Static")) {
+            EXPECT_EQ(bounds.right, row.bounds.right) << row.name;
+        }
+    }
+}
+
 TEST(Window, ClosingEndsTheProgramWithExitCodeZero) {
     struct Case {
         const char* name;
@@ -490,19 +639,37 @@ struct IconDirectory {
 };
 #pragma pack(pop)
 
-TEST(Executable, CarriesItsIconAndItsVersion) {
-    HMODULE image = LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(image, nullptr);
+// The bytes of an executable's icon MAINICON, checked to be one image of
+// 32 x 32 pixels with 16 colours.
+std::vector<BYTE> MainIconOf(const std::wstring& executable) {
+    HMODULE image = LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(image, nullptr);
+    if (!image) return {};
+    std::vector<BYTE> bytes;
     HRSRC group = FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-    ASSERT_NE(group, nullptr) << "no MAINICON";
-    const auto* directory = static_cast<const IconDirectory*>(LockResource(LoadResource(image, group)));
-    ASSERT_NE(directory, nullptr);
-    ASSERT_EQ(directory->count, 1) << "one image";
-    EXPECT_EQ(directory->entries[0].width, 32);
-    EXPECT_EQ(directory->entries[0].height, 32);
-    EXPECT_EQ(directory->entries[0].colourCount, 16);
-    EXPECT_EQ(directory->entries[0].bitCount, 4);
+    const auto* directory =
+        group ? static_cast<const IconDirectory*>(LockResource(LoadResource(image, group))) : nullptr;
+    EXPECT_NE(directory, nullptr) << "no MAINICON";
+    if (directory) {
+        EXPECT_EQ(directory->count, 1) << "one image";
+        EXPECT_EQ(directory->entries[0].width, 32);
+        EXPECT_EQ(directory->entries[0].height, 32);
+        EXPECT_EQ(directory->entries[0].colourCount, 16);
+        EXPECT_EQ(directory->entries[0].bitCount, 4);
+        if (HRSRC icon = FindResourceW(image, MAKEINTRESOURCEW(directory->entries[0].id), MAKEINTRESOURCEW(3))) {
+            const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(image, icon)));
+            bytes.assign(data, data + SizeofResource(image, icon));
+        }
+    }
     FreeLibrary(image);
+    return bytes;
+}
+
+TEST(Executable, CarriesItsIconAndItsVersion) {
+    // The built-in host's server shows the program's icon too.
+    const std::vector<BYTE> icon = MainIconOf(kProgram);
+    EXPECT_FALSE(icon.empty());
+    EXPECT_EQ(MainIconOf(SLIDEREMOTE_HOST_EXE), icon) << "slideremote-host.exe";
 
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(kProgram.c_str(), &ignored);
@@ -519,6 +686,28 @@ TEST(Executable, CarriesItsIconAndItsVersion) {
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
                                &length));
     EXPECT_EQ(std::wstring(text), PROJECT_VERSION_TEXT);
+}
+
+// The manifest takes effect: the themed controls of Common Controls 6, and
+// the window laid out by the program itself at its monitor's resolution.
+TEST(Executable, RunsWithItsManifest) {
+    Program program(kProgram);
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(program.Form())),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    ASSERT_TRUE(K32EnumProcessModules(program.Process(), modules, sizeof modules, &bytes));
+    std::vector<std::wstring> controlLibraries;
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < std::size(modules); ++i) {
+        wchar_t path[MAX_PATH] = {};
+        K32GetModuleFileNameExW(program.Process(), modules[i], path, MAX_PATH);
+        CharLowerW(path);
+        if (std::wstring_view(path).ends_with(L"\\comctl32.dll")) controlLibraries.push_back(path);
+    }
+    ASSERT_EQ(controlLibraries.size(), 1u);
+    EXPECT_NE(controlLibraries[0].find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << Printable(controlLibraries[0]);
 }
 
 TEST(Window, TheTitleComesFromTheExecutablesName) {

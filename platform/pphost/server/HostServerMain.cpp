@@ -21,12 +21,26 @@
 #include "ServerRegistration.h"
 #include "ShutdownDeadline.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// How long a server that COM started waits for its client's first object:
+// a minute, or SLIDEREMOTE_HOST_CLIENT_WAIT_MS milliseconds (for the tests).
+UINT ClientWaitMs() {
+    char text[16] = {};
+    const DWORD length = GetEnvironmentVariableA("SLIDEREMOTE_HOST_CLIENT_WAIT_MS", text, sizeof text);
+    if (length > 0 && length < sizeof text) {
+        char* end = nullptr;
+        const unsigned long wait = std::strtoul(text, &end, 10);
+        if (*end == '\0' && wait > 0 && wait <= 60000) return static_cast<UINT>(wait);
+    }
+    return 60000;
+}
 
 int Serve() {
     hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
@@ -54,6 +68,8 @@ int Serve() {
     };
     const ComRef<IClassFactory> factory(new hostserver::HostClassFactory(makeBackend, lifetime));
     if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return 1;
+    // A client that never comes leaves no server behind.
+    lifetime.StopUnlessClaimedWithin(ClientWaitMs());
 
     hostserver::RunMessageLoop();
     registration.Revoke();

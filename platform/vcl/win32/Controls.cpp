@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "ClickDispatch.h"
+#include "DisplayResolution.h"
 
 #include <string>
 
@@ -38,21 +39,46 @@ void RegisterFormClass() {
     (void)registered;
 }
 
-HFONT CreateFaceFont(const TFont& font, const std::wstring& face) {
+HFONT CreateFaceFont(const TFont& font, const wchar_t* face) {
     return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(font.Charset),
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-// The face that the system gives for a font.
-std::wstring FaceOf(HFONT font) {
+// Whether the system gives a font in that face and, for a height in pixels
+// (negative), at exactly that character height: a bitmap face has a few
+// sizes only, and at any other it would be drawn too small or too large.
+bool GivesFaceAndHeight(HFONT font, const wchar_t* face, int height) {
     HDC context = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(context, font);
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(context, LF_FACESIZE, face);
+    wchar_t given[LF_FACESIZE] = {};
+    GetTextFaceW(context, LF_FACESIZE, given);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
     SelectObject(context, previous);
     ReleaseDC(nullptr, context);
-    return face;
+    return std::wstring_view(given) == face && (height >= 0 || metrics.tmHeight - metrics.tmInternalLeading == -height);
+}
+
+// The font of a form. Where the system has "MS Sans Serif" only in other
+// character sets (the bitmap face of a Western system has no Cyrillic
+// letters) or not at that height (its bitmaps come in a few sizes for 96
+// pixels per inch), its successors stand in, as on Windows itself, rather
+// than whatever face the font mapper would pick.
+HFONT CreateWindowFont(const TFont& font) {
+    const std::wstring face = ToWide(font.Name);
+    HFONT created = CreateFaceFont(font, face.c_str());
+    if (!created || font.Name != "MS Sans Serif" || GivesFaceAndHeight(created, face.c_str(), font.Height)) {
+        return created;
+    }
+    for (const wchar_t* successor : {L"Microsoft Sans Serif", L"Tahoma"}) {
+        HFONT standIn = CreateFaceFont(font, successor);
+        if (standIn && GivesFaceAndHeight(standIn, successor, font.Height)) {
+            DeleteObject(created);
+            return standIn;
+        }
+        if (standIn) DeleteObject(standIn);
+    }
+    return created;
 }
 
 }  // namespace
@@ -64,7 +90,8 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(handle_, left, top, width, height, TRUE);
+    designed_ = {left, top, width, height};
+    Place();
 }
 
 // ---- TControl -------------------------------------------------------------------
@@ -82,6 +109,16 @@ void TControl::SetText(std::string_view text) {
     SetWindowTextW(handle_, ToWide(text).c_str());
 }
 
+int TControl::Scaled(int designed) const {
+    return ScaleToDpi(designed, parent_->Dpi());
+}
+
+void TControl::Place() {
+    const Bounds& designed = Designed();
+    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width), Scaled(designed.height),
+               TRUE);
+}
+
 // ---- TForm ----------------------------------------------------------------------
 
 TForm::TForm() {
@@ -90,6 +127,7 @@ TForm::TForm() {
                               CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProcedure));
+    dpi_ = DpiOf(handle_);
 }
 
 TForm::~TForm() {
@@ -119,9 +157,16 @@ TForm* TForm::Of(HWND window) noexcept {
     return nullptr;
 }
 
-void TForm::SetBounds(int left, int top, int width, int height) {
-    // The outer rectangle, frame included, as the system measures windows.
-    MoveWindow(handle_, left, top, width, height, TRUE);
+void TForm::Place() {
+    const Bounds& designed = Designed();
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE));
+    const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE));
+    const RECT designedFrame = FrameAt(style, extendedStyle, kDesignDpi);
+    const RECT frame = FrameAt(style, extendedStyle, dpi_);
+    const int clientWidth = designed.width - (designedFrame.right - designedFrame.left);
+    const int clientHeight = designed.height - (designedFrame.bottom - designedFrame.top);
+    MoveWindow(handle_, designed.left, designed.top, ScaleToDpi(clientWidth, dpi_) + frame.right - frame.left,
+               ScaleToDpi(clientHeight, dpi_) + frame.bottom - frame.top, TRUE);
 }
 
 void TForm::SetCaption(std::string_view text) {
@@ -129,28 +174,22 @@ void TForm::SetCaption(std::string_view text) {
 }
 
 void TForm::SetFont(const TFont& font) {
-    HFONT created = CreateFaceFont(font, ToWide(font.Name));
+    designedFont_ = font;
+    ApplyFont();
+}
+
+void TForm::ApplyFont() {
+    TFont atDpi = designedFont_;
+    atDpi.Height = ScaleFontHeightToDpi(designedFont_.Height, dpi_);
+    HFONT created = CreateWindowFont(atDpi);
     if (!created) return;
-    // Where the system has the face only in other character sets (the
-    // bitmap "MS Sans Serif" of a Western system has no Cyrillic letters),
-    // its successors stand in, as on Windows itself, rather than whatever
-    // face the font mapper would pick.
-    if (font.Name == "MS Sans Serif" && FaceOf(created) != L"MS Sans Serif") {
-        for (const wchar_t* successor : {L"Microsoft Sans Serif", L"Tahoma"}) {
-            HFONT standIn = CreateFaceFont(font, successor);
-            if (standIn && FaceOf(standIn) == successor) {
-                DeleteObject(created);
-                created = standIn;
-                break;
-            }
-            if (standIn) DeleteObject(standIn);
-        }
-    }
     HFONT previous = font_;
     font_ = created;
+    // A new font sets a control's own heights anew (a colour list's rows):
+    // each is placed again after it.
     for (const auto& control : controls_) {
         SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-        control->FontChanged();
+        control->Place();
     }
     if (previous) DeleteObject(previous);
 }
@@ -238,6 +277,16 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another resolution: laid out anew at it,
+            // in the rectangle that the system suggests.
+            dpi_ = HIWORD(wParam);
+            ApplyFont();
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focused = GetFocus();
@@ -316,13 +365,42 @@ TComboBox::TComboBox(TForm* parent)
     SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-void TComboBox::SetBounds(int left, int top, int width, int height) {
-    // The field's own height, borders included; the window's height also
-    // holds the dropped list.
+int TComboBox::FieldHeight() const {
+    RECT field{};
+    GetWindowRect(handle_, &field);
+    return static_cast<int>(field.bottom - field.top);
+}
+
+void TComboBox::Place() {
+    const Bounds& designed = Designed();
+    // The field's own height, borders included. The borders are what the
+    // system draws around the selection (6 pixels at 96 pixels per inch, on
+    // some systems at any resolution): the field as the selection makes it
+    // is measured, and the selection set again by what it is off.
+    const int height = Scaled(designed.height);
     const int fieldBorders = 6;
-    if (height > fieldBorders) SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - fieldBorders);
-    const int row = itemHeight_ > 0 ? itemHeight_ : static_cast<int>(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
-    MoveWindow(handle_, left, top, width, height + kDropDownRows * row + 2, TRUE);
+    if (height > fieldBorders) {
+        const int selection = height - fieldBorders;
+        SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection);
+        const int field = FieldHeight();
+        if (field > 0 && field != height && selection + height - field > 0) {
+            SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection + height - field);
+        }
+    }
+    if (itemHeight_ > 0) {
+        SendMessageW(handle_, CB_SETITEMHEIGHT, 0, Scaled(itemHeight_));
+        // Some systems (Wine) keep the rows of a list that draws itself at
+        // its font's height unless the list itself is told.
+        COMBOBOXINFO parts{};
+        parts.cbSize = sizeof parts;
+        if (GetComboBoxInfo(handle_, &parts) && parts.hwndList) {
+            SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, Scaled(itemHeight_));
+        }
+    }
+    const int row = static_cast<int>(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
+    // The window's height also holds the dropped list.
+    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width),
+               height + kDropDownRows * row + 2, TRUE);
 }
 
 void TComboBox::AddItem(std::string_view text) {
@@ -345,7 +423,7 @@ int TComboBox::ItemIndex() const {
 
 void TComboBox::SetItemHeight(int height) {
     itemHeight_ = height;
-    SendMessageW(handle_, CB_SETITEMHEIGHT, 0, height);
+    Place();
 }
 
 // ---- TEdit, TLabel ----------------------------------------------------------------
@@ -360,21 +438,13 @@ std::string TEdit::Text() const {
 
 TLabel::TLabel(TForm* parent) : TControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
 
-void TLabel::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(handle_, left, top, width, height, TRUE);
-    FitWidth();
-}
-
 void TLabel::SetCaption(std::string_view text) {
     SetText(text);
-    FitWidth();
+    Place();
 }
 
-void TLabel::FontChanged() {
-    FitWidth();
-}
-
-void TLabel::FitWidth() {
+void TLabel::Place() {
+    const Bounds& designed = Designed();
     const std::wstring text = WindowText(handle_);
     HDC context = GetDC(handle_);
     if (!context) return;
@@ -384,8 +454,5 @@ void TLabel::FitWidth() {
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(context, previous);
     ReleaseDC(handle_, context);
-    RECT bounds{};
-    GetWindowRect(handle_, &bounds);
-    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&bounds), 2);
-    MoveWindow(handle_, bounds.left, bounds.top, extent.cx, bounds.bottom - bounds.top, TRUE);
+    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), extent.cx, Scaled(designed.height), TRUE);
 }

@@ -21,12 +21,24 @@ class TWinControl : public TObject {
 public:
     ~TWinControl() override;
     HWND Handle() const noexcept { return handle_; }
-    // Left, top, width and height: a form's outer rectangle on the screen,
-    // a control's rectangle in its form's client area.
-    virtual void SetBounds(int left, int top, int width, int height);
+    // Left, top, width and height in the layout's numbers, which hold at 96
+    // pixels per inch: a form's outer rectangle on the screen, a control's
+    // rectangle in its form's client area. The window takes them at its own
+    // resolution, and again whenever that changes.
+    void SetBounds(int left, int top, int width, int height);
 
 protected:
+    struct Bounds {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    // Puts the window where its layout's bounds fall at its resolution.
+    virtual void Place() = 0;
+    const Bounds& Designed() const noexcept { return designed_; }
+
     HWND handle_ = nullptr;
+
+private:
+    Bounds designed_;
 };
 
 // A control on a form: one of the system's control classes, created as the
@@ -38,13 +50,15 @@ public:
 protected:
     TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD extendedStyle, int height = 0);
     void SetText(std::string_view text);
+    // The layout's number at the form's resolution.
+    int Scaled(int designed) const;
+    void Place() override;
 
     // A notification (WM_COMMAND) that the control sent its form.
     virtual void Notified(WORD) {}
     // A key that reaches the control while it has the focus; true when it is
     // handled and goes no further.
     virtual bool KeyDown(const MSG&) { return false; }
-    virtual void FontChanged() {}
 
 private:
     friend class TForm;
@@ -60,11 +74,13 @@ public:
     TForm();
     ~TForm() override;
 
-    void SetBounds(int left, int top, int width, int height) override;
     void SetCaption(std::string_view text);
-    // The font of the window and of its controls, present and to come.
+    // The font of the window and of its controls, present and to come; its
+    // height, as the layout's numbers, holds at 96 pixels per inch.
     void SetFont(const TFont& font);
     HFONT Font() const noexcept { return font_; }
+    // The resolution the window and its controls are laid out at, in pixels per inch.
+    int Dpi() const noexcept { return dpi_; }
     // Tab and Shift+Tab go through these controls in this order.
     void SetTabOrder(std::initializer_list<TWinControl*> controls);
     // Gives the focus to the first control in tab order.
@@ -93,6 +109,11 @@ private:
     friend class TControl;
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
+    // The outer size follows from the layout's client area at this
+    // resolution and the frame at this resolution; the position stays.
+    void Place() override;
+    // The font at the window's resolution, and every control placed again in it.
+    void ApplyFont();
     void Adopt(TControl* control);
     // The control in tab order that holds the focus (the window itself or a part of it).
     int TabIndexOf(HWND focused) const;
@@ -100,7 +121,9 @@ private:
 
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TWinControl*> tabOrder_;
+    TFont designedFont_;
     HFONT font_ = nullptr;
+    int dpi_ = 96;
     HWND savedFocus_ = nullptr;
     bool activatedOnce_ = false;
     std::function<void()> closed_;
@@ -142,15 +165,20 @@ protected:
 class TComboBox : public TControl {
 public:
     explicit TComboBox(TForm* parent);
-    // The height is that of the closed field; the list drops below it.
-    void SetBounds(int left, int top, int width, int height) override;
     void AddItem(std::string_view text);
     int ItemIndex() const;
-    // The height of each row of the drop-down list, in pixels.
+    // The height of each row of the drop-down list, as the layout's numbers.
     void SetItemHeight(int height);
     int ItemHeight() const noexcept { return itemHeight_; }
 
+protected:
+    // The bounds' height is that of the closed field; the list drops below it.
+    void Place() override;
+
 private:
+    // The closed field's height, as the system has made it.
+    int FieldHeight() const;
+
     int itemHeight_ = 0;
 };
 
@@ -168,12 +196,8 @@ public:
 class TLabel : public TControl {
 public:
     explicit TLabel(TForm* parent);
-    void SetBounds(int left, int top, int width, int height) override;
     void SetCaption(std::string_view text);
 
 protected:
-    void FontChanged() override;
-
-private:
-    void FitWidth();
+    void Place() override;
 };

@@ -24,6 +24,17 @@ int StartupShowCommand() {
     return SW_SHOWNORMAL;
 }
 
+// Moves a window of no size to the middle of the monitor that another window
+// is on: a message box that it owns comes there, at that monitor's resolution.
+void MoveToMonitorOf(HWND window, HWND other) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(other, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& area = monitor.rcWork;
+    SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) {
     if (IsWindowVisible(window) && IsWindowEnabled(window)) {
         reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
@@ -106,6 +117,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const std::string& message) {
+    if (mainForm_) MoveToMonitorOf(window_, mainForm_->Handle());
     const HWND focused = GetFocus();
     const HWND active = GetActiveWindow();
     // Modal over every window of the program, not only over the box's owner.

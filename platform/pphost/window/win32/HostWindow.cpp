@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "DisplayResolution.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,6 +9,9 @@ namespace pphost::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationHostWindow";
+// The window's numbers, at 96 pixels per inch.
+constexpr int kWidth = 920;
+constexpr int kHeight = 620;
 constexpr int kThumbWidth = 240;
 constexpr int kThumbHeight = 180;  // 4:3
 constexpr int kGap = 28;
@@ -39,7 +44,9 @@ void RegisterWindowClass() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window's object is known
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        // The icon of the executable (slideremote-host.exe carries the program's).
+        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.lpszClassName = kClassName;
         return RegisterClassExW(&windowClass) != 0;
@@ -47,26 +54,37 @@ void RegisterWindowClass() {
     (void)registered;
 }
 
-int Columns(int clientWidth) {
-    return std::max(1, (clientWidth - kGap) / (kNumberWidth + kThumbWidth + kGap));
-}
-
 }  // namespace
 
-RECT ThumbnailRect(int i, int clientWidth) {
-    const int columns = Columns(clientWidth);
+RECT ThumbnailRect(int i, int clientWidth, int dpi) {
+    const int gap = ScaleToDpi(kGap, dpi), number = ScaleToDpi(kNumberWidth, dpi);
+    const int width = ScaleToDpi(kThumbWidth, dpi), height = ScaleToDpi(kThumbHeight, dpi);
+    const int columns = std::max(1, (clientWidth - gap) / (number + width + gap));
     const int row = i / columns, column = i % columns;
-    const int left = kGap + column * (kNumberWidth + kThumbWidth + kGap) + kNumberWidth;
-    const int top = kGap + row * (kThumbHeight + kGap);
-    return RECT{left, top, left + kThumbWidth, top + kThumbHeight};
+    const int left = gap + column * (number + width + gap) + number;
+    const int top = gap + row * (height + gap);
+    return RECT{left, top, left + width, top + height};
 }
 
 HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     RegisterWindowClass();
-    window_ = CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 920,
-                              620, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Where the system places a new window; its size at its monitor's
+    // resolution, within the monitor's work area.
+    window_ = CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kWidth,
+                              kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostWindow::WindowProcedure));
+    dpi_ = DpiOf(window_);
+    if (dpi_ != kDesignDpi) {
+        int width = ScaleToDpi(kWidth, dpi_), height = ScaleToDpi(kHeight, dpi_);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            width = std::min<int>(width, monitor.rcWork.right - monitor.rcWork.left);
+            height = std::min<int>(height, monitor.rcWork.bottom - monitor.rcWork.top);
+        }
+        SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     observer_ = model_.AddObserver([this] { Refresh(); });
     Refresh();
 }
@@ -107,6 +125,16 @@ LRESULT CALLBACK HostWindow::WindowProcedure(HWND window, UINT message, WPARAM w
         }
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT fills everything
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another resolution: drawn at it, in the
+            // rectangle that the system suggests.
+            self->dpi_ = HIWORD(wParam);
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        }
         case WM_CLOSE:
             // Hidden, not destroyed: the host keeps running.
             self->model_.SetVisible(false);
@@ -127,9 +155,11 @@ void HostWindow::Paint(HDC context, const RECT& client) {
     for (const auto& presentation : model_.State()) {
         if (active == presentation.id) shown = &presentation;
     }
-    HFONT numberFont = MakeFont(13, false);
-    HFONT titleFont = MakeFont(20, true);
-    HFONT textFont = MakeFont(13, false);
+    // Every number of the drawing holds at 96 pixels per inch.
+    const auto scaled = [this](int designed) { return ScaleToDpi(designed, dpi_); };
+    HFONT numberFont = MakeFont(scaled(13), false);
+    HFONT titleFont = MakeFont(scaled(20), true);
+    HFONT textFont = MakeFont(scaled(13), false);
     HGDIOBJ previousFont = SelectObject(context, numberFont);
     if (!shown) {
         SetTextColor(context, RGB(0x70, 0x70, 0x70));
@@ -138,10 +168,10 @@ void HostWindow::Paint(HDC context, const RECT& client) {
     } else {
         const int width = client.right - client.left;
         shown->slides.ForEach(0, shown->slides.size(), [&](std::size_t i, const SlideState& slide) {
-            RECT thumb = ThumbnailRect(static_cast<int>(i), width);
+            RECT thumb = ThumbnailRect(static_cast<int>(i), width, dpi_);
 
             RECT shadow = thumb;
-            OffsetRect(&shadow, 3, 3);
+            OffsetRect(&shadow, scaled(3), scaled(3));
             HBRUSH shadowBrush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
             FillRect(context, &shadow, shadowBrush);
             DeleteObject(shadowBrush);
@@ -154,27 +184,28 @@ void HostWindow::Paint(HDC context, const RECT& client) {
 
             SelectObject(context, numberFont);
             SetTextColor(context, RGB(0x40, 0x40, 0x40));
-            RECT number{thumb.left - kNumberWidth, thumb.top, thumb.left - 6, thumb.top + 20};
+            RECT number{thumb.left - scaled(kNumberWidth), thumb.top, thumb.left - scaled(6), thumb.top + scaled(20)};
             const std::wstring digits = std::to_wstring(i + 1);
             DrawTextW(context, digits.c_str(), -1, &number, DT_RIGHT | DT_TOP | DT_SINGLELINE);
 
-            RECT inner{thumb.left + 16, thumb.top + 14, thumb.right - 16, thumb.bottom - 14};
+            RECT inner{thumb.left + scaled(16), thumb.top + scaled(14), thumb.right - scaled(16),
+                       thumb.bottom - scaled(14)};
             const std::wstring title = L"Слайд " + digits;
             SelectObject(context, titleFont);
             SetTextColor(context, FromBgr(slide.colors[3]));
             RECT titleArea = inner;
             DrawTextW(context, title.c_str(), -1, &titleArea, DT_LEFT | DT_TOP | DT_SINGLELINE);
             // An accent rule under the title, then the body in the text colour.
-            RECT rule{inner.left, inner.top + 34, inner.right, inner.top + 36};
+            RECT rule{inner.left, inner.top + scaled(34), inner.right, inner.top + scaled(36)};
             HBRUSH accent = CreateSolidBrush(FromBgr(slide.colors[5]));
             FillRect(context, &rule, accent);
             DeleteObject(accent);
             SelectObject(context, textFont);
             SetTextColor(context, FromBgr(slide.colors[1]));
-            RECT body{inner.left, inner.top + 48, inner.right, inner.bottom};
+            RECT body{inner.left, inner.top + scaled(48), inner.right, inner.bottom};
             DrawTextW(context, L"•  Текст слайда", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             if (slide.layout == 2) {
-                body.top += 22;
+                body.top += scaled(22);
                 DrawTextW(context, L"•  Второй пункт", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             }
         });

@@ -13,8 +13,9 @@ namespace pphost::window {
 
 // Where thumbnail i (0-based) of a window whose client area is that wide is
 // drawn, in client coordinates: 240 x 180, 28 pixels apart, with the slide's
-// number in the 26 pixels left of it.
-RECT ThumbnailRect(int i, int clientWidth);
+// number in the 26 pixels left of it, at 96 pixels per inch; at another
+// resolution, each of those numbers scaled to it.
+RECT ThumbnailRect(int i, int clientWidth, int dpi = 96);
 
 class HostWindow {
 public:
@@ -29,6 +30,8 @@ private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Refresh();
     void Paint(HDC context, const RECT& client);
+    // The window's resolution, in pixels per inch.
+    int dpi_ = 96;
 
     MemoryBackend& model_;
     MemoryBackend::ObserverId observer_;
