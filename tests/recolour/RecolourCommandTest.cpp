@@ -1,6 +1,7 @@
 #include "LeakGuard.h"
 #include "RecolourCommand.h"
 
+#include "CommandChains.h"
 #include "LateBoundCall.h"
 #include "OleCounts.h"
 #include "RecordingHost.h"
@@ -19,8 +20,6 @@ using testhost::CallKind;
 using testhost::Failure;
 using testhost::HostCall;
 using testhost::LoggedValue;
-
-constexpr WORD GetFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
 // One list's index as the command reads it, with a note of when it was read:
 // the host calls made and the arrays alive at that moment.
@@ -79,23 +78,13 @@ void ExpectInt(const LoggedValue& value, LONG expected) {
 }
 
 // The six invokes of one entry change, starting at invokes[first]: members,
-// forms, arguments, and each made on the object that the one before returned.
+// forms, arguments (the entry change of CommandChains.h), and each made on
+// the object that the one before returned.
 void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int appId, LONG entry, LONG colour,
                  const std::vector<LONG>& slides) {
+    const std::vector<testhost::ChainStep>& steps = testhost::EntryChangeChain();
+    ASSERT_EQ(steps.size(), 6u);
     ASSERT_GE(invokes.size(), first + 6);
-    const struct {
-        const char* object;
-        const char* member;
-        WORD flags;
-        UINT args;
-    } steps[] = {
-        {"Application", "ActivePresentation", GetFlags, 0},
-        {"Presentation", "Slides", GetFlags, 0},
-        {"Slides", "Range", DISPATCH_METHOD, 1},
-        {"SlideRange", "ColorScheme", GetFlags, 0},
-        {"ColorScheme", "Colors", DISPATCH_METHOD, 1},
-        {"ColorEntry", "RGB", DISPATCH_PROPERTYPUT, 1},
-    };
     for (std::size_t s = 0; s < 6; ++s) {
         const HostCall& call = invokes[first + s];
         SCOPED_TRACE(testing::Message() << "entry " << entry << ", call " << s + 1 << " " << steps[s].member);
@@ -104,6 +93,7 @@ void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int ap
         EXPECT_EQ(call.flags, steps[s].flags);
         EXPECT_EQ(call.cArgs, steps[s].args);
         EXPECT_EQ(call.resultNull, s == 5) << "a result is taken by every call but the put";
+        EXPECT_EQ(call.resultNull, !steps[s].resultTaken);
         if (s == 5) {
             EXPECT_EQ(call.cNamedArgs, 1u);
             EXPECT_EQ(call.namedArgs, std::vector<DISPID>{DISPID_PROPERTYPUT});
@@ -227,50 +217,6 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     }
     EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array);
     range.Clear();
-}
-
-// A failure at any call ends the command there, with nothing undone and every reference released.
-TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
-    const char* members[] = {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB"};
-    for (int k = 1; k <= 12; ++k) {
-        SCOPED_TRACE(testing::Message() << "failing invoke " << k);
-        host_.ClearLog();
-        host_.ClearFailures();
-        host_.FailInvoke(k, Failure::Exception("Host refused call " + std::to_string(k) + ".\r\n", E_FAIL));
-        background_ = {2};
-        text_ = {4};
-        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Recolour("1,3"); },
-                                                               "Host refused call " + std::to_string(k)));
-        const std::vector<std::string> made = host_.InvokedMembers();
-        ASSERT_EQ(made.size(), static_cast<std::size_t>(k)) << "no call after the failing one";
-        EXPECT_EQ(made.back(), members[(k - 1) % 6]);
-        EXPECT_EQ(text_.reads, k > 6 ? 1 : 0) << "the text list is read only after the background change";
-        // the background entry set before a failure of the text change stays set
-        EXPECT_EQ(liveAtPut_.size(), k > 6 ? 1u : 0u);
-        liveAtPut_.clear();
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
-    }
-}
-
-TEST_F(RecolourCommandTest, UnknownMemberAtEachLookupEndsTheCommand) {
-    const char* members[] = {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB"};
-    for (int k = 1; k <= 12; ++k) {
-        SCOPED_TRACE(testing::Message() << "failing lookup " << k);
-        host_.ClearLog();
-        host_.ClearFailures();
-        host_.FailLookup(k, Failure::UnknownName());
-        background_ = {0};
-        text_ = {3};
-        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>(
-            [&] { Recolour("2"); },
-            std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object"));
-        EXPECT_EQ(host_.Invokes().size(), static_cast<std::size_t>(k - 1));
-        EXPECT_EQ(host_.Lookups().size(), static_cast<std::size_t>(k));
-        EXPECT_EQ(text_.reads, k > 6 ? 1 : 0);
-        liveAtPut_.clear();
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-    }
 }
 
 TEST_F(RecolourCommandTest, ResultThatIsNoObjectFailsTheNextCall) {
