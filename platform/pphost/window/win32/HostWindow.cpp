@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "../ThumbnailLayout.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,10 +9,6 @@ namespace pphost::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationHostWindow";
-constexpr int kThumbWidth = 240;
-constexpr int kThumbHeight = 180;  // 4:3
-constexpr int kGap = 28;
-constexpr int kNumberWidth = 26;
 
 COLORREF FromBgr(std::int32_t bgr) {
     // 0x00BBGGRR is GDI's own order.
@@ -47,18 +45,11 @@ void RegisterWindowClass() {
     (void)registered;
 }
 
-int Columns(int clientWidth) {
-    return std::max(1, (clientWidth - kGap) / (kNumberWidth + kThumbWidth + kGap));
-}
-
 }  // namespace
 
 RECT ThumbnailRect(int i, int clientWidth) {
-    const int columns = Columns(clientWidth);
-    const int row = i / columns, column = i % columns;
-    const int left = kGap + column * (kNumberWidth + kThumbWidth + kGap) + kNumberWidth;
-    const int top = kGap + row * (kThumbHeight + kGap);
-    return RECT{left, top, left + kThumbWidth, top + kThumbHeight};
+    const thumbnails::Box box = thumbnails::At(i, clientWidth);
+    return RECT{box.left, box.top, box.left + box.width, box.top + box.height};
 }
 
 HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
@@ -154,27 +145,30 @@ void HostWindow::Paint(HDC context, const RECT& client) {
 
             SelectObject(context, numberFont);
             SetTextColor(context, RGB(0x40, 0x40, 0x40));
-            RECT number{thumb.left - kNumberWidth, thumb.top, thumb.left - 6, thumb.top + 20};
+            RECT number{thumb.left - thumbnails::kNumberWidth, thumb.top, thumb.left - thumbnails::kNumberGap,
+                        thumb.top + 20};
             const std::wstring digits = std::to_wstring(i + 1);
             DrawTextW(context, digits.c_str(), -1, &number, DT_RIGHT | DT_TOP | DT_SINGLELINE);
 
-            RECT inner{thumb.left + 16, thumb.top + 14, thumb.right - 16, thumb.bottom - 14};
+            RECT inner{thumb.left + thumbnails::kInsetX, thumb.top + thumbnails::kInsetY,
+                       thumb.right - thumbnails::kInsetX, thumb.bottom - thumbnails::kInsetY};
             const std::wstring title = L"Слайд " + digits;
             SelectObject(context, titleFont);
             SetTextColor(context, FromBgr(slide.colors[3]));
             RECT titleArea = inner;
             DrawTextW(context, title.c_str(), -1, &titleArea, DT_LEFT | DT_TOP | DT_SINGLELINE);
             // An accent rule under the title, then the body in the text colour.
-            RECT rule{inner.left, inner.top + 34, inner.right, inner.top + 36};
+            RECT rule{inner.left, inner.top + thumbnails::kRuleTop, inner.right,
+                      inner.top + thumbnails::kRuleTop + thumbnails::kRuleHeight};
             HBRUSH accent = CreateSolidBrush(FromBgr(slide.colors[5]));
             FillRect(context, &rule, accent);
             DeleteObject(accent);
             SelectObject(context, textFont);
             SetTextColor(context, FromBgr(slide.colors[1]));
-            RECT body{inner.left, inner.top + 48, inner.right, inner.bottom};
+            RECT body{inner.left, inner.top + thumbnails::kBodyTop, inner.right, inner.bottom};
             DrawTextW(context, L"•  Текст слайда", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             if (slide.layout == 2) {
-                body.top += 22;
+                body.top += thumbnails::kLineHeight;
                 DrawTextW(context, L"•  Второй пункт", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             }
         });

@@ -12,8 +12,7 @@
 namespace pphost::window {
 
 // Where thumbnail i (0-based) of a window whose client area is that wide is
-// drawn, in client coordinates: 240 x 180, 28 pixels apart, with the slide's
-// number in the 26 pixels left of it.
+// drawn, in client coordinates (the layout of ThumbnailLayout.h).
 RECT ThumbnailRect(int i, int clientWidth);
 
 class HostWindow {
