@@ -4,6 +4,7 @@
 // reach the host, a colour list is read only when the command has come that
 // far, and every object, string and array must come back. Each case is a test
 // of its own, named by its command, call and kind.
+#include "CaseName.h"
 #include "CommandChains.h"
 #include "HostCommands.h"
 #include "LeakGuard.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -123,21 +123,6 @@ const std::vector<FailureKind>& FailureKinds() {
     return kinds;
 }
 
-// A name for a test: the words of text run together, each capitalised.
-std::string TestName(const std::string& text) {
-    std::string name;
-    bool wordStart = true;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
-    }
-    return name;
-}
-
 // The table the faults are injected along is the chain each command makes.
 class FaultTableChain : public testing::TestWithParam<Command> {};
 
@@ -240,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(EachCommandCallAndKind, FaultTable, testing::ValuesIn(F
                              const FaultCase& c = info.param;
                              return std::string(c.command->name) + "_" + std::to_string(c.step) + "_" +
                                     testhost::ChainOf(c.command->name)[c.step - 1].member + "_" +
-                                    TestName(c.kind->name);
+                                    testhost::DescriptionName(c.kind->name);
                          });
 
 }  // namespace

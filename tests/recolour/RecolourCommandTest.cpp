@@ -1,6 +1,7 @@
 #include "LeakGuard.h"
 #include "RecolourCommand.h"
 
+#include "CaseName.h"
 #include "CommandChains.h"
 #include "LateBoundCall.h"
 #include "OleCounts.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,59 +125,77 @@ void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int ap
     ExpectInt(invokes[first + 5].args.at(0), colour);
 }
 
-// -1 is no selection; anything outside 0 to 4 is passed over as unsigned.
-TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
-    const struct {
-        int background;
-        int text;
-        std::vector<std::pair<LONG, LONG>> changes;  // entry and colour, in order
-    } cases[] = {
-        {2, 4, {{1, 0x00FF0000}, {2, 0x00FFFFFF}}},
-        {1, 1, {{1, 0x00008000}, {2, 0x00008000}}},
-        {0, 3, {{1, 0x000000FF}, {2, 0}}},
-        {4, -1, {{1, 0x00FFFFFF}}},
-        {-1, 0, {{2, 0x000000FF}}},
-        {5, 3, {{2, 0}}},
-        {-1, -1, {}},
-        {5, 5, {}},
-        {INT_MIN, INT_MAX, {}},
-        {-2, 1000, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "indices " << c.background << ", " << c.text);
-        host_.ClearLog();
-        liveAtPut_.clear();
-        background_ = {c.background};
-        text_ = {c.text};
-        Recolour("3,1");
+// Which lists are set, and the entry changes that makes: entry and colour, in order.
+struct ListsCase {
+    int background;
+    int text;
+    std::vector<std::pair<LONG, LONG>> changes;
+};
 
-        const std::vector<HostCall> invokes = host_.Invokes();
-        ASSERT_EQ(invokes.size(), 6 * c.changes.size());
-        EXPECT_EQ(host_.Lookups().size(), invokes.size()) << "each call looks its name up again";
-        for (std::size_t n = 0; n < c.changes.size(); ++n)
-            ExpectChain(invokes, 6 * n, appId_, c.changes[n].first, c.changes[n].second, {3, 1});
-        if (c.changes.size() == 2) {
-            EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array) << "one selection serves both changes";
-            for (std::size_t s = 1; s < 6; ++s) EXPECT_NE(invokes[s].objectId, invokes[6 + s].objectId);
-        }
-
-        // Both lists read once: the background first, the text only after its change.
-        EXPECT_EQ(background_.reads, 1);
-        EXPECT_EQ(text_.reads, 1);
-        EXPECT_EQ(background_.invokesAtRead, 0u);
-        const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
-        EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-        EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
-            << "the selection exists before a list is read";
-
-        // Nothing released before the command ends: one application and five objects a change.
-        std::vector<std::size_t> expectedLive;
-        for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
-        EXPECT_EQ(liveAtPut_, expectedLive);
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
-    }
+void PrintTo(const ListsCase& c, std::ostream* out) {
+    *out << "indices " << c.background << ", " << c.text;
 }
+
+// -1 is no selection; anything outside 0 to 4 is passed over as unsigned.
+const ListsCase kListsCases[] = {
+    {2, 4, {{1, 0x00FF0000}, {2, 0x00FFFFFF}}},
+    {1, 1, {{1, 0x00008000}, {2, 0x00008000}}},
+    {0, 3, {{1, 0x000000FF}, {2, 0}}},
+    {4, -1, {{1, 0x00FFFFFF}}},
+    {-1, 0, {{2, 0x000000FF}}},
+    {5, 3, {{2, 0}}},
+    {-1, -1, {}},
+    {5, 5, {}},
+    {INT_MIN, INT_MAX, {}},
+    {-2, 1000, {}},
+};
+
+class RecolourCommandLists : public RecolourCommandTest, public testing::WithParamInterface<ListsCase> {};
+
+TEST_P(RecolourCommandLists, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
+    const ListsCase& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "indices " << c.background << ", " << c.text);
+    host_.ClearLog();
+    liveAtPut_.clear();
+    background_ = {c.background};
+    text_ = {c.text};
+    Recolour("3,1");
+
+    const std::vector<HostCall> invokes = host_.Invokes();
+    ASSERT_EQ(invokes.size(), 6 * c.changes.size());
+    EXPECT_EQ(host_.Lookups().size(), invokes.size()) << "each call looks its name up again";
+    for (std::size_t n = 0; n < c.changes.size(); ++n)
+        ExpectChain(invokes, 6 * n, appId_, c.changes[n].first, c.changes[n].second, {3, 1});
+    if (c.changes.size() == 2) {
+        EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array) << "one selection serves both changes";
+        for (std::size_t s = 1; s < 6; ++s) EXPECT_NE(invokes[s].objectId, invokes[6 + s].objectId);
+    }
+
+    // Both lists read once: the background first, the text only after its change.
+    EXPECT_EQ(background_.reads, 1);
+    EXPECT_EQ(text_.reads, 1);
+    EXPECT_EQ(background_.invokesAtRead, 0u);
+    const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
+    EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
+    EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
+        << "the selection exists before a list is read";
+
+    // Nothing released before the command ends: one application and five objects a change.
+    std::vector<std::size_t> expectedLive;
+    for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
+    EXPECT_EQ(liveAtPut_, expectedLive);
+    EXPECT_EQ(host_.LiveObjects(), 1u);
+    EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPairOfIndices, RecolourCommandLists, testing::ValuesIn(kListsCases),
+                         [](const testing::TestParamInfo<ListsCase>& info) {
+                             const auto index = [](int n) {
+                                 return testhost::DescriptionName(n < 0 ? "minus " + std::to_string(n).substr(1)
+                                                                        : std::to_string(n));
+                             };
+                             return "Background" + index(info.param.background) + "Text" + index(info.param.text);
+                         });
 
 TEST_F(RecolourCommandTest, SendsEachColourOfTheTable) {
     const LONG sent[] = {255, 32768, 16711680, 0, 16777215};
