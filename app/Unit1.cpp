@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ColorChoices.h"
 #include "HostCommands.h"
 #include "RecolourCommand.h"
 
@@ -15,11 +16,10 @@ TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*)) {
 
 constexpr int kRussianCharset = 204;
 
-constexpr const char* kColourNames[] = {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"};
-
+// Item i stands for row i of the table the recolour command reads.
 void FillColourList(TComboBox& list) {
     list.SetItemHeight(13);
-    for (const char* name : kColourNames) list.AddItem(name);
+    for (const ColorChoice& choice : ColorChoiceRows) list.AddItem(choice.name);
 }
 
 }  // namespace

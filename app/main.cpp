@@ -13,8 +13,11 @@ int main(int argc, char* argv[]) {
     }
 #ifndef _WIN32
     // The presentation hosts this system carries answer "PowerPoint.Application"
-    // (on Windows the system's registry names the servers that do).
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts();
+    // (on Windows the system's registry names the servers that do): the one
+    // that SLIDEREMOTE_HOST pins, or else the office where it is installed;
+    // the built-in host with a window of its own, beside the program's.
+    const ole::ScopedClassRegistration hosts =
+        classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::Attached);
 #endif
     TApplication application(argc, argv);
 #ifndef _WIN32

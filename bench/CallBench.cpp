@@ -37,7 +37,8 @@ public:
     IDispatch* Dispatch() const { return app_.Get().pdispVal; }
 
 private:
-    const ole::ScopedClassRegistration builtInHost_ = classes::RegisterHosts(&classes::MakeBuiltInBackend);
+    const ole::ScopedClassRegistration builtInHost_ =
+        classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::None);
     Variant app_;
 };
 

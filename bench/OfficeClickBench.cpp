@@ -45,7 +45,8 @@ public:
 
 private:
     // "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses.
-    const ole::ScopedClassRegistration hosts_ = classes::RegisterHosts();
+    const ole::ScopedClassRegistration hosts_ =
+        classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
     std::filesystem::path folder_;
     Variant app_;
 };

@@ -213,7 +213,8 @@ BENCHMARK(OpenPresentations)
 
 int main(int argc, char** argv) {
     // The built-in host, whatever else is installed.
-    const ole::ScopedClassRegistration builtInHost = classes::RegisterHosts(&classes::MakeBuiltInBackend);
+    const ole::ScopedClassRegistration builtInHost =
+        classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::Attached);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (FAILED(CoInitialize(nullptr))) return 1;

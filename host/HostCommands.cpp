@@ -1,14 +1,13 @@
 #include "HostCommands.h"
 
 #include "ComRef.h"
+#include "HostIdentity.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
-#include "TextConversion.h"
 
 void StartHost(Variant& powerPointApp) {
-    const OleString progId = ToOleString("PowerPoint.Application");
     CLSID clsid{};
-    OleCheck(CLSIDFromProgID(progId.c_str(), &clsid));
+    OleCheck(CLSIDFromProgID(rules::kHostProgId, &clsid));
 
     ComRef<IDispatch> app;
     OleCheck(

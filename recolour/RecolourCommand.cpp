@@ -22,7 +22,7 @@ void ChangeEntry(EntryChain& chain, const Variant& powerPointApp, const Variant&
                  int itemIndex) {
     // -1 (no selection) becomes 0xFFFFFFFF and is passed over like any index past the table.
     const auto row = static_cast<std::uint32_t>(itemIndex);
-    if (row > 4u) return;
+    if (row >= ColorChoices.size()) return;
     chain.presentation = Get(powerPointApp, "ActivePresentation");
     chain.slides = Get(chain.presentation, "Slides");
     chain.range = CallFor(chain.slides, "Range", {selection});

@@ -10,7 +10,7 @@
 using ReadItemIndex = std::function<int()>;
 
 // Builds the selection from text, then sets entry 1 from the background list
-// and, only after that, entry 2 from the text list. An index outside 0 to 4
-// changes nothing for that entry.
+// and, only after that, entry 2 from the text list. An index past the rows of
+// ColorChoices (-1 among them) changes nothing for that entry.
 void RecolourSlides(const Variant& powerPointApp, std::string_view text, const ReadItemIndex& backgroundIndex,
                     const ReadItemIndex& textIndex);

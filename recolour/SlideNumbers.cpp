@@ -16,10 +16,11 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-// Refuses the twelfth number where it would be stored: dropping it would report
-// a failure as success, and there is no twelfth slot to write to.
+// Refuses a number past the last slot where it would be stored: dropping it would report
+// a failure as success, and there is no slot to write it to.
 void Store(SlideNumbers& slots, std::size_t& counter, std::int32_t number) {
-    if (counter == slots.size()) throw Exception("No more than 11 slide numbers can be given");
+    if (counter == slots.size())
+        throw Exception("No more than " + std::to_string(slots.size()) + " slide numbers can be given");
     slots[counter] = Variant::FromInt(number);
     ++counter;
 }

@@ -29,7 +29,8 @@ using SlideNumbers = std::array<Variant, SlideSlotCount>;
 std::int32_t ParseInteger(std::string_view piece);
 
 // Splits text at commas, converts each piece and returns the selection: a
-// VT_ARRAY|VT_VARIANT of eleven elements. Raises the failure of the first bad
-// piece, an Exception "No more than 11 slide numbers can be given" for a
-// twelfth number, or EVariantError when the array cannot be made.
+// VT_ARRAY|VT_VARIANT of SlideSlotCount elements. Raises the failure of the
+// first bad piece, an Exception "No more than <SlideSlotCount> slide numbers
+// can be given" for a number past the last slot, or EVariantError when the
+// array cannot be made.
 Variant BuildSlideNumbers(std::string_view text);

@@ -4,16 +4,15 @@
 #pragma once
 
 #include "Application.h"
+#include "HostSelection.h"
 #include "OleLayer.h"
 
 namespace classes {
 
-// Registers "PowerPoint.Application" served by the presentation host that
-// MakeHostBackend chooses each time one starts, for as long as the result
-// lives; what it replaced comes back after.
-ole::ScopedClassRegistration RegisterHosts();
-// The same, with the host's backend made by makeBackend (the tests pin the
-// built-in host with MakeBuiltInBackend).
-ole::ScopedClassRegistration RegisterHosts(pphost::BackendMaker makeBackend);
+// Registers "PowerPoint.Application" served by the host that choice names,
+// made each time one starts (MakeHostBackend), with the built-in host's
+// window as window says, for as long as the result lives; what it replaced
+// comes back after.
+ole::ScopedClassRegistration RegisterHosts(HostChoice choice, BuiltInWindow window);
 
 }  // namespace classes

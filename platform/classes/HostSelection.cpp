@@ -2,43 +2,47 @@
 
 #include "HostWindow.h"
 #include "MemoryBackend.h"
-#include "MessageText.h"
-
-#include <QApplication>
+#include "OfficeErrors.h"
 
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 namespace classes {
 
-std::unique_ptr<pphost::Backend> MakeHostBackend() {
-    const char* pinned = std::getenv("SLIDEREMOTE_HOST");
-    const std::string_view choice = pinned ? pinned : "";
-    // Loaded only when the office may serve.
-    return ChooseHostBackend(choice, []() -> const OfficeModule& { return InstalledOfficeModule(); });
+HostChoice HostChoiceFrom(std::string_view pin) {
+    if (pin == "builtin") return HostChoice::BuiltIn;
+    if (pin == "office") return HostChoice::Office;
+    return HostChoice::Installed;
 }
 
-std::unique_ptr<pphost::Backend> ChooseHostBackend(std::string_view choice,
+HostChoice HostChoiceFromEnvironment() {
+    const char* pin = std::getenv("SLIDEREMOTE_HOST");
+    return HostChoiceFrom(pin ? pin : "");
+}
+
+std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window) {
+    // Loaded only when the office may serve.
+    return ChooseHostBackend(choice, window, []() -> const OfficeModule& { return InstalledOfficeModule(); });
+}
+
+std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
                                                    const std::function<const OfficeModule&()>& officeModule) {
-    // The office host serves the ProgID when LibreOffice Impress is installed,
-    // as installing the real host registers it.
-    if (choice != "builtin") {
-        const bool required = choice == "office";
+    if (choice != HostChoice::BuiltIn) {
+        const bool required = choice == HostChoice::Office;
         const OfficeModule& module = officeModule();
         if (required && !module.Loaded()) {
-            const std::string description =
-                rules::WithFullStop("Office : the office host cannot be loaded: " + module.failure);
-            ReportStartFailure(description);
-            throw pphost::HostError(office::kServerExecFailure, description);
+            const pphost::HostError failure =
+                office::StartFailure("the office host cannot be loaded: " + module.failure);
+            ReportStartFailure(failure.Description());
+            throw failure;
         }
         if (required || module.OfficeInstalled()) return module.MakeBackend();
     }
-    return MakeBuiltInBackend();
+    return MakeBuiltInBackend(window);
 }
 
-std::unique_ptr<pphost::Backend> MakeBuiltInBackend() {
-    if (QApplication::instance()) return pphost::window::MakeWindowedBackend();
+std::unique_ptr<pphost::Backend> MakeBuiltInBackend(BuiltInWindow window) {
+    if (window == BuiltInWindow::Attached) return pphost::window::MakeWindowedBackend();
     return std::make_unique<pphost::MemoryBackend>();
 }
 

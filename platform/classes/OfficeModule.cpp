@@ -1,6 +1,7 @@
 #include "OfficeModule.h"
 
 #include "MemoryBackend.h"
+#include "TApplication.h"
 
 #include <dlfcn.h>
 #include <cstdio>
@@ -27,9 +28,8 @@ void ReportStartFailure(std::string description) {
 
 std::vector<std::string> OfficeModuleCandidates() {
     std::vector<std::string> candidates;
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
+    const std::filesystem::path self = ExecutablePath();
+    if (!self.empty())
         candidates.push_back((self.parent_path() / office::kPluginInstallDir / office::kPluginFile).lexically_normal());
     return candidates;
 }

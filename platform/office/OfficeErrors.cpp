@@ -31,8 +31,4 @@ pphost::HostError Gone() {
     return pphost::HostError(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "");
 }
 
-pphost::HostError StartFailure(const std::string& why) {
-    return pphost::HostError(kServerExecFailure, rules::WithFullStop("Office : " + rules::TrimMessageEnd(why)));
-}
-
 }  // namespace office

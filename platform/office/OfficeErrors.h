@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "MessageText.h"
 
 #include <string>
 
@@ -24,7 +25,10 @@ pphost::HostError SlideDeleted();
 pphost::HostError OfficeRefused(std::string message);
 // The office has gone: RPC_S_SERVER_UNAVAILABLE, without a description.
 pphost::HostError Gone();
-// The office could not be started, and why: "Office : why.".
-pphost::HostError StartFailure(const std::string& why);
+// The office could not be started, and why: "Office : why.". Inline: the
+// program raises it too, when the office host's module cannot be loaded.
+inline pphost::HostError StartFailure(const std::string& why) {
+    return pphost::HostError(kServerExecFailure, rules::WithFullStop("Office : " + rules::TrimMessageEnd(why)));
+}
 
 }  // namespace office

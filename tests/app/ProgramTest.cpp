@@ -73,7 +73,7 @@ protected:
         return RunProgram(application);
     }
 
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
     TApplication application;
     bool formShown = false;
     QWidget* ranWithFocus = nullptr;

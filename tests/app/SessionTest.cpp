@@ -32,7 +32,7 @@ protected:
         return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
     }
 
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
     bool active = false;
 };
 

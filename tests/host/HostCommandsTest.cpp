@@ -79,31 +79,6 @@ TEST_F(HostCommandsTest, EveryCommandBeforeAStartFailsWithInvalidVariantOperatio
     EXPECT_TRUE(host_.Calls().empty());
 }
 
-TEST_F(HostCommandsTest, FailureAtEachStepEndsTheCommandAndReleasesItsTemporaries) {
-    const Failure failures[] = {
-        Failure::UnknownName(),
-        Failure::Exception("The host refused.", E_FAIL),
-        Failure::InvokeCode(RPC_E_DISCONNECTED),
-    };
-    for (const Command& command : Commands()) {
-        for (std::size_t step = 1; step <= testhost::ChainOf(command.name).size(); ++step) {
-            for (const Failure& failure : failures) {
-                SCOPED_TRACE(std::string(command.name) + ", step " + std::to_string(step) + ", failure kind " +
-                             std::to_string(static_cast<int>(failure.kind)));
-                host_.ClearLog();
-                host_.ClearFailures();
-                host_.FailCall(static_cast<int>(step), failure);
-                EXPECT_THROW(command.run(app_), EOleError);
-                // Steps after the failing one never reach the host.
-                const std::size_t invoked = failure.AtLookup() ? step - 1 : step;
-                EXPECT_EQ(host_.Invokes().size(), invoked);
-                EXPECT_EQ(host_.Lookups().size(), step);
-                ExpectOnlyTheApp();
-            }
-        }
-    }
-}
-
 TEST_F(HostCommandsTest, HostExceptionShowsTheHostsOwnDescription) {
     host_.FailInvoke(3, Failure::Exception("Slides cannot be added in this view.\r\n", E_FAIL));
     ASSERT_TRUE(

@@ -1,5 +1,6 @@
 #include "LateBoundCall.h"
 
+#include "CaseName.h"
 #include "LeakGuard.h"
 #include "OleErrors.h"
 #include "RecordingHost.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -397,30 +399,38 @@ const FailureCase kFailureCases[] = {
      0x00000ABC, 1},
 };
 
-TEST_F(LateBoundCallTest, EachFailureHasItsKindAndExactMessage) {
-    for (const FailureCase& c : kFailureCases) {
-        SCOPED_TRACE(c.name);
-        host_.ClearFailures();
-        Variant result = Get(app_, "ActivePresentation");  // the destination holds an object before the call
-        host_.ClearLog();
-        host_.FailCall(1, c.failure);
-        EXPECT_TRUE(testhost::Throws<EOleError>(
-            [&] { LateBoundCall(app_, "Presentations", CallForm::Get, {}, &result); },
-            [&](const EOleError& failure) {
-                EXPECT_EQ(failure.Message(), c.message);
-                if (const auto* withCode = dynamic_cast<const EOleSysError*>(&failure)) {
-                    EXPECT_EQ(c.kind, dynamic_cast<const EOleException*>(&failure) ? Kind::Exception : Kind::SysError);
-                    EXPECT_EQ(withCode->ErrorCode(), c.code);
-                } else {
-                    EXPECT_EQ(c.kind, Kind::OleError);
-                }
-            }));
-        EXPECT_TRUE(result.IsEmpty()) << "the destination is VT_EMPTY after a failure";
-        EXPECT_EQ(host_.Invokes().size(), c.invokes);
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
-    }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class LateBoundCallFailure : public LateBoundCallTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LateBoundCallFailure, HasItsKindAndExactMessage) {
+    const FailureCase& c = GetParam();
+    Variant result = Get(app_, "ActivePresentation");  // the destination holds an object before the call
+    host_.ClearLog();
+    host_.FailCall(1, c.failure);
+    EXPECT_TRUE(testhost::Throws<EOleError>(
+        [&] { LateBoundCall(app_, "Presentations", CallForm::Get, {}, &result); },
+        [&](const EOleError& failure) {
+            EXPECT_EQ(failure.Message(), c.message);
+            if (const auto* withCode = dynamic_cast<const EOleSysError*>(&failure)) {
+                EXPECT_EQ(c.kind, dynamic_cast<const EOleException*>(&failure) ? Kind::Exception : Kind::SysError);
+                EXPECT_EQ(withCode->ErrorCode(), c.code);
+            } else {
+                EXPECT_EQ(c.kind, Kind::OleError);
+            }
+        }));
+    EXPECT_TRUE(result.IsEmpty()) << "the destination is VT_EMPTY after a failure";
+    EXPECT_EQ(host_.Invokes().size(), c.invokes);
+    EXPECT_EQ(host_.LiveObjects(), 1u);
+    EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFailure, LateBoundCallFailure, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return testhost::DescriptionName(info.param.name);
+                         });
 
 TEST_F(LateBoundCallTest, HostExceptionCarriesSourceHelpFileAndContext) {
     host_.FailInvoke(1, Failure::Exception("Slide index out of range.", DISP_E_BADINDEX, "PowerPoint", "pp.chm", 42));

@@ -87,8 +87,12 @@ TEST(FailureFamily, KindsNestAsTheShellCatchesThem) {
 
     const auto invalidOp = [] { throw EVariantInvalidOpError(); };
     EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(invalidOp, "Invalid variant operation"));
-    EXPECT_THROW((void)testhost::ThrowsWithMessage<EOleError>(invalidOp, "Invalid variant operation"),
-                 EVariantInvalidOpError);
+    // Not caught as an OLE error: the assertion fails, naming what was thrown.
+    const testing::AssertionResult asOleError =
+        testhost::ThrowsWithMessage<EOleError>(invalidOp, "Invalid variant operation");
+    EXPECT_FALSE(asOleError);
+    EXPECT_NE(std::string(asOleError.message()).find("EVariantInvalidOpError"), std::string::npos)
+        << asOleError.message();
 }
 
 }  // namespace

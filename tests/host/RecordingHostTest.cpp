@@ -160,7 +160,11 @@ TEST(ThrowsAssertion, PassesOnlyForTheKindAndTheMessageAskedFor) {
     EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>(raise, "Unspecified error"));  // a base kind catches it
     EXPECT_FALSE(testhost::ThrowsWithMessage<EOleSysError>(raise, "Unspecified error."));
     EXPECT_FALSE(testhost::ThrowsWithMessage<EOleSysError>([] {}, "Unspecified error"));
-    EXPECT_THROW((void)testhost::ThrowsWithMessage<EOleException>(raise, "Unspecified error"), EOleSysError);
+    // A failure of another kind fails the assertion, with what was thrown; it does not escape.
+    const testing::AssertionResult otherKind = testhost::ThrowsWithMessage<EOleException>(raise, "Unspecified error");
+    EXPECT_FALSE(otherKind);
+    EXPECT_NE(std::string(otherKind.message()).find("\"Unspecified error\""), std::string::npos) << otherKind.message();
+    EXPECT_FALSE(testhost::Throws<EOleError>([] { throw 7; }, [](const EOleError&) {}));
     HRESULT seen = S_OK;
     EXPECT_TRUE(testhost::Throws<EOleError>(raise, [&](const EOleError& e) {
         seen = dynamic_cast<const EOleSysError&>(e).ErrorCode();  // the failure as thrown, not a copy of its base

@@ -1,7 +1,8 @@
 // The rules the layers share: how a description ends, ASCII case folding,
-// and the code a failure becomes at a COM boundary.
+// the code a failure becomes at a COM boundary, and the host's identity.
 #include "AsciiCase.h"
 #include "FailureCode.h"
+#include "HostIdentity.h"
 #include "MessageText.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,20 @@ TEST(WithFullStop, AppendsOneUnlessTheTextEndsInOne) {
     EXPECT_EQ(rules::WithFullStop("Stop!"), "Stop!.");
     EXPECT_EQ(rules::WithFullStop("trailing "), "trailing .");
     EXPECT_EQ(rules::WithFullStop(""), ".");
+}
+
+// The class id's text is read field by field, each in its own byte order.
+TEST(HostIdentity, TheClassIdIsItsText) {
+    constexpr CLSID parsed = rules::detail::ClsidFromText(OLESTR("{01234567-89AB-CDEF-FEDC-BA9876543210}"));
+    EXPECT_EQ(parsed.Data1, 0x01234567u);
+    EXPECT_EQ(parsed.Data2, 0x89ABu);
+    EXPECT_EQ(parsed.Data3, 0xCDEFu);
+    const unsigned char tail[8] = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(parsed.Data4[i], tail[i]) << "byte " << i;
+
+    constexpr CLSID host = {0x0B6F61D6, 0x46CA, 0x47B6, {0xB7, 0x7A, 0x70, 0x27, 0x88, 0xC5, 0xB8, 0x05}};
+    EXPECT_TRUE(IsEqualCLSID(rules::kHostClsid, host));
+    EXPECT_EQ(std::basic_string<OLECHAR>(rules::kHostProgId), OLESTR("PowerPoint.Application"));
 }
 
 TEST(SameIgnoringAsciiCase, FoldsOnlyAToZ) {

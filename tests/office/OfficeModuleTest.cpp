@@ -126,10 +126,11 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
     for (const Case c : {Case{"", true}, Case{"anything", true}, Case{"builtin", false}}) {
         SCOPED_TRACE(c.choice);
         int asked = 0;
-        const auto backend = classes::ChooseHostBackend(c.choice, [&]() -> const classes::OfficeModule& {
-            ++asked;
-            return broken;
-        });
+        const auto backend = classes::ChooseHostBackend(classes::HostChoiceFrom(c.choice), classes::BuiltInWindow::None,
+                                                        [&]() -> const classes::OfficeModule& {
+                                                            ++asked;
+                                                            return broken;
+                                                        });
         EXPECT_NE(dynamic_cast<pphost::MemoryBackend*>(backend.get()), nullptr);
         EXPECT_EQ(asked, c.asksForTheModule ? 1 : 0);
     }
@@ -137,7 +138,10 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
         "Office : the office host cannot be loaded: " + broken.failure + (broken.failure.back() == '.' ? "" : ".");
     testing::internal::CaptureStderr();
     EXPECT_TRUE(testhost::Throws<pphost::HostError>(
-        [&] { classes::ChooseHostBackend("office", [&]() -> const classes::OfficeModule& { return broken; }); },
+        [&] {
+            classes::ChooseHostBackend(classes::HostChoice::Office, classes::BuiltInWindow::None,
+                                       [&]() -> const classes::OfficeModule& { return broken; });
+        },
         [&](const pphost::HostError& e) {
             EXPECT_EQ(e.Code(), office::kServerExecFailure);
             // The loader's words ("…: invalid ELF header") closed by a full stop.
@@ -264,7 +268,8 @@ TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInH
     for (const Case c : {Case{nullptr, true}, Case{"", true}, Case{"office", true}, Case{"builtin", false}}) {
         SCOPED_TRACE(c.pin ? c.pin : "(unset)");
         Set("SLIDEREMOTE_HOST", c.pin);
-        std::unique_ptr<pphost::Backend> backend = classes::MakeHostBackend();
+        std::unique_ptr<pphost::Backend> backend =
+            classes::MakeHostBackend(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
         ASSERT_TRUE(backend);
         EXPECT_EQ(backend->HostName() == kOfficeHostName, c.office);
         EXPECT_EQ(dynamic_cast<pphost::MemoryBackend*>(backend.get()) == nullptr, c.office);
@@ -287,7 +292,7 @@ protected:
     void SetUp() override {
         OfficeThroughTheModuleTest::SetUp();
         Set("SLIDEREMOTE_HOST", "office");
-        hosts_ = classes::RegisterHosts();
+        hosts_ = classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
         comOpen_ = SUCCEEDED(CoInitialize(nullptr));
         ASSERT_TRUE(comOpen_);
     }

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -49,40 +51,53 @@ std::string ToNarrow(const OleText& wide, UINT codePage = CP_UTF8) {
     return narrow;
 }
 
-TEST(TextConversion, Utf8ToUtf16) {
-    struct Case {
-        const char* what;
-        std::string narrow;
-        OleText wide;
-    } cases[] = {
-        {"ASCII", "PowerPoint.Application", OLESTR("PowerPoint.Application")},
-        {"Cyrillic", "Изменить слайды", OLESTR("Изменить слайды")},
-        {"supplementary plane", "a\xF0\x9F\x98\x80z", OLESTR("a\U0001F600z")},
-        {"largest code point", "\xF4\x8F\xBF\xBF", OLESTR("\U0010FFFF")},
-        {"embedded zero", std::string("a\0b", 3), OleText(OLESTR("a\0b"), 3)},
-        {"lone continuation byte", "a\x80z", OLESTR("a\uFFFDz")},
-        {"overlong slash", "\xC0\xAF", OLESTR("\uFFFD\uFFFD")},
-        {"overlong three-byte form", "\xE0\x80\xAF", OLESTR("\uFFFD\uFFFD\uFFFD")},
-        {"encoded surrogate", "\xED\xA0\x80", OLESTR("\uFFFD\uFFFD\uFFFD")},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", OLESTR("\uFFFD\uFFFD\uFFFD\uFFFD")},
-        {"byte that never begins", "\xF5x\xFF", OLESTR("\uFFFDx\uFFFD")},
-        {"truncated in the middle", "a\xE2\x82z", OLESTR("a\uFFFDz")},
-        {"truncated at the end", "ok\xF0\x9F\x98", OLESTR("ok\uFFFD")},
-        {"Windows-1251 bytes are not UTF-8", "\xcf\xf0\xe8", OLESTR("\uFFFD\uFFFD\uFFFD")},
-    };
-    for (const Case& c : cases) {
-        if (UnderWine()) {
-            // Wine 8 replaces some ill-formed sequences with fewer U+FFFD than
-            // one for each maximal subpart, Unicode's practice and our layer's.
-            EXPECT_EQ(CollapseReplacements(ToWide(c.narrow)), CollapseReplacements(c.wide)) << c.what;
-        } else {
-            EXPECT_EQ(ToWide(c.narrow), c.wide) << c.what;
-        }
-        if (kAnsiIsUtf8) {
-            EXPECT_EQ(ToWide(c.narrow, CP_ACP), c.wide) << c.what << " (ANSI code page)";
-        }
+struct Utf8Case {
+    const char* what;
+    std::string narrow;
+    OleText wide;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const Utf8Case kUtf8Cases[] = {
+    {"ASCII", "PowerPoint.Application", OLESTR("PowerPoint.Application")},
+    {"Cyrillic", "Изменить слайды", OLESTR("Изменить слайды")},
+    {"supplementary plane", "a\xF0\x9F\x98\x80z", OLESTR("a\U0001F600z")},
+    {"largest code point", "\xF4\x8F\xBF\xBF", OLESTR("\U0010FFFF")},
+    {"embedded zero", std::string("a\0b", 3), OleText(OLESTR("a\0b"), 3)},
+    {"lone continuation byte", "a\x80z", OLESTR("a\uFFFDz")},
+    {"overlong slash", "\xC0\xAF", OLESTR("\uFFFD\uFFFD")},
+    {"overlong three-byte form", "\xE0\x80\xAF", OLESTR("\uFFFD\uFFFD\uFFFD")},
+    {"encoded surrogate", "\xED\xA0\x80", OLESTR("\uFFFD\uFFFD\uFFFD")},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", OLESTR("\uFFFD\uFFFD\uFFFD\uFFFD")},
+    {"byte that never begins", "\xF5x\xFF", OLESTR("\uFFFDx\uFFFD")},
+    {"truncated in the middle", "a\xE2\x82z", OLESTR("a\uFFFDz")},
+    {"truncated at the end", "ok\xF0\x9F\x98", OLESTR("ok\uFFFD")},
+    {"Windows-1251 bytes are not UTF-8", "\xcf\xf0\xe8", OLESTR("\uFFFD\uFFFD\uFFFD")},
+};
+
+class Utf8ToUtf16 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8ToUtf16, Converts) {
+    const Utf8Case& c = GetParam();
+    if (UnderWine()) {
+        // Wine 8 replaces some ill-formed sequences with fewer U+FFFD than
+        // one for each maximal subpart, Unicode's practice and our layer's.
+        EXPECT_EQ(CollapseReplacements(ToWide(c.narrow)), CollapseReplacements(c.wide)) << c.what;
+    } else {
+        EXPECT_EQ(ToWide(c.narrow), c.wide) << c.what;
+    }
+    if (kAnsiIsUtf8) {
+        EXPECT_EQ(ToWide(c.narrow, CP_ACP), c.wide) << c.what << " (ANSI code page)";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextConversion, Utf8ToUtf16, testing::ValuesIn(kUtf8Cases),
+                         [](const testing::TestParamInfo<Utf8Case>& info) {
+                             return testhost::DescriptionName(info.param.what);
+                         });
 
 TEST(TextConversion, Utf16ToUtf8) {
     struct Case {

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     // The built-in host's window is the one pictured.
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
     if (FAILED(CoInitialize(nullptr))) return 1;
     int status = 0;
     try {

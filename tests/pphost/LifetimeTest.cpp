@@ -95,7 +95,7 @@ TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
         }
     }
     // Through LateBoundCall it is an OLE system failure with that code.
-    EXPECT_TRUE(testhost::Throws<EOleSysError>([&] { Call(presentations, "Add"); },
+    EXPECT_TRUE(testhost::Throws<EOleSysError>([&collection = presentations] { Call(collection, "Add"); },
                                                [](const EOleSysError& e) {
                                                    EXPECT_EQ(dynamic_cast<const EOleException*>(&e), nullptr)
                                                        << "a host exception";

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::optional<QApplication> application;
     if (!withoutQt) application.emplace(argc, argv);
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost =
+        testhost::RegisterBuiltInHost(withoutQt ? classes::BuiltInWindow::None : classes::BuiltInWindow::Attached);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SlideNumbers.h"
 #include "Throws.h"
 
@@ -5,6 +6,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,10 @@ struct ParseCase {
     std::string_view piece;
     std::optional<std::int32_t> value;  // nullopt: the piece must be refused
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << "'" << c.piece << "'";
+}
 
 constexpr std::int32_t Min = INT32_MIN;
 constexpr std::int32_t Max = INT32_MAX;
@@ -137,21 +143,27 @@ const ParseCase ParseCases[] = {
     {"&H10", Fails},
 };
 
-TEST(ParseInteger, ConvertsOrRefusesEachForm) {
-    for (const ParseCase& c : ParseCases) {
-        SCOPED_TRACE(testing::Message() << "piece '" << c.piece << "' (" << c.piece.size() << " bytes)");
-        if (c.value) {
-            EXPECT_EQ(ParseInteger(c.piece), *c.value);
-        } else {
-            EXPECT_TRUE(testhost::ThrowsWithMessage<EConvertError>(
-                [&] {
-                    const std::int32_t got = ParseInteger(c.piece);
-                    ADD_FAILURE() << "converted to " << got;
-                },
-                NotAnInteger(c.piece)));
-        }
+class ParseIntegerForm : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseIntegerForm, ConvertsOrRefuses) {
+    const ParseCase& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "piece '" << c.piece << "' (" << c.piece.size() << " bytes)");
+    if (c.value) {
+        EXPECT_EQ(ParseInteger(c.piece), *c.value);
+    } else {
+        EXPECT_TRUE(testhost::ThrowsWithMessage<EConvertError>(
+            [&] {
+                const std::int32_t got = ParseInteger(c.piece);
+                ADD_FAILURE() << "converted to " << got;
+            },
+            NotAnInteger(c.piece)));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachForm, ParseIntegerForm, testing::ValuesIn(ParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) {
+                             return testhost::CaseName(info.param.piece);
+                         });
 
 // The message carries the piece exactly as given, blanks and all.
 TEST(ParseInteger, MessageShowsThePieceUnchanged) {

@@ -1,6 +1,8 @@
 #include "LeakGuard.h"
 #include "RecolourCommand.h"
 
+#include "CaseName.h"
+#include "CommandChains.h"
 #include "LateBoundCall.h"
 #include "OleCounts.h"
 #include "RecordingHost.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,6 @@ using testhost::CallKind;
 using testhost::Failure;
 using testhost::HostCall;
 using testhost::LoggedValue;
-
-constexpr WORD GetFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
 // One list's index as the command reads it, with a note of when it was read:
 // the host calls made and the arrays alive at that moment.
@@ -79,23 +80,13 @@ void ExpectInt(const LoggedValue& value, LONG expected) {
 }
 
 // The six invokes of one entry change, starting at invokes[first]: members,
-// forms, arguments, and each made on the object that the one before returned.
+// forms, arguments (the entry change of CommandChains.h), and each made on
+// the object that the one before returned.
 void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int appId, LONG entry, LONG colour,
                  const std::vector<LONG>& slides) {
+    const std::vector<testhost::ChainStep>& steps = testhost::EntryChangeChain();
+    ASSERT_EQ(steps.size(), 6u);
     ASSERT_GE(invokes.size(), first + 6);
-    const struct {
-        const char* object;
-        const char* member;
-        WORD flags;
-        UINT args;
-    } steps[] = {
-        {"Application", "ActivePresentation", GetFlags, 0},
-        {"Presentation", "Slides", GetFlags, 0},
-        {"Slides", "Range", DISPATCH_METHOD, 1},
-        {"SlideRange", "ColorScheme", GetFlags, 0},
-        {"ColorScheme", "Colors", DISPATCH_METHOD, 1},
-        {"ColorEntry", "RGB", DISPATCH_PROPERTYPUT, 1},
-    };
     for (std::size_t s = 0; s < 6; ++s) {
         const HostCall& call = invokes[first + s];
         SCOPED_TRACE(testing::Message() << "entry " << entry << ", call " << s + 1 << " " << steps[s].member);
@@ -104,6 +95,7 @@ void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int ap
         EXPECT_EQ(call.flags, steps[s].flags);
         EXPECT_EQ(call.cArgs, steps[s].args);
         EXPECT_EQ(call.resultNull, s == 5) << "a result is taken by every call but the put";
+        EXPECT_EQ(call.resultNull, !steps[s].resultTaken);
         if (s == 5) {
             EXPECT_EQ(call.cNamedArgs, 1u);
             EXPECT_EQ(call.namedArgs, std::vector<DISPID>{DISPID_PROPERTYPUT});
@@ -133,59 +125,77 @@ void ExpectChain(const std::vector<HostCall>& invokes, std::size_t first, int ap
     ExpectInt(invokes[first + 5].args.at(0), colour);
 }
 
-// -1 is no selection; anything outside 0 to 4 is passed over as unsigned.
-TEST_F(RecolourCommandTest, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
-    const struct {
-        int background;
-        int text;
-        std::vector<std::pair<LONG, LONG>> changes;  // entry and colour, in order
-    } cases[] = {
-        {2, 4, {{1, 0x00FF0000}, {2, 0x00FFFFFF}}},
-        {1, 1, {{1, 0x00008000}, {2, 0x00008000}}},
-        {0, 3, {{1, 0x000000FF}, {2, 0}}},
-        {4, -1, {{1, 0x00FFFFFF}}},
-        {-1, 0, {{2, 0x000000FF}}},
-        {5, 3, {{2, 0}}},
-        {-1, -1, {}},
-        {5, 5, {}},
-        {INT_MIN, INT_MAX, {}},
-        {-2, 1000, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "indices " << c.background << ", " << c.text);
-        host_.ClearLog();
-        liveAtPut_.clear();
-        background_ = {c.background};
-        text_ = {c.text};
-        Recolour("3,1");
+// Which lists are set, and the entry changes that makes: entry and colour, in order.
+struct ListsCase {
+    int background;
+    int text;
+    std::vector<std::pair<LONG, LONG>> changes;
+};
 
-        const std::vector<HostCall> invokes = host_.Invokes();
-        ASSERT_EQ(invokes.size(), 6 * c.changes.size());
-        EXPECT_EQ(host_.Lookups().size(), invokes.size()) << "each call looks its name up again";
-        for (std::size_t n = 0; n < c.changes.size(); ++n)
-            ExpectChain(invokes, 6 * n, appId_, c.changes[n].first, c.changes[n].second, {3, 1});
-        if (c.changes.size() == 2) {
-            EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array) << "one selection serves both changes";
-            for (std::size_t s = 1; s < 6; ++s) EXPECT_NE(invokes[s].objectId, invokes[6 + s].objectId);
-        }
-
-        // Both lists read once: the background first, the text only after its change.
-        EXPECT_EQ(background_.reads, 1);
-        EXPECT_EQ(text_.reads, 1);
-        EXPECT_EQ(background_.invokesAtRead, 0u);
-        const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
-        EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-        EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
-            << "the selection exists before a list is read";
-
-        // Nothing released before the command ends: one application and five objects a change.
-        std::vector<std::size_t> expectedLive;
-        for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
-        EXPECT_EQ(liveAtPut_, expectedLive);
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
-    }
+void PrintTo(const ListsCase& c, std::ostream* out) {
+    *out << "indices " << c.background << ", " << c.text;
 }
+
+// -1 is no selection; anything outside 0 to 4 is passed over as unsigned.
+const ListsCase kListsCases[] = {
+    {2, 4, {{1, 0x00FF0000}, {2, 0x00FFFFFF}}},
+    {1, 1, {{1, 0x00008000}, {2, 0x00008000}}},
+    {0, 3, {{1, 0x000000FF}, {2, 0}}},
+    {4, -1, {{1, 0x00FFFFFF}}},
+    {-1, 0, {{2, 0x000000FF}}},
+    {5, 3, {{2, 0}}},
+    {-1, -1, {}},
+    {5, 5, {}},
+    {INT_MIN, INT_MAX, {}},
+    {-2, 1000, {}},
+};
+
+class RecolourCommandLists : public RecolourCommandTest, public testing::WithParamInterface<ListsCase> {};
+
+TEST_P(RecolourCommandLists, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
+    const ListsCase& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "indices " << c.background << ", " << c.text);
+    host_.ClearLog();
+    liveAtPut_.clear();
+    background_ = {c.background};
+    text_ = {c.text};
+    Recolour("3,1");
+
+    const std::vector<HostCall> invokes = host_.Invokes();
+    ASSERT_EQ(invokes.size(), 6 * c.changes.size());
+    EXPECT_EQ(host_.Lookups().size(), invokes.size()) << "each call looks its name up again";
+    for (std::size_t n = 0; n < c.changes.size(); ++n)
+        ExpectChain(invokes, 6 * n, appId_, c.changes[n].first, c.changes[n].second, {3, 1});
+    if (c.changes.size() == 2) {
+        EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array) << "one selection serves both changes";
+        for (std::size_t s = 1; s < 6; ++s) EXPECT_NE(invokes[s].objectId, invokes[6 + s].objectId);
+    }
+
+    // Both lists read once: the background first, the text only after its change.
+    EXPECT_EQ(background_.reads, 1);
+    EXPECT_EQ(text_.reads, 1);
+    EXPECT_EQ(background_.invokesAtRead, 0u);
+    const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
+    EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
+    EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
+        << "the selection exists before a list is read";
+
+    // Nothing released before the command ends: one application and five objects a change.
+    std::vector<std::size_t> expectedLive;
+    for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
+    EXPECT_EQ(liveAtPut_, expectedLive);
+    EXPECT_EQ(host_.LiveObjects(), 1u);
+    EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPairOfIndices, RecolourCommandLists, testing::ValuesIn(kListsCases),
+                         [](const testing::TestParamInfo<ListsCase>& info) {
+                             const auto index = [](int n) {
+                                 return testhost::DescriptionName(n < 0 ? "minus " + std::to_string(n).substr(1)
+                                                                        : std::to_string(n));
+                             };
+                             return "Background" + index(info.param.background) + "Text" + index(info.param.text);
+                         });
 
 TEST_F(RecolourCommandTest, SendsEachColourOfTheTable) {
     const LONG sent[] = {255, 32768, 16711680, 0, 16777215};
@@ -227,50 +237,6 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     }
     EXPECT_EQ(invokes[2].args[0].array, invokes[8].args[0].array);
     range.Clear();
-}
-
-// A failure at any call ends the command there, with nothing undone and every reference released.
-TEST_F(RecolourCommandTest, FailureAtEachCallEndsTheCommand) {
-    const char* members[] = {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB"};
-    for (int k = 1; k <= 12; ++k) {
-        SCOPED_TRACE(testing::Message() << "failing invoke " << k);
-        host_.ClearLog();
-        host_.ClearFailures();
-        host_.FailInvoke(k, Failure::Exception("Host refused call " + std::to_string(k) + ".\r\n", E_FAIL));
-        background_ = {2};
-        text_ = {4};
-        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleException>([&] { Recolour("1,3"); },
-                                                               "Host refused call " + std::to_string(k)));
-        const std::vector<std::string> made = host_.InvokedMembers();
-        ASSERT_EQ(made.size(), static_cast<std::size_t>(k)) << "no call after the failing one";
-        EXPECT_EQ(made.back(), members[(k - 1) % 6]);
-        EXPECT_EQ(text_.reads, k > 6 ? 1 : 0) << "the text list is read only after the background change";
-        // the background entry set before a failure of the text change stays set
-        EXPECT_EQ(liveAtPut_.size(), k > 6 ? 1u : 0u);
-        liveAtPut_.clear();
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
-    }
-}
-
-TEST_F(RecolourCommandTest, UnknownMemberAtEachLookupEndsTheCommand) {
-    const char* members[] = {"ActivePresentation", "Slides", "Range", "ColorScheme", "Colors", "RGB"};
-    for (int k = 1; k <= 12; ++k) {
-        SCOPED_TRACE(testing::Message() << "failing lookup " << k);
-        host_.ClearLog();
-        host_.ClearFailures();
-        host_.FailLookup(k, Failure::UnknownName());
-        background_ = {0};
-        text_ = {3};
-        EXPECT_TRUE(testhost::ThrowsWithMessage<EOleError>(
-            [&] { Recolour("2"); },
-            std::string("Method '") + members[(k - 1) % 6] + "' not supported by automation object"));
-        EXPECT_EQ(host_.Invokes().size(), static_cast<std::size_t>(k - 1));
-        EXPECT_EQ(host_.Lookups().size(), static_cast<std::size_t>(k));
-        EXPECT_EQ(text_.reads, k > 6 ? 1 : 0);
-        liveAtPut_.clear();
-        EXPECT_EQ(host_.LiveObjects(), 1u);
-    }
 }
 
 TEST_F(RecolourCommandTest, ResultThatIsNoObjectFailsTheNextCall) {

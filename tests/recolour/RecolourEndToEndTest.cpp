@@ -64,7 +64,7 @@ protected:
     }
 
     const testhost::LeakGuard leaks_;
-    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
     Variant app_;
     std::array<EntryColours, 3> before_{};
 };

@@ -1,12 +1,14 @@
 #include "LeakGuard.h"
 #include "SlideNumbers.h"
 
+#include "CaseName.h"
 #include "OleCounts.h"
 #include "Throws.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,27 +119,37 @@ const BuildCase BuildCases[] = {
     {"1,2,3,4,5,6,7,8,9,10,11,,", {}, NotAnInteger("")},
 };
 
-TEST_F(SlideNumbersTest, BuildsTheSelectionOrRaisesTheFirstFailure) {
-    for (const BuildCase& c : BuildCases) {
-        SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
-        const std::size_t arraysBefore = ole::LiveSafeArrayCount();
-        if (!c.failure) {
-            const Variant selection = BuildSlideNumbers(c.text);
-            EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
-            ExpectSelection(selection, c.numbers);
-        } else {
-            EXPECT_TRUE(testhost::Throws<Exception>([&] { BuildSlideNumbers(c.text); },
-                                                    [&](const Exception& e) {
-                                                        EXPECT_EQ(e.Message(), *c.failure);
-                                                        // a conversion failure is an EConvertError; the refused twelfth
-                                                        // number is not
-                                                        EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr,
-                                                                  c.failure != TooMany);
-                                                    }));
-            EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore) << "no selection exists after a failure";
-        }
+void PrintTo(const BuildCase& c, std::ostream* out) {
+    *out << "'" << c.text << "'";
+}
+
+class SlideNumbersBuild : public SlideNumbersTest, public testing::WithParamInterface<BuildCase> {};
+
+TEST_P(SlideNumbersBuild, BuildsTheSelectionOrRaisesTheFirstFailure) {
+    const BuildCase& c = GetParam();
+    SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
+    const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+    if (!c.failure) {
+        const Variant selection = BuildSlideNumbers(c.text);
+        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
+        ExpectSelection(selection, c.numbers);
+    } else {
+        EXPECT_TRUE(testhost::Throws<Exception>([&] { BuildSlideNumbers(c.text); },
+                                                [&](const Exception& e) {
+                                                    EXPECT_EQ(e.Message(), *c.failure);
+                                                    // a conversion failure is an EConvertError; the refused twelfth
+                                                    // number is not
+                                                    EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr,
+                                                              c.failure != TooMany);
+                                                }));
+        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore) << "no selection exists after a failure";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachText, SlideNumbersBuild, testing::ValuesIn(BuildCases),
+                         [](const testing::TestParamInfo<BuildCase>& info) {
+                             return testhost::CaseName(info.param.text);
+                         });
 
 TEST_F(SlideNumbersTest, EachSelectionOwnsItsArray) {
     const std::size_t arraysBefore = ole::LiveSafeArrayCount();

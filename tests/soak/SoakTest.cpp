@@ -124,7 +124,7 @@ protected:
         CoUninitialize();
     }
 
-    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost();
+    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
 #endif
 };
 

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "HostRegistration.h"
-#include "HostSelection.h"
 
 namespace testhost {
 
 // The built-in host under "PowerPoint.Application", registered as the
-// program registers its hosts, for as long as the result lives.
-inline ole::ScopedClassRegistration RegisterBuiltInHost() {
-    return classes::RegisterHosts(&classes::MakeBuiltInBackend);
+// program registers its hosts, for as long as the result lives; with its
+// window where the test binary has a QApplication to show it.
+inline ole::ScopedClassRegistration RegisterBuiltInHost(classes::BuiltInWindow window) {
+    return classes::RegisterHosts(classes::HostChoice::BuiltIn, window);
 }
 
 }  // namespace testhost

@@ -19,6 +19,7 @@ struct ChainStep {
     const char* object;  // the recording host's node that is called
     const char* member;
     WORD flags;
+    UINT args;         // how many arguments it is given (a put's value among them)
     bool resultTaken;  // the next step calls what this one answered
 };
 
@@ -27,35 +28,43 @@ struct CommandChain {
     std::vector<ChainStep> steps;
 };
 
+inline constexpr WORD kGetFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+
+// One change of a colour-scheme entry by RecolourSlides: from the application
+// to the entry's RGB, which is put.
+inline const std::vector<ChainStep>& EntryChangeChain() {
+    static const std::vector<ChainStep> chain = {
+        {"Application", "ActivePresentation", kGetFlags, 0, true},
+        {"Presentation", "Slides", kGetFlags, 0, true},
+        {"Slides", "Range", DISPATCH_METHOD, 1, true},
+        {"SlideRange", "ColorScheme", kGetFlags, 0, true},
+        {"ColorScheme", "Colors", DISPATCH_METHOD, 1, true},
+        {"ColorEntry", "RGB", DISPATCH_PROPERTYPUT, 1, false},
+    };
+    return chain;
+}
+
 // ShowHost, QuitHost, AddPresentation, CloseActivePresentation, AddSlide, and
 // RecolourSlides with both colour lists set: one entry change after the
 // other, however many numbers it is given.
 inline const std::vector<CommandChain>& CommandChains() {
-    constexpr WORD kGet = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    constexpr WORD kGet = kGetFlags;
     constexpr WORD kMethod = DISPATCH_METHOD;
     constexpr WORD kPut = DISPATCH_PROPERTYPUT;
-    static const std::vector<ChainStep> kEntryChange = {
-        {"Application", "ActivePresentation", kGet, true},
-        {"Presentation", "Slides", kGet, true},
-        {"Slides", "Range", kMethod, true},
-        {"SlideRange", "ColorScheme", kGet, true},
-        {"ColorScheme", "Colors", kMethod, true},
-        {"ColorEntry", "RGB", kPut, false},
-    };
     static const std::vector<CommandChain> chains = [&] {
-        std::vector<ChainStep> recolour = kEntryChange;
-        recolour.insert(recolour.end(), kEntryChange.begin(), kEntryChange.end());
+        std::vector<ChainStep> recolour = EntryChangeChain();
+        recolour.insert(recolour.end(), EntryChangeChain().begin(), EntryChangeChain().end());
         return std::vector<CommandChain>{
-            {"ShowHost", {{"Application", "Visible", kPut, false}}},
-            {"QuitHost", {{"Application", "Quit", kMethod, false}}},
+            {"ShowHost", {{"Application", "Visible", kPut, 1, false}}},
+            {"QuitHost", {{"Application", "Quit", kMethod, 0, false}}},
             {"AddPresentation",
-             {{"Application", "Presentations", kGet, true}, {"Presentations", "Add", kMethod, false}}},
+             {{"Application", "Presentations", kGet, 0, true}, {"Presentations", "Add", kMethod, 0, false}}},
             {"CloseActivePresentation",
-             {{"Application", "ActivePresentation", kGet, true}, {"Presentation", "Close", kMethod, false}}},
+             {{"Application", "ActivePresentation", kGet, 0, true}, {"Presentation", "Close", kMethod, 0, false}}},
             {"AddSlide",
-             {{"Application", "ActivePresentation", kGet, true},
-              {"Presentation", "Slides", kGet, true},
-              {"Slides", "Add", kMethod, false}}},
+             {{"Application", "ActivePresentation", kGet, 0, true},
+              {"Presentation", "Slides", kGet, 0, true},
+              {"Slides", "Add", kMethod, 2, false}}},
             {"RecolourSlides", recolour},
         };
     }();
@@ -86,6 +95,7 @@ inline void ExpectChain(const std::vector<HostCall>& invokes, std::string_view c
         EXPECT_EQ(invokes[i].object, steps[i].object);
         EXPECT_EQ(invokes[i].member, steps[i].member);
         EXPECT_EQ(invokes[i].flags, steps[i].flags);
+        EXPECT_EQ(invokes[i].cArgs, steps[i].args);
         EXPECT_EQ(invokes[i].resultNull, !steps[i].resultTaken);
         const bool follows = i > 0 && steps[i - 1].resultTaken;
         EXPECT_EQ(invokes[i].objectId, follows ? invokes[i - 1].resultId : appId);

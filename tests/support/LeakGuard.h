@@ -14,6 +14,9 @@ namespace testhost {
 
 class LeakGuard {
 public:
+    // User-provided, so that a fixture may hold a const guard (clang 14 asks for one).
+    LeakGuard() noexcept {}
+
     // The counts it was made with.
     std::size_t Bstrs() const { return bstrs_; }
     std::size_t Arrays() const { return arrays_; }

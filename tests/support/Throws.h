@@ -4,13 +4,16 @@
 //   EXPECT_TRUE(Throws<EOleSysError>([&] { StartHost(app); },
 //                                    [&](const EOleSysError& e) { EXPECT_EQ(e.ErrorCode(), code); }));
 //
-// A failure of another kind is not caught: it fails the test as it escapes.
+// A failure of another kind is caught too, and reported as the assertion's
+// failure with its type and text, so the test goes on to its next check.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace testhost {
@@ -24,6 +27,12 @@ testing::AssertionResult Throws(Body&& body, Inspect&& inspect) {
     } catch (const E& failure) {
         std::forward<Inspect>(inspect)(failure);
         return testing::AssertionSuccess();
+    } catch (const std::exception& other) {
+        return testing::AssertionFailure() << "a " << typeid(other).name() << " was thrown, not a " << typeid(E).name()
+                                           << ": \"" << other.what() << "\"";
+    } catch (...) {
+        return testing::AssertionFailure()
+               << "something other than a std::exception was thrown, not a " << typeid(E).name();
     }
     return testing::AssertionFailure() << "nothing was thrown";
 }

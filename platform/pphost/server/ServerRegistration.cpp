@@ -18,7 +18,7 @@ struct Classes {
     HKEY root;
     std::wstring prefix;
 
-    std::wstring ProgIdKey() const { return prefix + kProgId; }
+    std::wstring ProgIdKey() const { return prefix + kHostProgId; }
     std::wstring ClassKey() const { return prefix + L"CLSID\\" + kHostClsidText; }
 };
 
@@ -70,7 +70,8 @@ void WriteClass(const Classes& classes, const std::wstring& exePath, bool withPr
     key.WriteString(kStampValue, stamp);
     RegistryKey::Create(classes.root, classes.ClassKey() + L"\\LocalServer32")
         .WriteString(nullptr, ServerCommand(exePath));
-    if (withProgId) RegistryKey::Create(classes.root, classes.ClassKey() + L"\\ProgID").WriteString(nullptr, kProgId);
+    if (withProgId)
+        RegistryKey::Create(classes.root, classes.ClassKey() + L"\\ProgID").WriteString(nullptr, kHostProgId);
 }
 
 void WriteProgId(const Classes& classes) {

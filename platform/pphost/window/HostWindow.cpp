@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "ThumbnailLayout.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -16,11 +18,6 @@
 
 namespace pphost::window {
 namespace {
-
-constexpr int kThumbWidth = 240;
-constexpr int kThumbHeight = 180;  // 4:3
-constexpr int kGap = 28;
-constexpr int kNumberWidth = 26;  // room for the slide number left of each thumbnail
 
 QString TitleFor(const QString& presentation) {
     return presentation.isEmpty() ? QStringLiteral("Презентации")
@@ -108,29 +105,22 @@ const SlideList& SlideSorter::Slides() const {
     return slides_ ? *slides_ : none;
 }
 
-int SlideSorter::Columns(int width) const {
-    return std::max(1, (width - kGap) / (kNumberWidth + kThumbWidth + kGap));
-}
-
 int SlideSorter::Rows(int width) const {
-    const int count = static_cast<int>(Slides().size());
-    return std::max(1, (count + Columns(width) - 1) / Columns(width));
+    return thumbnails::Rows(static_cast<int>(Slides().size()), width);
 }
 
 QRect SlideSorter::ThumbnailRect(int i) const {
-    const int columns = Columns(width());
-    const int row = i / columns, column = i % columns;
-    return QRect(kGap + column * (kNumberWidth + kThumbWidth + kGap) + kNumberWidth, kGap + row * (kThumbHeight + kGap),
-                 kThumbWidth, kThumbHeight);
+    const thumbnails::Box box = thumbnails::At(i, width());
+    return QRect(box.left, box.top, box.width, box.height);
 }
 
 QSize SlideSorter::sizeHint() const {
-    const int width = kGap + 3 * (kNumberWidth + kThumbWidth + kGap);
+    const int width = thumbnails::AreaWidth(3);
     return QSize(width, heightForWidth(width));
 }
 
 int SlideSorter::heightForWidth(int width) const {
-    return kGap + Rows(width) * (kThumbHeight + kGap);
+    return thumbnails::AreaHeight(Rows(width));
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
@@ -147,11 +137,10 @@ void SlideSorter::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     // The rows that the area to paint crosses, shadows included.
-    const int rowHeight = kThumbHeight + kGap;
     const QRect area = event->rect();
-    const int firstRow = std::max(0, (area.top() - kGap) / rowHeight);
-    const int lastRow = std::max(firstRow, (area.bottom() - kGap) / rowHeight);
-    const int columns = Columns(width());
+    const int firstRow = thumbnails::FirstRowAt(area.top());
+    const int lastRow = thumbnails::LastRowAt(area.bottom(), firstRow);
+    const int columns = thumbnails::Columns(width());
     const auto first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(columns);
     const auto count = static_cast<std::size_t>(lastRow - firstRow + 1) * static_cast<std::size_t>(columns);
 
@@ -173,9 +162,11 @@ void SlideSorter::paintEvent(QPaintEvent* event) {
         // The number right-aligned in the room left of the thumbnail.
         painter.setPen(QColor(0x40, 0x40, 0x40));
         painter.setFont(numberFont_);
-        painter.drawStaticText(thumb.left() - 6 - qRound(texts.number.size().width()), thumb.top(), texts.number);
+        painter.drawStaticText(thumb.left() - thumbnails::kNumberGap - qRound(texts.number.size().width()), thumb.top(),
+                               texts.number);
 
-        const QRect inner = thumb.adjusted(16, 14, -16, -14);
+        const QRect inner =
+            thumb.adjusted(thumbnails::kInsetX, thumbnails::kInsetY, -thumbnails::kInsetX, -thumbnails::kInsetY);
         painter.setFont(titleFont_);
         painter.setPen(FromBgr(slide.colors[3]));
         if (slide.layout == 1) {
@@ -192,12 +183,14 @@ void SlideSorter::paintEvent(QPaintEvent* event) {
         } else {
             painter.drawStaticText(inner.topLeft(), texts.title);
             // An accent rule under the title.
-            painter.fillRect(QRect(inner.left(), inner.top() + 34, inner.width(), 2), FromBgr(slide.colors[5]));
+            painter.fillRect(
+                QRect(inner.left(), inner.top() + thumbnails::kRuleTop, inner.width(), thumbnails::kRuleHeight),
+                FromBgr(slide.colors[5]));
             painter.setFont(textFont_);
             painter.setPen(FromBgr(slide.colors[1]));
-            const QPoint body = inner.topLeft() + QPoint(0, 48);
+            const QPoint body = inner.topLeft() + QPoint(0, thumbnails::kBodyTop);
             painter.drawStaticText(body, bullet_);
-            if (slide.layout == 2) painter.drawStaticText(body + QPoint(0, 22), secondBullet_);
+            if (slide.layout == 2) painter.drawStaticText(body + QPoint(0, thumbnails::kLineHeight), secondBullet_);
         }
     });
 }

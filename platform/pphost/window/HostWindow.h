@@ -52,7 +52,6 @@ private:
     };
     const Texts& TextsAt(int position);
     void PrepareFonts();
-    int Columns(int width) const;
     int Rows(int width) const;
 
     const SlideList* slides_ = nullptr;

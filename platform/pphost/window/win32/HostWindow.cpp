@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include "../ThumbnailLayout.h"
 #include "DisplayResolution.h"
 
 #include <algorithm>
@@ -9,13 +10,9 @@ namespace pphost::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationHostWindow";
-// The window's numbers, at 96 pixels per inch.
+// The window's size, at 96 pixels per inch.
 constexpr int kWidth = 920;
 constexpr int kHeight = 620;
-constexpr int kThumbWidth = 240;
-constexpr int kThumbHeight = 180;  // 4:3
-constexpr int kGap = 28;
-constexpr int kNumberWidth = 26;
 
 COLORREF FromBgr(std::int32_t bgr) {
     // 0x00BBGGRR is GDI's own order.
@@ -57,13 +54,10 @@ void RegisterWindowClass() {
 }  // namespace
 
 RECT ThumbnailRect(int i, int clientWidth, int dpi) {
-    const int gap = ScaleToDpi(kGap, dpi), number = ScaleToDpi(kNumberWidth, dpi);
-    const int width = ScaleToDpi(kThumbWidth, dpi), height = ScaleToDpi(kThumbHeight, dpi);
-    const int columns = std::max(1, (clientWidth - gap) / (number + width + gap));
-    const int row = i / columns, column = i % columns;
-    const int left = gap + column * (number + width + gap) + number;
-    const int top = gap + row * (height + gap);
-    return RECT{left, top, left + width, top + height};
+    // The layout in an area as wide as the client area is at 96, scaled to dpi.
+    const thumbnails::Box box = thumbnails::At(i, MulDiv(clientWidth, 96, dpi));
+    const auto scaled = [dpi](int designed) { return ScaleToDpi(designed, dpi); };
+    return RECT{scaled(box.left), scaled(box.top), scaled(box.left + box.width), scaled(box.top + box.height)};
 }
 
 HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
@@ -184,28 +178,30 @@ void HostWindow::Paint(HDC context, const RECT& client) {
 
             SelectObject(context, numberFont);
             SetTextColor(context, RGB(0x40, 0x40, 0x40));
-            RECT number{thumb.left - scaled(kNumberWidth), thumb.top, thumb.left - scaled(6), thumb.top + scaled(20)};
+            RECT number{thumb.left - scaled(thumbnails::kNumberWidth), thumb.top,
+                        thumb.left - scaled(thumbnails::kNumberGap), thumb.top + scaled(20)};
             const std::wstring digits = std::to_wstring(i + 1);
             DrawTextW(context, digits.c_str(), -1, &number, DT_RIGHT | DT_TOP | DT_SINGLELINE);
 
-            RECT inner{thumb.left + scaled(16), thumb.top + scaled(14), thumb.right - scaled(16),
-                       thumb.bottom - scaled(14)};
+            RECT inner{thumb.left + scaled(thumbnails::kInsetX), thumb.top + scaled(thumbnails::kInsetY),
+                       thumb.right - scaled(thumbnails::kInsetX), thumb.bottom - scaled(thumbnails::kInsetY)};
             const std::wstring title = L"Слайд " + digits;
             SelectObject(context, titleFont);
             SetTextColor(context, FromBgr(slide.colors[3]));
             RECT titleArea = inner;
             DrawTextW(context, title.c_str(), -1, &titleArea, DT_LEFT | DT_TOP | DT_SINGLELINE);
             // An accent rule under the title, then the body in the text colour.
-            RECT rule{inner.left, inner.top + scaled(34), inner.right, inner.top + scaled(36)};
+            RECT rule{inner.left, inner.top + scaled(thumbnails::kRuleTop), inner.right,
+                      inner.top + scaled(thumbnails::kRuleTop + thumbnails::kRuleHeight)};
             HBRUSH accent = CreateSolidBrush(FromBgr(slide.colors[5]));
             FillRect(context, &rule, accent);
             DeleteObject(accent);
             SelectObject(context, textFont);
             SetTextColor(context, FromBgr(slide.colors[1]));
-            RECT body{inner.left, inner.top + scaled(48), inner.right, inner.bottom};
+            RECT body{inner.left, inner.top + scaled(thumbnails::kBodyTop), inner.right, inner.bottom};
             DrawTextW(context, L"•  Текст слайда", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             if (slide.layout == 2) {
-                body.top += scaled(22);
+                body.top += scaled(thumbnails::kLineHeight);
                 DrawTextW(context, L"•  Второй пункт", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
             }
         });

@@ -12,9 +12,8 @@
 namespace pphost::window {
 
 // Where thumbnail i (0-based) of a window whose client area is that wide is
-// drawn, in client coordinates: 240 x 180, 28 pixels apart, with the slide's
-// number in the 26 pixels left of it, at 96 pixels per inch; at another
-// resolution, each of those numbers scaled to it.
+// drawn, in client coordinates: the layout of ThumbnailLayout.h at 96 pixels
+// per inch; at another resolution, each of its numbers scaled to it.
 RECT ThumbnailRect(int i, int clientWidth, int dpi = 96);
 
 class HostWindow {
