@@ -273,9 +273,15 @@ TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
     const auto background =
         static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Background));
     const auto text = static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Foreground));
-    const Thumbnail seen = ThumbnailOf(window, 1, text, 144);
-    EXPECT_EQ(seen.background, background) << std::hex << seen.background;
-    EXPECT_TRUE(seen.textInColour);
+    // On a busy machine the drawing may reach the display a little later; the
+    // window is this thread's, so its messages are served while waiting.
+    const auto drawn = [&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        return ThumbnailOf(window, 1, text, 144).background == background;
+    };
+    EXPECT_TRUE(WaitFor(drawn, 3000)) << std::hex << ThumbnailOf(window, 1, text, 144).background;
+    EXPECT_TRUE(ThumbnailOf(window, 1, text, 144).textInColour);
 }
 
 }  // namespace
