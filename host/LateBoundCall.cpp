@@ -1,7 +1,7 @@
 #include "LateBoundCall.h"
 
-#include "Bstr.h"
 #include "OleErrors.h"
+#include "OleOwners.h"
 #include "TextConversion.h"
 
 #include <memory>
@@ -99,12 +99,11 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
     HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispId);
     if (hr == DISP_E_UNKNOWNNAME)
         throw EOleError("Method '" + std::string(member) + "' not supported by automation object");
-    if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
+    OleCheck(hr);
 
     // A put assigns its one value; without exactly one the host would be
     // handed a named argument that is not there.
-    if (form == CallForm::Put && args.size() != 1)
-        throw EOleSysError(OleSysMessage(DISP_E_BADPARAMCOUNT), DISP_E_BADPARAMCOUNT);
+    if (form == CallForm::Put && args.size() != 1) RaiseOleSysError(DISP_E_BADPARAMCOUNT);
 
     // The slots are shallow: a Variant argument keeps its owner, so they are
     // never cleared here.
@@ -133,7 +132,8 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
     hr = dispatch->Invoke(dispId, IID_NULL, 0, FlagsFor(form, args.size(), received != nullptr), &params,
                           received ? &received->Get() : nullptr, excepInfo.Get(), nullptr);
     if (hr == DISP_E_EXCEPTION) throw excepInfo.ToFailure();
-    if (hr != S_OK) throw EOleSysError(OleSysMessage(hr), hr);
+    // A success code other than S_OK fails too: the call did not do what was asked.
+    if (hr != S_OK) RaiseOleSysError(hr);
 }
 
 }  // namespace
@@ -145,10 +145,7 @@ void LateBoundCall(const Variant& target, std::string_view member, CallForm form
         Invoke(target, member, form, args, result ? &received : nullptr);
         // VariantCopy releases what the destination held once the copy is
         // made, so a failed copy leaves it as it was (and the catch below empties it).
-        if (result) {
-            const HRESULT hr = VariantCopy(&result->Get(), &received.Get());
-            if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
-        }
+        if (result) OleCheck(VariantCopy(&result->Get(), &received.Get()));
     } catch (...) {
         // The destination may be the target or an argument, so it is only
         // touched once the call is over.

@@ -2,9 +2,9 @@
 
 #include "AsciiCase.h"
 #include "Backend.h"
-#include "Bstr.h"
 #include "FailureCode.h"
 #include "MessageText.h"
+#include "OleOwners.h"
 #include "TextConversion.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "TestHost.h"
 
-#include "Bstr.h"
+#include "OleOwners.h"
 
 #include <memory>
 
