@@ -28,25 +28,20 @@ struct ReleaseProbe final : DispatchStub {
         bool windowGone = false;
         bool comOpen = false;
     };
-    explicit ReleaseProbe(Seen& seen) : seen_(seen) {}
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            seen_.released = true;
-            seen_.windowGone = Form1 == nullptr;
-            // CoInitialize answers S_FALSE while COM is open on this thread.
-            seen_.comOpen = CoInitialize(nullptr) == S_FALSE;
-            CoUninitialize();
-            delete this;
-        }
-        return left;
-    }
+    // Made with no reference: its maker takes the first.
+    explicit ReleaseProbe(Seen& seen) : DispatchStub(0), seen_(seen) {}
 
 private:
+    void LastReleased() noexcept override {
+        seen_.released = true;
+        seen_.windowGone = Form1 == nullptr;
+        // CoInitialize answers S_FALSE while COM is open on this thread.
+        seen_.comOpen = CoInitialize(nullptr) == S_FALSE;
+        CoUninitialize();
+        delete this;
+    }
+
     Seen& seen_;
-    ULONG references_ = 0;
 };
 
 // {9C1D6B2E-4A57-4E0B-8F31-6E2A5D7C9B10}

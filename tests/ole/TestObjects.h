@@ -2,6 +2,7 @@
 // references, and a fixture that proves no BSTR or array outlives a test.
 #pragma once
 
+#include "ComObject.h"
 #include "DispatchStub.h"
 #include "LeakGuard.h"
 #include "OleAutomation.h"
@@ -19,33 +20,17 @@ namespace oletest {
 // Text of OLECHARs: UTF-16 on every system, char16_t here and wchar_t on Windows.
 using OleText = std::basic_string<OLECHAR>;
 
-// An IDispatch that lives on the test's stack and only counts: Release never
-// deletes, so the test can read the count after every step.
+// An IDispatch that lives on the test's stack and only counts: its last
+// Release does not delete it, so the test can read the count after every step.
 class CountingDispatch final : public DispatchStub {
-public:
-    ULONG refs = 1;
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+private:
+    void LastReleased() noexcept override {}
 };
 
-// An object that is IUnknown only.
-class CountingUnknown final : public IUnknown {
-public:
-    ULONG refs = 1;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown)) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+// An object that is IUnknown only, on the test's stack like CountingDispatch.
+class CountingUnknown final : public ComObject<IUnknown, IID_IUnknown> {
+private:
+    void LastReleased() noexcept override {}
 };
 
 // An IDispatch made on the heap by Create, deleted on its last Release, with
@@ -55,7 +40,7 @@ public:
     static inline std::atomic<int> alive{0};
 
     CountedObject() { ++alive; }
-    ~CountedObject() { --alive; }
+    ~CountedObject() override { --alive; }
 
     static HRESULT Create(REFIID riid, void** ppv) {
         auto* object = new CountedObject;
@@ -63,18 +48,6 @@ public:
         object->Release();
         return hr;
     }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-    ULONG Refs() const { return refs_; }
-
-private:
-    ULONG refs_ = 1;
 };
 
 using testsupport::UnderWine;

@@ -1,5 +1,6 @@
 #include "ProcessClass.h"
 
+#include "ComObject.h"
 #include "UnderWine.h"
 
 #include <cwchar>
@@ -10,26 +11,10 @@ namespace testsupport {
 namespace {
 
 // The class object the system hands CoCreateInstance.
-class FactoryObject final : public IClassFactory {
+class FactoryObject final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     explicit FactoryObject(ProcessClass::Factory factory) : factory_(std::move(factory)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (outer) {
             if (ppv) *ppv = nullptr;
@@ -41,7 +26,6 @@ public:
 
 private:
     ProcessClass::Factory factory_;
-    ULONG refs_ = 1;
 };
 
 const wchar_t kClassesKey[] = L"Software\\Classes";
