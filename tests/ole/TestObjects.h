@@ -2,6 +2,7 @@
 // references, and a fixture that proves no BSTR or array outlives a test.
 #pragma once
 
+#include "ComApartment.h"
 #include "ComObject.h"
 #include "DispatchStub.h"
 #include "LeakGuard.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace oletest {
@@ -71,16 +73,18 @@ class ComOpenTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        apartment_.emplace();
+        ASSERT_EQ(apartment_->Result(), S_OK);
         aliveBefore_ = CountedObject::alive;
     }
     void TearDown() override {
-        CoUninitialize();
+        apartment_.reset();
         EXPECT_EQ(CountedObject::alive, aliveBefore_) << "an object was leaked";
         LeakCheckedTest::TearDown();
     }
 
 private:
+    std::optional<ComApartment> apartment_;
     int aliveBefore_ = 0;
 };
 

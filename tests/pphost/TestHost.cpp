@@ -100,7 +100,7 @@ std::int32_t IntOf(const Variant& v) {
 void HostTest::SetUp() {
     ASSERT_FALSE(pphost::HostRunning()) << "a host of an earlier test is still running";
     ASSERT_EQ(pphost::LiveObjectCount(), 0u);
-    initialized_ = SUCCEEDED(CoInitialize(nullptr));
+    apartment_.emplace();
     leaks_.Restart();
 }
 
@@ -108,7 +108,7 @@ void HostTest::TearDown() {
     EXPECT_EQ(pphost::LiveObjectCount(), 0u) << "objects of the host are still referenced";
     EXPECT_FALSE(pphost::HostRunning());
     leaks_.ExpectNoneLeft();
-    if (initialized_) CoUninitialize();
+    apartment_.reset();
 }
 
 Variant HostTest::StartHost() {

@@ -2,6 +2,7 @@
 // built-in host as a COM server: every command clicked in the window, and
 // what it did read back from the host as a second client of the same server.
 #include "ColorChoices.h"
+#include "ComApartment.h"
 #include "Driver.h"
 #include "HostCommands.h"
 #include "HostWindow.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -104,13 +106,13 @@ Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour) {
 class SessionFixture : public testing::Test {
 protected:
     void SetUp() override {
-        comOpened_ = SUCCEEDED(CoInitialize(nullptr));
+        apartment_.emplace();
         ASSERT_EQ(RunHost(L"/RegServer"), std::optional<DWORD>(0));
     }
     void TearDown() override {
         client_.Clear();
         EXPECT_EQ(RunHost(L"/UnregServer"), std::optional<DWORD>(0));
-        if (comOpened_) CoUninitialize();
+        apartment_.reset();
     }
 
     // Clicks a control as the user does and waits until its command has run.
@@ -154,7 +156,7 @@ protected:
     }
 
     Variant client_;
-    bool comOpened_ = false;
+    std::optional<ComApartment> apartment_;
 };
 
 TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
