@@ -34,6 +34,11 @@ struct VariantTraits {
     static void Close(VARIANT& value) noexcept { VariantClear(&value); }
 };
 
+// What an array owes once SafeArrayAccessData has held its data open.
+inline void UnaccessArray(SAFEARRAY* array) noexcept {
+    SafeArrayUnaccessData(array);
+}
+
 // What the thread owes once its apartment opened: one CoUninitialize.
 inline void CloseApartment(bool) noexcept {
     CoUninitialize();
@@ -48,5 +53,7 @@ template <class T>
 using ComRef = UniqueOwner<oleowners::InterfaceTraits<T>>;
 // A VARIANT, emptied by VariantClear; empty (VT_EMPTY) when made.
 using UniqueVariant = UniqueOwner<oleowners::VariantTraits>;
+// An array's data held open, let go with SafeArrayUnaccessData.
+using ArrayAccess = UniqueAny<SAFEARRAY*, oleowners::UnaccessArray>;
 // The CoUninitialize that balances a CoInitialize which succeeded (true: owed).
 using ApartmentClose = UniqueAny<bool, oleowners::CloseApartment>;

@@ -25,5 +25,10 @@ using UniqueHkey = UniqueAny<HKEY, windowsowners::CloseKey>;
 // A kernel handle that is null when there is none (an event, a thread, a
 // file mapping), closed with CloseHandle.
 using UniqueHandle = UniqueAny<HANDLE, windowsowners::CloseHandleValue>;
+// What a call that answers INVALID_HANDLE_VALUE for none (a snapshot, a file)
+// hands out, as UniqueHandle takes it.
+inline HANDLE HandleOrNull(HANDLE handle) noexcept {
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
 // A view of a file mapping, unmapped with UnmapViewOfFile.
 using UniqueMappedView = UniqueAny<void*, windowsowners::UnmapView>;

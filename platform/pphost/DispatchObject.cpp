@@ -314,12 +314,10 @@ namespace {
 // Held open while it is read; let go on every way out.
 class ArrayData {
 public:
-    explicit ArrayData(SAFEARRAY* array) : array_(array) {
-        if (FAILED(SafeArrayAccessData(array_, &data_))) TypeMismatch();
+    explicit ArrayData(SAFEARRAY* array) {
+        if (FAILED(SafeArrayAccessData(array, &data_))) TypeMismatch();
+        access_.Reset(array);
     }
-    ~ArrayData() { SafeArrayUnaccessData(array_); }
-    ArrayData(const ArrayData&) = delete;
-    ArrayData& operator=(const ArrayData&) = delete;
 
     template <class T>
     const T& At(std::size_t i) const {
@@ -327,7 +325,7 @@ public:
     }
 
 private:
-    SAFEARRAY* array_;
+    ArrayAccess access_;
     void* data_ = nullptr;
 };
 

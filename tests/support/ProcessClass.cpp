@@ -2,6 +2,7 @@
 
 #include "ComObject.h"
 #include "UnderWine.h"
+#include "WindowsOwners.h"
 
 #include <cwchar>
 #include <stdexcept>
@@ -40,11 +41,9 @@ HKEY ClassesOwner() {
 
 ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, Factory factory)
     : progId_(std::move(progId)) {
-    HKEY existing = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
-        RegCloseKey(existing);
+    UniqueHkey existing;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, existing.Put()) == ERROR_SUCCESS)
         throw std::runtime_error("the ProgID is registered already");
-    }
     wchar_t clsidText[40] = {};
     StringFromGUID2(clsid, clsidText, 40);
     const std::wstring clsidKey = std::wstring(kClassesKey) + L"\\" + progId_ + L"\\CLSID";
@@ -59,11 +58,9 @@ ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, 
 
 ProcessClass::~ProcessClass() {
     if (cookie_ != 0) CoRevokeClassObject(cookie_);
-    HKEY classes = nullptr;
-    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
-        RegDeleteTreeW(classes, progId_.c_str());
-        RegCloseKey(classes);
-    }
+    UniqueHkey classes;
+    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, classes.Put()) == ERROR_SUCCESS)
+        RegDeleteTreeW(classes.Get(), progId_.c_str());
 }
 
 }  // namespace testsupport

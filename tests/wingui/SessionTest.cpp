@@ -10,6 +10,7 @@
 #include "OleErrors.h"
 #include "TextConversion.h"
 #include "Variant.h"
+#include "WindowsOwners.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,14 @@ std::optional<DWORD> RunHost(const wchar_t* option) {
                         &process)) {
         return {};
     }
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
     std::optional<DWORD> code;
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
         DWORD exitCode = 0;
         GetExitCodeProcess(process.hProcess, &exitCode);
         code = exitCode;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return code;
 }
 
