@@ -1,11 +1,14 @@
 // What the system's COM does as well as our layer: the values of the interface
-// identifiers and each thread's own count of CoInitialize calls.
+// identifiers, each thread's own count of CoInitialize calls, and ComApartment,
+// which balances each CoInitialize that succeeded and no other.
+#include "ComApartment.h"
 #include "OleAutomation.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -70,5 +73,57 @@ TEST(CoInitializeCount, EachThreadHasItsOwn) {
     CoUninitialize();
     CoUninitialize();
 }
+
+TEST(ComApartment, OpensTheThreadsApartmentAndClosesItWhenItGoes) {
+    std::thread([] {
+        {
+            const ComApartment apartment;
+            EXPECT_EQ(apartment.Result(), S_OK);
+            EXPECT_TRUE(apartment.Opened());
+            EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "open while it lives";
+            CoUninitialize();
+        }
+        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "closed when it went";
+        CoUninitialize();
+    }).join();
+}
+
+TEST(ComApartment, ANestedOneBalancesItsOwnSuccessAndCloseEndsTheDebtEarly) {
+    std::thread([] {
+        ComApartment outer;
+        {
+            const ComApartment inner;
+            EXPECT_EQ(inner.Result(), S_FALSE);
+            EXPECT_TRUE(inner.Opened());
+        }
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "the outer one still holds it open";
+        CoUninitialize();
+        outer.Close();
+        EXPECT_FALSE(outer.Opened());
+        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "closed by Close";
+        CoUninitialize();
+        outer.Close();  // owes nothing now: closes nothing another holds
+        EXPECT_EQ(CoInitialize(nullptr), S_OK);
+        ComApartment moved(std::move(outer));
+        EXPECT_FALSE(moved.Opened());
+        CoUninitialize();
+    }).join();
+}
+
+#ifdef _WIN32
+TEST(ComApartment, OneThatFailedToOpenClosesNothing) {
+    std::thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        {
+            const ComApartment apartment;
+            EXPECT_EQ(apartment.Result(), RPC_E_CHANGED_MODE);
+            EXPECT_FALSE(apartment.Opened());
+        }
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "the thread's own is still open";
+        CoUninitialize();
+        CoUninitialize();
+    }).join();
+}
+#endif
 
 }  // namespace
