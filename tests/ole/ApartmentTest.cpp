@@ -74,39 +74,52 @@ TEST(CoInitializeCount, EachThreadHasItsOwn) {
     CoUninitialize();
 }
 
+// Whether the thread's apartment is open, asked the one way the system
+// allows: CoInitialize answers S_FALSE then. The call is balanced at once.
+bool ApartmentOpen() {
+    const HRESULT result = CoInitialize(nullptr);
+    if (SUCCEEDED(result)) CoUninitialize();
+    return result == S_FALSE;
+}
+
 TEST(ComApartment, OpensTheThreadsApartmentAndClosesItWhenItGoes) {
     std::thread([] {
         {
             const ComApartment apartment;
             EXPECT_EQ(apartment.Result(), S_OK);
             EXPECT_TRUE(apartment.Opened());
-            EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "open while it lives";
-            CoUninitialize();
+            EXPECT_TRUE(ApartmentOpen());
         }
-        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "closed when it went";
-        CoUninitialize();
+        EXPECT_FALSE(ApartmentOpen()) << "closed when it went";
     }).join();
 }
 
-TEST(ComApartment, ANestedOneBalancesItsOwnSuccessAndCloseEndsTheDebtEarly) {
+TEST(ComApartment, ANestedOneBalancesItsOwnSuccess) {
     std::thread([] {
-        ComApartment outer;
+        const ComApartment outer;
         {
             const ComApartment inner;
             EXPECT_EQ(inner.Result(), S_FALSE);
             EXPECT_TRUE(inner.Opened());
         }
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "the outer one still holds it open";
-        CoUninitialize();
-        outer.Close();
-        EXPECT_FALSE(outer.Opened());
-        EXPECT_EQ(CoInitialize(nullptr), S_OK) << "closed by Close";
-        CoUninitialize();
-        outer.Close();  // owes nothing now: closes nothing another holds
-        EXPECT_EQ(CoInitialize(nullptr), S_OK);
-        ComApartment moved(std::move(outer));
-        EXPECT_FALSE(moved.Opened());
-        CoUninitialize();
+        EXPECT_TRUE(ApartmentOpen()) << "the outer one still holds it open";
+    }).join();
+}
+
+TEST(ComApartment, CloseEndsItsDebtEarlyAndAMoveHandsItOver) {
+    std::thread([] {
+        ComApartment first;
+        first.Close();
+        EXPECT_FALSE(first.Opened());
+        EXPECT_FALSE(ApartmentOpen()) << "closed by Close";
+
+        ComApartment second;
+        const ComApartment moved(std::move(second));
+        EXPECT_FALSE(second.Opened());
+        EXPECT_TRUE(moved.Opened());
+        second.Close();
+        first.Close();
+        EXPECT_TRUE(ApartmentOpen()) << "neither one that owes nothing closes the apartment another holds";
     }).join();
 }
 
