@@ -102,20 +102,13 @@ TEST_F(VariantFunctionsTest, ClearReleasesDispatchAndUnknownOnce) {
 }
 
 // An object that, on Release, looks at the variant that held it.
-class WatchingUnknown final : public IUnknown {
+class WatchingUnknown final : public ComObject<IUnknown, IID_IUnknown> {
 public:
     const VARIANT* watched = nullptr;
     VARTYPE seenOnRelease = 0xFFFF;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        seenOnRelease = watched->vt;
-        return 0;
-    }
+private:
+    void LastReleased() noexcept override { seenOnRelease = watched->vt; }
 };
 
 // The contents are released first, then the variant is emptied.
