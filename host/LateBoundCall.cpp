@@ -27,37 +27,20 @@ VARIANT Arg::ToSlot() const noexcept {
 
 namespace {
 
-// Owns the strings that the host leaves in an EXCEPINFO, whatever way the call ends.
-class ExcepInfo {
-public:
-    ExcepInfo() noexcept : info_{} {}
-    ~ExcepInfo() {
-        // Nearly every call succeeds and leaves nothing here.
-        if (!info_.bstrSource && !info_.bstrDescription && !info_.bstrHelpFile) return;
-        Bstr source(info_.bstrSource);
-        Bstr description(info_.bstrDescription);
-        Bstr helpFile(info_.bstrHelpFile);
+// The failure a host described in the EXCEPINFO it filled (the strings stay
+// with their owner, whatever way the call ends).
+EOleException FailureOf(UniqueExcepInfo& filled) {
+    EXCEPINFO& info = *filled.AddressOf();
+    if (info.pfnDeferredFillIn) {
+        auto fill = info.pfnDeferredFillIn;
+        info.pfnDeferredFillIn = nullptr;
+        fill(&info);
     }
-    ExcepInfo(const ExcepInfo&) = delete;
-    ExcepInfo& operator=(const ExcepInfo&) = delete;
-
-    EXCEPINFO* Get() noexcept { return &info_; }
-
-    EOleException ToFailure() {
-        if (info_.pfnDeferredFillIn) {
-            auto fill = info_.pfnDeferredFillIn;
-            info_.pfnDeferredFillIn = nullptr;
-            fill(&info_);
-        }
-        std::string message = rules::TrimMessageEnd(BstrToNarrow(info_.bstrDescription));
-        if (message.empty()) message = OleSysMessage(info_.scode);
-        return EOleException(std::move(message), info_.scode, BstrToNarrow(info_.bstrSource),
-                             BstrToNarrow(info_.bstrHelpFile), info_.dwHelpContext);
-    }
-
-private:
-    EXCEPINFO info_;
-};
+    std::string message = rules::TrimMessageEnd(BstrToNarrow(info.bstrDescription));
+    if (message.empty()) message = OleSysMessage(info.scode);
+    return EOleException(std::move(message), info.scode, BstrToNarrow(info.bstrSource), BstrToNarrow(info.bstrHelpFile),
+                         info.dwHelpContext);
+}
 
 IDispatch* TargetDispatch(const Variant& target) {
     const VARIANT& value = target.Get();
@@ -127,11 +110,11 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
         params.cNamedArgs = 1;
     }
 
-    ExcepInfo excepInfo;
+    UniqueExcepInfo excepInfo;
     // received is fresh, VT_EMPTY: nothing to clear before it is filled.
     hr = dispatch->Invoke(dispId, IID_NULL, 0, FlagsFor(form, args.size(), received != nullptr), &params,
-                          received ? &received->Get() : nullptr, excepInfo.Get(), nullptr);
-    if (hr == DISP_E_EXCEPTION) throw excepInfo.ToFailure();
+                          received ? &received->Get() : nullptr, excepInfo.AddressOf(), nullptr);
+    if (hr == DISP_E_EXCEPTION) throw FailureOf(excepInfo);
     // A success code other than S_OK fails too: the call did not do what was asked.
     if (hr != S_OK) RaiseOleSysError(hr);
 }

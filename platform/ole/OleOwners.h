@@ -34,6 +34,20 @@ struct VariantTraits {
     static void Close(VARIANT& value) noexcept { VariantClear(&value); }
 };
 
+// The strings a host leaves in an EXCEPINFO, which its caller frees.
+struct ExcepInfoTraits {
+    using Type = EXCEPINFO;
+    static EXCEPINFO Empty() noexcept { return EXCEPINFO{}; }
+    static bool Holds(const EXCEPINFO& info) noexcept {
+        return info.bstrSource || info.bstrDescription || info.bstrHelpFile;
+    }
+    static void Close(EXCEPINFO& info) noexcept {
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrDescription);
+        SysFreeString(info.bstrHelpFile);
+    }
+};
+
 // What an array owes once SafeArrayAccessData has held its data open.
 inline void UnaccessArray(SAFEARRAY* array) noexcept {
     SafeArrayUnaccessData(array);
@@ -53,6 +67,8 @@ template <class T>
 using ComRef = UniqueOwner<oleowners::InterfaceTraits<T>>;
 // A VARIANT, emptied by VariantClear; empty (VT_EMPTY) when made.
 using UniqueVariant = UniqueOwner<oleowners::VariantTraits>;
+// An EXCEPINFO filled by a call, its strings freed with SysFreeString.
+using UniqueExcepInfo = UniqueOwner<oleowners::ExcepInfoTraits>;
 // An array's data held open, let go with SafeArrayUnaccessData.
 using ArrayAccess = UniqueAny<SAFEARRAY*, oleowners::UnaccessArray>;
 // The CoUninitialize that balances a CoInitialize which succeeded (true: owed).

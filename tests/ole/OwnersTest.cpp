@@ -154,6 +154,18 @@ TEST_F(OleOwnersTest, UniqueVariantIsEmptyWhenMadeAndClearsWhatItHolds) {
     EXPECT_EQ(dispatch.References(), 0u);
 }
 
+TEST_F(OleOwnersTest, UniqueExcepInfoFreesTheStringsACallLeftInIt) {
+    UniqueExcepInfo info;
+    EXPECT_FALSE(info);
+    info.AddressOf()->bstrDescription = SysAllocString(OLESTR("No slides."));
+    info.AddressOf()->bstrHelpFile = SysAllocString(OLESTR("help.chm"));
+    EXPECT_TRUE(info);
+    UniqueExcepInfo moved(std::move(info));
+    EXPECT_FALSE(info);
+    EXPECT_EQ(moved.Get().bstrSource, nullptr);
+    // The fixture's leak check: both strings are gone by its end, once.
+}
+
 TEST_F(OleOwnersTest, ArrayAccessLetsTheDataGoWhenItGoes) {
     SAFEARRAYBOUND bound{3, 0};
     SAFEARRAY* array = SafeArrayCreate(VT_I4, 1, &bound);

@@ -83,12 +83,11 @@ Outcome Raw(const Variant& target, std::string_view name, WORD flags, const std:
         params.rgdispidNamedArgs = &putId;
         params.cNamedArgs = 1;
     }
-    EXCEPINFO info{};
-    out.hr = object->Invoke(id, IID_NULL, 0, flags, &params, out.result.Receive(), &info, &out.argErr);
-    const Bstr source(info.bstrSource), description(info.bstrDescription), helpFile(info.bstrHelpFile);
-    out.source = Utf8(source.Get());
-    out.description = Utf8(description.Get());
-    out.scode = info.scode;
+    UniqueExcepInfo info;
+    out.hr = object->Invoke(id, IID_NULL, 0, flags, &params, out.result.Receive(), info.AddressOf(), &out.argErr);
+    out.source = Utf8(info.Get().bstrSource);
+    out.description = Utf8(info.Get().bstrDescription);
+    out.scode = info.Get().scode;
     return out;
 }
 

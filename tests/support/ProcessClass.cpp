@@ -52,12 +52,13 @@ ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, 
         throw std::runtime_error("the ProgID could not be registered");
     // Fails before CoInitialize, as a server's own registration would.
     auto* object = new FactoryObject(std::move(factory));
-    if (FAILED(CoRegisterClassObject(clsid, object, contexts, REGCLS_MULTIPLEUSE, &cookie_))) cookie_ = 0;
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(clsid, object, contexts, REGCLS_MULTIPLEUSE, &cookie))) cookie_.Reset(cookie);
     object->Release();
 }
 
 ProcessClass::~ProcessClass() {
-    if (cookie_ != 0) CoRevokeClassObject(cookie_);
+    cookie_.Reset();  // the class object goes before its ProgID
     UniqueHkey classes;
     if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, classes.Put()) == ERROR_SUCCESS)
         RegDeleteTreeW(classes.Get(), progId_.c_str());
