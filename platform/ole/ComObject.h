@@ -33,8 +33,8 @@ public:
     ULONG References() const noexcept { return references_; }
 
 protected:
-    // Made with one reference, its maker's, unless told otherwise.
-    explicit ComObject(ULONG references = 1) noexcept : references_(references) {}
+    // Made with one reference, its maker's.
+    ComObject() noexcept = default;
     virtual ~ComObject() = default;
 
     // What the last Release does: the object, made with new, goes. An object
@@ -42,5 +42,5 @@ protected:
     virtual void LastReleased() noexcept { delete this; }
 
 private:
-    ULONG references_;
+    ULONG references_ = 1;
 };

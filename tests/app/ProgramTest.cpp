@@ -3,6 +3,7 @@
 #include "BuiltInHost.h"
 #include "DispatchStub.h"
 #include "OleLayer.h"
+#include "OleOwners.h"
 #include "Program.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -28,8 +29,7 @@ struct ReleaseProbe final : DispatchStub {
         bool windowGone = false;
         bool comOpen = false;
     };
-    // Made with no reference: its maker takes the first.
-    explicit ReleaseProbe(Seen& seen) : DispatchStub(0), seen_(seen) {}
+    explicit ReleaseProbe(Seen& seen) : seen_(seen) {}
 
 private:
     void LastReleased() noexcept override {
@@ -79,11 +79,8 @@ TEST_F(ProgramFixture, ClosingTheWindowReleasesTheHostAfterTheWindowAndBeforeCom
     ReleaseProbe::Seen seen;
     ole::ScopedClassRegistration probeClass(
         {u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
-             auto* probe = new ReleaseProbe(seen);
-             probe->AddRef();
-             const HRESULT result = probe->QueryInterface(riid, ppv);
-             probe->Release();
-             return result;
+             const ComRef<ReleaseProbe> probe(new ReleaseProbe(seen));
+             return probe->QueryInterface(riid, ppv);
          }});
     bool startedHost = false;
     const int exitCode = Run([&] {

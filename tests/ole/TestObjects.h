@@ -8,6 +8,7 @@
 #include "LeakGuard.h"
 #include "OleAutomation.h"
 #include "OleCounts.h"
+#include "OleOwners.h"
 #include "UnderWine.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,8 @@ public:
     ~CountedObject() override { --alive; }
 
     static HRESULT Create(REFIID riid, void** ppv) {
-        auto* object = new CountedObject;
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
+        const ComRef<CountedObject> object(new CountedObject);
+        return object->QueryInterface(riid, ppv);
     }
 };
 

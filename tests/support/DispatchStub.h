@@ -22,6 +22,5 @@ public:
     }
 
 protected:
-    using ComObject::ComObject;
     ~DispatchStub() override = default;
 };

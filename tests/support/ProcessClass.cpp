@@ -1,6 +1,7 @@
 #include "ProcessClass.h"
 
 #include "ComObject.h"
+#include "OleOwners.h"
 #include "UnderWine.h"
 #include "WindowsOwners.h"
 
@@ -51,10 +52,10 @@ ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, 
                         static_cast<DWORD>((std::wcslen(clsidText) + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         throw std::runtime_error("the ProgID could not be registered");
     // Fails before CoInitialize, as a server's own registration would.
-    auto* object = new FactoryObject(std::move(factory));
+    const ComRef<IClassFactory> object(new FactoryObject(std::move(factory)));
     DWORD cookie = 0;
-    if (SUCCEEDED(CoRegisterClassObject(clsid, object, contexts, REGCLS_MULTIPLEUSE, &cookie))) cookie_.Reset(cookie);
-    object->Release();
+    if (SUCCEEDED(CoRegisterClassObject(clsid, object.Get(), contexts, REGCLS_MULTIPLEUSE, &cookie)))
+        cookie_.Reset(cookie);
 }
 
 ProcessClass::~ProcessClass() {

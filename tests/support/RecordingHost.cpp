@@ -1,6 +1,7 @@
 #include "RecordingHost.h"
 
 #include "DispatchStub.h"
+#include "OleOwners.h"
 #ifndef _WIN32
 #include "OleLayer.h"
 #endif
@@ -461,10 +462,9 @@ HRESULT CreateApplication(const std::weak_ptr<RegisteredHostClass::Shared>& weak
     if (!shared) return REGDB_E_CLASSNOTREG;
     RegisteredHostClass::Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
     if (shared->failWith == S_OK) {
-        IDispatch* app = shared->host->NewAppDispatch();
+        const ComRef<IDispatch> app(shared->host->NewAppDispatch());
         creation.result = app->QueryInterface(riid, ppv);
-        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-        app->Release();
+        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app.Get());
     }
     shared->creations.push_back(creation);
     return creation.result;
