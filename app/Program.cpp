@@ -1,6 +1,6 @@
 #include "Program.h"
 
-#include "OleAutomation.h"
+#include "ComApartment.h"
 #include "OleErrors.h"
 #include "Unit1.h"
 
@@ -20,7 +20,7 @@ std::string CommandFailureMessage() {
 }
 
 int RunProgram(TApplication& application) {
-    const bool comOpened = SUCCEEDED(CoInitialize(nullptr));
+    ComApartment apartment;
 
     Form1 = new TForm1;
     application.CreateForm(Form1);
@@ -31,6 +31,6 @@ int RunProgram(TApplication& application) {
     Form1 = nullptr;
     // Released without telling the host to quit, before COM goes.
     PowerPointApp.Clear();
-    if (comOpened) CoUninitialize();
+    apartment.Close();
     return 0;
 }

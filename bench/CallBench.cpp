@@ -1,6 +1,7 @@
 // LateBoundCall chains and the recolour command against the same calls
 // written by hand as raw GetIDsOfNames + Invoke, both on the built-in host:
 // the hand-written form is the limit for late binding.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
 #include "HostSelection.h"
@@ -23,7 +24,6 @@ constexpr std::string_view kElevenSlides = "1,2,3,4,5,6,7,8,9,10,11";
 class Host {
 public:
     Host() {
-        CoInitialize(nullptr);
         StartHost(app_);
         AddPresentation(app_);
         for (int n = 0; n < 11; ++n) AddSlide(app_);
@@ -31,7 +31,6 @@ public:
     ~Host() {
         QuitHost(app_);
         app_.Clear();
-        CoUninitialize();
     }
     const Variant& App() const { return app_; }
     IDispatch* Dispatch() const { return app_.Get().pdispVal; }
@@ -39,6 +38,7 @@ public:
 private:
     const ole::ScopedClassRegistration builtInHost_ =
         classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::None);
+    const ComApartment apartment_;
     Variant app_;
 };
 

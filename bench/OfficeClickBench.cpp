@@ -3,6 +3,7 @@
 // (a new first slide) and "Изменить слайды" on the last eleven slides (both
 // colours). bench/office_uno_bench.py does the same UNO work by hand on an
 // office of the same installation; bench/run.sh sets the two side by side.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
 #include "LateBoundCall.h"
@@ -30,13 +31,13 @@ public:
         setenv("SLIDEREMOTE_HOST", "office", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        CoInitialize(nullptr);
+        apartment_.emplace();
         StartHost(app_);
     }
     ~Office() {
         QuitHost(app_);
         app_.Clear();
-        CoUninitialize();
+        apartment_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -48,6 +49,7 @@ private:
     const ole::ScopedClassRegistration hosts_ =
         classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
     std::filesystem::path folder_;
+    std::optional<ComApartment> apartment_;
     Variant app_;
 };
 

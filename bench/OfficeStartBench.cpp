@@ -2,6 +2,7 @@
 // the remote's StartHost until the office answers, from a cache folder that
 // holds no office profile yet (cold) and from one that a previous start left
 // (warm). Each start is followed by QuitHost, outside the time measured.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
 #include "LateBoundCall.h"
@@ -58,7 +59,7 @@ void StartOnce(benchmark::State& state) {
 
 void OfficeStartCold(benchmark::State& state) {
     CacheFolder();
-    CoInitialize(nullptr);
+    const ComApartment apartment;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyCache();
@@ -66,13 +67,12 @@ void OfficeStartCold(benchmark::State& state) {
         StartOnce(state);
         state.ResumeTiming();
     }
-    CoUninitialize();
 }
 BENCHMARK(OfficeStartCold)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void OfficeStartWarm(benchmark::State& state) {
     CacheFolder();
-    CoInitialize(nullptr);
+    const ComApartment apartment;
     {
         Variant app;  // prepares the profile
         StartHost(app);
@@ -82,7 +82,6 @@ void OfficeStartWarm(benchmark::State& state) {
         StartOnce(state);
         state.ResumeTiming();
     }
-    CoUninitialize();
 }
 BENCHMARK(OfficeStartWarm)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -6,6 +6,7 @@
 // presentation, the presentations open and whether the window is shown.
 // With the window shown a click is timed until the window has answered it:
 // the events it queued are handled and the window is painted.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
 #include "HostSelection.h"
@@ -217,7 +218,8 @@ int main(int argc, char** argv) {
         classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::Attached);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (FAILED(CoInitialize(nullptr))) return 1;
+    ComApartment apartment;
+    if (FAILED(apartment.Result())) return 1;
     int status = 0;
     try {
         StartHost(App());
@@ -234,6 +236,6 @@ int main(int argc, char** argv) {
     }
     App().Clear();
     benchmark::Shutdown();
-    CoUninitialize();
+    apartment.Close();
     return status;
 }

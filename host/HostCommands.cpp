@@ -1,9 +1,9 @@
 #include "HostCommands.h"
 
-#include "ComRef.h"
 #include "HostIdentity.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
+#include "OleOwners.h"
 
 void StartHost(Variant& powerPointApp) {
     CLSID clsid{};
@@ -13,7 +13,7 @@ void StartHost(Variant& powerPointApp) {
     OleCheck(
         CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, app.PutVoid()));
     // A success without an object would leave nothing to call; keep the old reference.
-    if (!app) OleCheck(E_NOINTERFACE);
+    if (!app) RaiseOleSysError(E_NOINTERFACE);
 
     // The move clears the old content only now that the new reference is held.
     powerPointApp = Variant::AttachDispatch(app.Detach());

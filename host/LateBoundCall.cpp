@@ -1,7 +1,7 @@
 #include "LateBoundCall.h"
 
-#include "Bstr.h"
 #include "OleErrors.h"
+#include "OleOwners.h"
 #include "TextConversion.h"
 
 #include <memory>
@@ -27,37 +27,20 @@ VARIANT Arg::ToSlot() const noexcept {
 
 namespace {
 
-// Owns the strings that the host leaves in an EXCEPINFO, whatever way the call ends.
-class ExcepInfo {
-public:
-    ExcepInfo() noexcept : info_{} {}
-    ~ExcepInfo() {
-        // Nearly every call succeeds and leaves nothing here.
-        if (!info_.bstrSource && !info_.bstrDescription && !info_.bstrHelpFile) return;
-        Bstr source(info_.bstrSource);
-        Bstr description(info_.bstrDescription);
-        Bstr helpFile(info_.bstrHelpFile);
+// The failure a host described in the EXCEPINFO it filled (the strings stay
+// with their owner, whatever way the call ends).
+EOleException FailureOf(UniqueExcepInfo& filled) {
+    EXCEPINFO& info = *filled.AddressOf();
+    if (info.pfnDeferredFillIn) {
+        auto fill = info.pfnDeferredFillIn;
+        info.pfnDeferredFillIn = nullptr;
+        fill(&info);
     }
-    ExcepInfo(const ExcepInfo&) = delete;
-    ExcepInfo& operator=(const ExcepInfo&) = delete;
-
-    EXCEPINFO* Get() noexcept { return &info_; }
-
-    EOleException ToFailure() {
-        if (info_.pfnDeferredFillIn) {
-            auto fill = info_.pfnDeferredFillIn;
-            info_.pfnDeferredFillIn = nullptr;
-            fill(&info_);
-        }
-        std::string message = rules::TrimMessageEnd(BstrToNarrow(info_.bstrDescription));
-        if (message.empty()) message = OleSysMessage(info_.scode);
-        return EOleException(std::move(message), info_.scode, BstrToNarrow(info_.bstrSource),
-                             BstrToNarrow(info_.bstrHelpFile), info_.dwHelpContext);
-    }
-
-private:
-    EXCEPINFO info_;
-};
+    std::string message = rules::TrimMessageEnd(BstrToNarrow(info.bstrDescription));
+    if (message.empty()) message = OleSysMessage(info.scode);
+    return EOleException(std::move(message), info.scode, BstrToNarrow(info.bstrSource), BstrToNarrow(info.bstrHelpFile),
+                         info.dwHelpContext);
+}
 
 IDispatch* TargetDispatch(const Variant& target) {
     const VARIANT& value = target.Get();
@@ -99,12 +82,11 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
     HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispId);
     if (hr == DISP_E_UNKNOWNNAME)
         throw EOleError("Method '" + std::string(member) + "' not supported by automation object");
-    if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
+    OleCheck(hr);
 
     // A put assigns its one value; without exactly one the host would be
     // handed a named argument that is not there.
-    if (form == CallForm::Put && args.size() != 1)
-        throw EOleSysError(OleSysMessage(DISP_E_BADPARAMCOUNT), DISP_E_BADPARAMCOUNT);
+    if (form == CallForm::Put && args.size() != 1) RaiseOleSysError(DISP_E_BADPARAMCOUNT);
 
     // The slots are shallow: a Variant argument keeps its owner, so they are
     // never cleared here.
@@ -128,12 +110,13 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
         params.cNamedArgs = 1;
     }
 
-    ExcepInfo excepInfo;
+    UniqueExcepInfo excepInfo;
     // received is fresh, VT_EMPTY: nothing to clear before it is filled.
     hr = dispatch->Invoke(dispId, IID_NULL, 0, FlagsFor(form, args.size(), received != nullptr), &params,
-                          received ? &received->Get() : nullptr, excepInfo.Get(), nullptr);
-    if (hr == DISP_E_EXCEPTION) throw excepInfo.ToFailure();
-    if (hr != S_OK) throw EOleSysError(OleSysMessage(hr), hr);
+                          received ? &received->Get() : nullptr, excepInfo.AddressOf(), nullptr);
+    if (hr == DISP_E_EXCEPTION) throw FailureOf(excepInfo);
+    // A success code other than S_OK fails too: the call did not do what was asked.
+    if (hr != S_OK) RaiseOleSysError(hr);
 }
 
 }  // namespace
@@ -145,10 +128,7 @@ void LateBoundCall(const Variant& target, std::string_view member, CallForm form
         Invoke(target, member, form, args, result ? &received : nullptr);
         // VariantCopy releases what the destination held once the copy is
         // made, so a failed copy leaves it as it was (and the catch below empties it).
-        if (result) {
-            const HRESULT hr = VariantCopy(&result->Get(), &received.Get());
-            if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
-        }
+        if (result) OleCheck(VariantCopy(&result->Get(), &received.Get()));
     } catch (...) {
         // The destination may be the target or an argument, so it is only
         // touched once the call is over.

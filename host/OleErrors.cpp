@@ -27,6 +27,6 @@ std::string OleSysMessage(HRESULT code) {
     return text;
 }
 
-void OleCheck(HRESULT code) {
-    if (FAILED(code)) throw EOleSysError(OleSysMessage(code), code);
+void RaiseOleSysError(HRESULT code) {
+    throw EOleSysError(OleSysMessage(code), code);
 }

@@ -59,5 +59,11 @@ public:
 // trimmed at the end, or "OLE error XXXXXXXX" when the system has none.
 std::string OleSysMessage(HRESULT code);
 
+// Raises EOleSysError for the code, with its message: every failure code
+// that a command raises goes through here.
+[[noreturn]] void RaiseOleSysError(HRESULT code);
+
 // Raises EOleSysError for a failing code; returns for a success code.
-void OleCheck(HRESULT code);
+inline void OleCheck(HRESULT code) {
+    if (FAILED(code)) RaiseOleSysError(code);
+}

@@ -2,11 +2,11 @@
 
 #include "OleErrors.h"
 
+#include <utility>
+
 Variant::Variant(const Variant& other) {
-    VariantInit(&value_);
     // Windows declares the source without const; VariantCopy does not change it.
-    const HRESULT hr = VariantCopy(&value_, const_cast<VARIANT*>(&other.value_));
-    if (FAILED(hr)) throw EOleSysError(OleSysMessage(hr), hr);
+    OleCheck(VariantCopy(&Get(), const_cast<VARIANT*>(&other.Get())));
 }
 
 Variant& Variant::operator=(const Variant& other) {
@@ -18,36 +18,36 @@ Variant& Variant::operator=(const Variant& other) {
 }
 
 Variant Variant::FromInt(std::int32_t value) noexcept {
-    Variant out;
-    V_VT(&out.value_) = VT_I4;
-    V_I4(&out.value_) = value;
-    return out;
+    VARIANT out{};
+    V_VT(&out) = VT_I4;
+    V_I4(&out) = value;
+    return Variant(out);
 }
 
 Variant Variant::FromBool(bool value) noexcept {
-    Variant out;
-    V_VT(&out.value_) = VT_BOOL;
-    V_BOOL(&out.value_) = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return out;
+    VARIANT out{};
+    V_VT(&out) = VT_BOOL;
+    V_BOOL(&out) = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return Variant(out);
 }
 
 Variant Variant::AttachDispatch(IDispatch* dispatch) noexcept {
-    Variant out;
-    V_VT(&out.value_) = VT_DISPATCH;
-    V_DISPATCH(&out.value_) = dispatch;
-    return out;
+    VARIANT out{};
+    V_VT(&out) = VT_DISPATCH;
+    V_DISPATCH(&out) = dispatch;
+    return Variant(out);
 }
 
 Variant Variant::AttachUnknown(IUnknown* unknown) noexcept {
-    Variant out;
-    V_VT(&out.value_) = VT_UNKNOWN;
-    V_UNKNOWN(&out.value_) = unknown;
-    return out;
+    VARIANT out{};
+    V_VT(&out) = VT_UNKNOWN;
+    V_UNKNOWN(&out) = unknown;
+    return Variant(out);
 }
 
 Variant Variant::AttachArray(VARTYPE elementType, SAFEARRAY* array) noexcept {
-    Variant out;
-    V_VT(&out.value_) = static_cast<VARTYPE>(VT_ARRAY | elementType);
-    V_ARRAY(&out.value_) = array;
-    return out;
+    VARIANT out{};
+    V_VT(&out) = static_cast<VARTYPE>(VT_ARRAY | elementType);
+    V_ARRAY(&out) = array;
+    return Variant(out);
 }

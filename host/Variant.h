@@ -3,14 +3,13 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "OleOwners.h"
 
 #include <cstdint>
-#include <utility>
 
 class Variant {
 public:
-    Variant() noexcept { VariantInit(&value_); }
-    ~Variant() { VariantClear(&value_); }
+    Variant() noexcept = default;
 
     // A copy is VariantCopy: another reference, a duplicated BSTR, a deep-copied
     // array. Throws EOleSysError when the copy fails.
@@ -18,15 +17,8 @@ public:
     Variant& operator=(const Variant& other);
 
     // A move hands the VARIANT over; the source is left VT_EMPTY.
-    Variant(Variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
-    Variant& operator=(Variant&& other) noexcept {
-        if (this != &other) {
-            VariantClear(&value_);
-            value_ = other.value_;
-            VariantInit(&other.value_);
-        }
-        return *this;
-    }
+    Variant(Variant&& other) noexcept = default;
+    Variant& operator=(Variant&& other) noexcept = default;
 
     static Variant FromInt(std::int32_t value) noexcept;
     static Variant FromBool(bool value) noexcept;
@@ -36,28 +28,23 @@ public:
     // Takes over the array, which the Variant destroys.
     static Variant AttachArray(VARTYPE elementType, SAFEARRAY* array) noexcept;
 
-    VARTYPE Type() const noexcept { return value_.vt; }
-    bool IsEmpty() const noexcept { return value_.vt == VT_EMPTY; }
+    VARTYPE Type() const noexcept { return value_.Get().vt; }
+    bool IsEmpty() const noexcept { return Type() == VT_EMPTY; }
 
-    const VARIANT& Get() const noexcept { return value_; }
-    VARIANT& Get() noexcept { return value_; }
+    const VARIANT& Get() const noexcept { return value_.Get(); }
+    VARIANT& Get() noexcept { return *value_.AddressOf(); }
 
     // Releases what is held; afterwards VT_EMPTY.
-    void Clear() noexcept { VariantClear(&value_); }
+    void Clear() noexcept { value_.Reset(); }
 
     // Clears, then hands out the VARIANT as the destination of a call that fills it.
-    VARIANT* Receive() noexcept {
-        VariantClear(&value_);
-        return &value_;
-    }
+    VARIANT* Receive() noexcept { return value_.Put(); }
 
     // Gives up ownership: the caller owns the returned VARIANT.
-    VARIANT Detach() noexcept {
-        VARIANT out = value_;
-        VariantInit(&value_);
-        return out;
-    }
+    VARIANT Detach() noexcept { return value_.Detach(); }
 
 private:
-    VARIANT value_;
+    explicit Variant(const VARIANT& value) noexcept : value_(value) {}
+
+    UniqueVariant value_;
 };

@@ -182,32 +182,17 @@ ScopedClassRegistration::ScopedClassRegistration(ClassRegistration registration)
     std::vector<Entry> gone;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    token_ = ++registry.lastToken;
-    Enter(registry, Entry{std::move(registration), token_}, true, gone);
+    const unsigned long long token = ++registry.lastToken;
+    Enter(registry, Entry{std::move(registration), token}, true, gone);
+    token_.Reset(token);
 }
 
-ScopedClassRegistration::ScopedClassRegistration(ScopedClassRegistration&& other) noexcept
-    : token_(std::exchange(other.token_, 0)) {}
-
-ScopedClassRegistration& ScopedClassRegistration::operator=(ScopedClassRegistration&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        token_ = std::exchange(other.token_, 0);
-    }
-    return *this;
-}
-
-ScopedClassRegistration::~ScopedClassRegistration() {
-    Reset();
-}
-
-void ScopedClassRegistration::Reset() noexcept {
-    if (token_ == 0) return;
+void ScopedClassRegistration::EndToken(unsigned long long token) noexcept {
     try {
         std::vector<Entry> gone;
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        End(registry, std::exchange(token_, 0), gone);
+        End(registry, token, gone);
     } catch (...) {
         // Only memory can run out, and only before anything has moved: the
         // registration then stays in force.

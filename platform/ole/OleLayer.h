@@ -8,6 +8,7 @@
 #endif
 
 #include "OleAutomation.h"
+#include "UniqueOwner.h"
 
 #include <cstddef>
 #include <functional>
@@ -34,15 +35,14 @@ class [[nodiscard]] ScopedClassRegistration {
 public:
     ScopedClassRegistration() = default;
     explicit ScopedClassRegistration(ClassRegistration registration);
-    ScopedClassRegistration(ScopedClassRegistration&& other) noexcept;
-    ScopedClassRegistration& operator=(ScopedClassRegistration&& other) noexcept;
-    ~ScopedClassRegistration();
 
     // Ends the registration now; afterwards this object holds none.
-    void Reset() noexcept;
+    void Reset() noexcept { token_.Reset(); }
 
 private:
-    unsigned long long token_ = 0;  // 0: none
+    static void EndToken(unsigned long long token) noexcept;
+
+    UniqueAny<unsigned long long, &ScopedClassRegistration::EndToken> token_;  // 0: none
 };
 
 // Registers a class for the rest of the process (as installing it registers

@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "ComRef.h"
 #include "FailureCode.h"
+#include "OleOwners.h"
 
 #include <algorithm>
 #include <cstdio>

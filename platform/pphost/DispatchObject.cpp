@@ -2,9 +2,9 @@
 
 #include "AsciiCase.h"
 #include "Backend.h"
-#include "Bstr.h"
 #include "FailureCode.h"
 #include "MessageText.h"
+#include "OleOwners.h"
 #include "TextConversion.h"
 
 #include <atomic>
@@ -178,27 +178,6 @@ DispatchObject::~DispatchObject() {
     if (const auto& observer = LifetimeObserver()) observer(false);
 }
 
-HRESULT DispatchObject::QueryInterface(REFIID riid, void** ppvObject) {
-    if (!ppvObject) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-        *ppvObject = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DispatchObject::AddRef() {
-    return ++references_;
-}
-
-ULONG DispatchObject::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT DispatchObject::GetTypeInfoCount(UINT* pctinfo) {
     if (!pctinfo) return E_POINTER;
     *pctinfo = 0;  // late binding only: there is no type library
@@ -335,12 +314,10 @@ namespace {
 // Held open while it is read; let go on every way out.
 class ArrayData {
 public:
-    explicit ArrayData(SAFEARRAY* array) : array_(array) {
-        if (FAILED(SafeArrayAccessData(array_, &data_))) TypeMismatch();
+    explicit ArrayData(SAFEARRAY* array) {
+        if (FAILED(SafeArrayAccessData(array, &data_))) TypeMismatch();
+        access_.Reset(array);
     }
-    ~ArrayData() { SafeArrayUnaccessData(array_); }
-    ArrayData(const ArrayData&) = delete;
-    ArrayData& operator=(const ArrayData&) = delete;
 
     template <class T>
     const T& At(std::size_t i) const {
@@ -348,7 +325,7 @@ public:
     }
 
 private:
-    SAFEARRAY* array_;
+    ArrayAccess access_;
     void* data_ = nullptr;
 };
 

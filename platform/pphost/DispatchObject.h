@@ -4,6 +4,7 @@
 // into Invoke's result and EXCEPINFO. It knows nothing of presentations.
 #pragma once
 
+#include "ComObject.h"
 #include "OleAutomation.h"
 #include "Variant.h"
 
@@ -70,15 +71,8 @@ struct Call {
     std::span<const Argument> args;  // in the order written, first argument first
 };
 
-class DispatchObject : public IDispatch {
+class DispatchObject : public ComObject<IDispatch, IID_IDispatch> {
 public:
-    DispatchObject(const DispatchObject&) = delete;
-    DispatchObject& operator=(const DispatchObject&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
@@ -88,7 +82,7 @@ public:
 
 protected:
     DispatchObject();
-    virtual ~DispatchObject();
+    ~DispatchObject() override;
 
     // The members of this kind of object; the table outlives every object.
     virtual const MemberTable& Members() const = 0;
@@ -109,8 +103,6 @@ private:
     // exception with its description in EXCEPINFO.
     HRESULT Report(const HostError& error, const Member& member, Form form, const DISPPARAMS& params,
                    EXCEPINFO* pExcepInfo, UINT* puArgErr) const;
-
-    ULONG references_ = 1;
 };
 
 // Helpers for Run: replace the result.

@@ -3,11 +3,14 @@
 // host reference go at the end, before COM (when the fixture opened it) closes.
 #pragma once
 
+#include "ComApartment.h"
 #include "OleAutomation.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +19,14 @@ protected:
     enum class Com { Open, Closed };
 
     explicit FormFixture(Com com) : application(*qApp) {
-        comOpened = com == Com::Open && SUCCEEDED(CoInitialize(nullptr));
+        if (com == Com::Open) apartment_.emplace();
         application.SetTitle("Slideremote");
         Form1 = new TForm1;
         application.CreateForm(Form1);
     }
     ~FormFixture() override {
         CloseForm();
-        if (comOpened) CoUninitialize();
+        apartment_.reset();
     }
 
     // Shows the form (with the focus on its first control when asked) and
@@ -43,5 +46,5 @@ protected:
     }
 
     TApplication application;
-    bool comOpened = false;
+    std::optional<ComApartment> apartment_;
 };

@@ -3,6 +3,7 @@
 #include "BuiltInHost.h"
 #include "DispatchStub.h"
 #include "OleLayer.h"
+#include "OleOwners.h"
 #include "Program.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -30,23 +31,17 @@ struct ReleaseProbe final : DispatchStub {
     };
     explicit ReleaseProbe(Seen& seen) : seen_(seen) {}
 
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            seen_.released = true;
-            seen_.windowGone = Form1 == nullptr;
-            // CoInitialize answers S_FALSE while COM is open on this thread.
-            seen_.comOpen = CoInitialize(nullptr) == S_FALSE;
-            CoUninitialize();
-            delete this;
-        }
-        return left;
+private:
+    void LastReleased() noexcept override {
+        seen_.released = true;
+        seen_.windowGone = Form1 == nullptr;
+        // CoInitialize answers S_FALSE while COM is open on this thread.
+        seen_.comOpen = CoInitialize(nullptr) == S_FALSE;
+        CoUninitialize();
+        delete this;
     }
 
-private:
     Seen& seen_;
-    ULONG references_ = 0;
 };
 
 // {9C1D6B2E-4A57-4E0B-8F31-6E2A5D7C9B10}
@@ -84,11 +79,8 @@ TEST_F(ProgramFixture, ClosingTheWindowReleasesTheHostAfterTheWindowAndBeforeCom
     ReleaseProbe::Seen seen;
     ole::ScopedClassRegistration probeClass(
         {u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
-             auto* probe = new ReleaseProbe(seen);
-             probe->AddRef();
-             const HRESULT result = probe->QueryInterface(riid, ppv);
-             probe->Release();
-             return result;
+             const ComRef<ReleaseProbe> probe(new ReleaseProbe(seen));
+             return probe->QueryInterface(riid, ppv);
          }});
     bool startedHost = false;
     const int exitCode = Run([&] {

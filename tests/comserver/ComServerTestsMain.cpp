@@ -2,6 +2,7 @@
 // Started with --second-client, the same program is the other client of
 // SessionTest.TwoClientsShareOneServer instead; with --past-deadline or
 // --within-deadline, the process that ShutdownDeadlineTest watches.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "OleErrors.h"
 #include "ShutdownDeadline.h"
@@ -15,7 +16,8 @@ namespace {
 
 // Adds a presentation with two slides to the running host, and lets go.
 int SecondClient() {
-    if (FAILED(CoInitialize(nullptr))) return 2;
+    const ComApartment apartment;
+    if (FAILED(apartment.Result())) return 2;
     int code = 0;
     try {
         Variant app;
@@ -26,7 +28,6 @@ int SecondClient() {
     } catch (const Exception&) {
         code = 1;
     }
-    CoUninitialize();
     return code;
 }
 
@@ -52,8 +53,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--past-deadline") return PastDeadline();
     if (argc == 2 && std::string_view(argv[1]) == "--within-deadline") return WithinDeadline();
     testing::InitGoogleTest(&argc, argv);
-    if (FAILED(CoInitialize(nullptr))) return 2;
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
+    const ComApartment apartment;
+    if (FAILED(apartment.Result())) return 2;
+    return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "ServerProcesses.h"
 
 #include "ExecutablePath.h"
+#include "WindowsOwners.h"
 
 #include <tlhelp32.h>
 
@@ -8,22 +9,6 @@
 
 namespace comservertest {
 namespace {
-
-// A kernel handle, closed when it goes.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) noexcept : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~Handle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
-
-private:
-    HANDLE handle_;
-};
 
 bool SameFileName(const wchar_t* a, const wchar_t* b) {
     for (; *a && *b; ++a, ++b)
@@ -49,8 +34,8 @@ std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD timeoutMs) 
     std::wstring writable = commandLine;
     if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return std::nullopt;
-    const Handle processHandle(process.hProcess);
-    const Handle threadHandle(process.hThread);
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
     if (WaitForSingleObject(processHandle.Get(), timeoutMs) != WAIT_OBJECT_0) {
         TerminateProcess(processHandle.Get(), 99);
         return std::nullopt;
@@ -62,7 +47,7 @@ std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD timeoutMs) 
 
 std::vector<DWORD> HostServerProcesses() {
     std::vector<DWORD> ids;
-    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const UniqueHandle snapshot(HandleOrNull(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
     if (!snapshot) return ids;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -89,13 +74,13 @@ bool WaitUntilNoHostServer(DWORD timeoutMs) {
 }
 
 bool WaitForExit(DWORD processId, DWORD timeoutMs) {
-    const Handle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     if (!process) return true;  // gone already
     return WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 bool Kill(DWORD processId) {
-    const Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    const UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
     if (!process || !TerminateProcess(process.Get(), 9)) return false;
     return WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
 }

@@ -1,5 +1,6 @@
 // The recording host is the other tests' witness; these cases show that it
 // answers, fails and counts as its header says.
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
@@ -128,7 +129,8 @@ TEST(RecordingHost, LogsAReferenceArgumentWithoutFollowingIt) {
 }
 
 TEST(RecordingHost, RegisteredClassServesItsProgId) {
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    ComApartment apartment;
+    ASSERT_TRUE(SUCCEEDED(apartment.Result()));
     RecordingHost host;
     {
         testhost::RegisteredHostClass registered(host, CLSCTX_LOCAL_SERVER, OLESTR("Test.Recording"));
@@ -146,7 +148,7 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(OLESTR("Test.Recording"), &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(host.LiveObjects(), 0u);
-    CoUninitialize();
+    apartment.Close();
 }
 
 }  // namespace

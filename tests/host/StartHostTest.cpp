@@ -1,3 +1,4 @@
+#include "ComApartment.h"
 #include "HostCommands.h"
 
 #include "OleErrors.h"
@@ -15,12 +16,15 @@ using testhost::RegisteredHostClass;
 
 class StartHostTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
+    void SetUp() override {
+        apartment_.emplace();
+        ASSERT_TRUE(SUCCEEDED(apartment_->Result()));
+    }
     void TearDown() override {
         app_.Clear();
         registered_.reset();
         EXPECT_EQ(host_.LiveObjects(), 0u);
-        CoUninitialize();
+        apartment_.reset();
     }
     void Register(DWORD contexts = CLSCTX_INPROC_SERVER) { registered_.emplace(host_, contexts); }
 
@@ -40,6 +44,7 @@ protected:
         }
     }
 
+    std::optional<ComApartment> apartment_;
     testhost::RecordingHost host_;
     std::optional<RegisteredHostClass> registered_;
     Variant app_;

@@ -2,6 +2,7 @@
 // to, says which server that is, runs one command (a presentation added) and
 // reads back what it did, then quits the host. Exit code 0 when the host has
 // COUNT presentations afterwards (1 unless given: its own alone).
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OleErrors.h"
@@ -27,21 +28,6 @@ std::wstring ServerCommand() {
     return std::wstring(clsidText) + L" " + command;
 }
 
-// The COM apartment of this thread, for the probe's length.
-class Apartment {
-public:
-    Apartment() : result_(CoInitialize(nullptr)) {}
-    ~Apartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-    HRESULT Result() const noexcept { return result_; }
-
-private:
-    HRESULT result_;
-};
-
 int Probe(long expected) {
     std::printf("PowerPoint.Application -> %ls\n", ServerCommand().c_str());
     Variant app;
@@ -58,7 +44,7 @@ int Probe(long expected) {
 
 int main(int argc, char** argv) {
     const long expected = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1;
-    const Apartment apartment;
+    const ComApartment apartment;
     if (FAILED(apartment.Result())) {
         std::printf("CoInitialize failed: 0x%08lx\n", static_cast<unsigned long>(apartment.Result()));
         return 1;

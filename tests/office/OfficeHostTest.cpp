@@ -3,6 +3,7 @@
 // failures the error box would show.
 #include "Application.h"
 #include "ColorChoices.h"
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "OfficeBackend.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -45,7 +47,8 @@ class OfficeHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(office::OfficeInstalled());
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        apartment_.emplace();
+        ASSERT_TRUE(SUCCEEDED(apartment_->Result()));
         const auto makeBackend = [] {
             auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
             currentBackend = backend.get();
@@ -64,7 +67,7 @@ protected:
         }
         app.Clear();
         officeHost_.Reset();
-        CoUninitialize();
+        apartment_.reset();
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
     }
 
@@ -106,6 +109,7 @@ protected:
         EXPECT_EQ(SlideCount(), 2);
     }
 
+    std::optional<ComApartment> apartment_;
     Variant app;
     ole::ScopedClassRegistration officeHost_;
 };

@@ -1,6 +1,7 @@
 // The office host as the program reaches it: a module loaded at run time when
 // the office is wanted, with the built-in host in its place when the module
 // cannot be loaded, unless SLIDEREMOTE_HOST pins the office.
+#include "ComApartment.h"
 #include "HostRegistration.h"
 #include "HostSelection.h"
 #include "MemoryBackend.h"
@@ -293,11 +294,11 @@ protected:
         OfficeThroughTheModuleTest::SetUp();
         Set("SLIDEREMOTE_HOST", "office");
         hosts_ = classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
-        comOpen_ = SUCCEEDED(CoInitialize(nullptr));
-        ASSERT_TRUE(comOpen_);
+        apartment_.emplace();
+        ASSERT_TRUE(apartment_->Opened());
     }
     void TearDown() override {
-        if (comOpen_) CoUninitialize();
+        apartment_.reset();
         EXPECT_EQ(pphost::LiveObjectCount(), 0u);
         hosts_.Reset();
         OfficeThroughTheModuleTest::TearDown();
@@ -317,7 +318,7 @@ protected:
 
 private:
     ole::ScopedClassRegistration hosts_;
-    bool comOpen_ = false;
+    std::optional<ComApartment> apartment_;
 };
 
 // A second remote, started as a program of its own by the test below: its

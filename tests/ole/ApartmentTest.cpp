@@ -1,11 +1,14 @@
 // What the system's COM does as well as our layer: the values of the interface
-// identifiers and each thread's own count of CoInitialize calls.
+// identifiers, each thread's own count of CoInitialize calls, and ComApartment,
+// which balances each CoInitialize that succeeded and no other.
+#include "ComApartment.h"
 #include "OleAutomation.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -70,5 +73,70 @@ TEST(CoInitializeCount, EachThreadHasItsOwn) {
     CoUninitialize();
     CoUninitialize();
 }
+
+// Whether the thread's apartment is open, asked the one way the system
+// allows: CoInitialize answers S_FALSE then. The call is balanced at once.
+bool ApartmentOpen() {
+    const HRESULT result = CoInitialize(nullptr);
+    if (SUCCEEDED(result)) CoUninitialize();
+    return result == S_FALSE;
+}
+
+TEST(ComApartment, OpensTheThreadsApartmentAndClosesItWhenItGoes) {
+    std::thread([] {
+        {
+            const ComApartment apartment;
+            EXPECT_EQ(apartment.Result(), S_OK);
+            EXPECT_TRUE(apartment.Opened());
+            EXPECT_TRUE(ApartmentOpen());
+        }
+        EXPECT_FALSE(ApartmentOpen()) << "closed when it went";
+    }).join();
+}
+
+TEST(ComApartment, ANestedOneBalancesItsOwnSuccess) {
+    std::thread([] {
+        const ComApartment outer;
+        {
+            const ComApartment inner;
+            EXPECT_EQ(inner.Result(), S_FALSE);
+            EXPECT_TRUE(inner.Opened());
+        }
+        EXPECT_TRUE(ApartmentOpen()) << "the outer one still holds it open";
+    }).join();
+}
+
+TEST(ComApartment, CloseEndsItsDebtEarlyAndAMoveHandsItOver) {
+    std::thread([] {
+        ComApartment first;
+        first.Close();
+        EXPECT_FALSE(first.Opened());
+        EXPECT_FALSE(ApartmentOpen()) << "closed by Close";
+
+        ComApartment second;
+        const ComApartment moved(std::move(second));
+        EXPECT_FALSE(second.Opened());
+        EXPECT_TRUE(moved.Opened());
+        second.Close();
+        first.Close();
+        EXPECT_TRUE(ApartmentOpen()) << "neither one that owes nothing closes the apartment another holds";
+    }).join();
+}
+
+#ifdef _WIN32
+TEST(ComApartment, OneThatFailedToOpenClosesNothing) {
+    std::thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        {
+            const ComApartment apartment;
+            EXPECT_EQ(apartment.Result(), RPC_E_CHANGED_MODE);
+            EXPECT_FALSE(apartment.Opened());
+        }
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "the thread's own is still open";
+        CoUninitialize();
+        CoUninitialize();
+    }).join();
+}
+#endif
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(ClassLookupTest, CreateFailuresHandOutNothing) {
         EXPECT_EQ(CoCreateInstance(c.clsid, c.outer, CLSCTX_LOCAL_SERVER, *c.iid, &object), c.expected) << c.what;
         EXPECT_EQ(object, nullptr) << c.what;
     }
-    EXPECT_EQ(outer.refs, 1u);
+    EXPECT_EQ(outer.References(), 1u);
     EXPECT_EQ(CoCreateInstance(kLookupClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, nullptr), E_POINTER);
 }
 

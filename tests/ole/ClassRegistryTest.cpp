@@ -172,7 +172,7 @@ TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
         S_OK);
     ASSERT_NE(object, nullptr);
     auto* dispatch = static_cast<IDispatch*>(object);
-    EXPECT_EQ(static_cast<CountedObject*>(dispatch)->Refs(), 1u);
+    EXPECT_EQ(static_cast<CountedObject*>(dispatch)->References(), 1u);
     EXPECT_EQ(dispatch->Release(), 0u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(ClassRegistryTest, CreateFailures) {
         EXPECT_EQ(CoCreateInstance(c.clsid, c.outer, c.context, *c.iid, &object), c.expected) << c.what;
         EXPECT_EQ(object, nullptr) << c.what;
     }
-    EXPECT_EQ(outer.refs, 1u);
+    EXPECT_EQ(outer.References(), 1u);
     EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, nullptr), E_POINTER);
 }
 

@@ -193,7 +193,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     ASSERT_EQ(SafeArrayPutElement(array, &index, &text), S_OK);
     index = 1;
     ASSERT_EQ(SafeArrayPutElement(array, &index, &reference), S_OK);
-    EXPECT_EQ(dispatch.refs, 2u);
+    EXPECT_EQ(dispatch.References(), 2u);
     const VARIANT* stored = static_cast<VARIANT*>(array->pvData);
     EXPECT_NE(stored[0].bstrVal, text.bstrVal);
     VariantClear(&text);  // the array keeps its own copy
@@ -210,7 +210,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     index = 1;
     ASSERT_EQ(SafeArrayGetElement(array, &index, &out), S_OK);
     EXPECT_EQ(out.pdispVal, &dispatch);
-    EXPECT_EQ(dispatch.refs, 3u);
+    EXPECT_EQ(dispatch.References(), 3u);
     VariantClear(&out);
 
     // Putting over an element releases what it held.
@@ -219,7 +219,7 @@ TEST_F(SafeArrayTest, VariantElementsAreCopiedInAndOut) {
     number.vt = VT_I4;
     number.lVal = 4;
     ASSERT_EQ(SafeArrayPutElement(array, &index, &number), S_OK);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
@@ -256,22 +256,22 @@ TEST_F(SafeArrayTest, InterfaceElementsHoldOneReferenceEach) {
     LONG index = 0;
     ASSERT_EQ(SafeArrayPutElement(dispatches, &index, static_cast<IDispatch*>(&first)), S_OK);
     ASSERT_EQ(SafeArrayPutElement(unknowns, &index, static_cast<IUnknown*>(&unknown)), S_OK);
-    EXPECT_EQ(first.refs, 2u);
-    EXPECT_EQ(unknown.refs, 2u);
+    EXPECT_EQ(first.References(), 2u);
+    EXPECT_EQ(unknown.References(), 2u);
     ASSERT_EQ(SafeArrayPutElement(dispatches, &index, static_cast<IDispatch*>(&second)), S_OK);
-    EXPECT_EQ(first.refs, 1u);
-    EXPECT_EQ(second.refs, 2u);
+    EXPECT_EQ(first.References(), 1u);
+    EXPECT_EQ(second.References(), 2u);
 
     IDispatch* out = nullptr;
     ASSERT_EQ(SafeArrayGetElement(dispatches, &index, &out), S_OK);
     EXPECT_EQ(out, &second);
-    EXPECT_EQ(second.refs, 3u);
+    EXPECT_EQ(second.References(), 3u);
     out->Release();
 
     EXPECT_EQ(SafeArrayDestroy(dispatches), S_OK);
     EXPECT_EQ(SafeArrayDestroy(unknowns), S_OK);
-    EXPECT_EQ(second.refs, 1u);
-    EXPECT_EQ(unknown.refs, 1u);
+    EXPECT_EQ(second.References(), 1u);
+    EXPECT_EQ(unknown.References(), 1u);
 }
 
 TEST_F(SafeArrayTest, DestroyClearsNestedArrays) {
@@ -288,7 +288,7 @@ TEST_F(SafeArrayTest, DestroyClearsNestedArrays) {
     outerElement[1].vt = VT_BSTR;
     outerElement[1].bstrVal = SysAllocString(OLESTR("nested"));
     EXPECT_EQ(SafeArrayDestroy(outer), S_OK);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
 }
 
 TEST_F(SafeArrayTest, DestroyOfNullSucceeds) {
@@ -352,12 +352,12 @@ TEST_F(SafeArrayTest, CopyIsDeep) {
     EXPECT_NE(copied[0].bstrVal, elements[0].bstrVal);
     EXPECT_EQ(OleText(copied[0].bstrVal), OLESTR("first"));
     EXPECT_EQ(copied[1].pdispVal, &dispatch);
-    EXPECT_EQ(dispatch.refs, 3u);
+    EXPECT_EQ(dispatch.References(), 3u);
 
     SafeArrayDestroy(array);
     EXPECT_EQ(OleText(copied[0].bstrVal), OLESTR("first"));
     SafeArrayDestroy(copy);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
 }
 
 TEST_F(SafeArrayTest, CopyOfPlainAndStringArrays) {

@@ -2,16 +2,20 @@
 // references, and a fixture that proves no BSTR or array outlives a test.
 #pragma once
 
+#include "ComApartment.h"
+#include "ComObject.h"
 #include "DispatchStub.h"
 #include "LeakGuard.h"
 #include "OleAutomation.h"
 #include "OleCounts.h"
+#include "OleOwners.h"
 #include "UnderWine.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace oletest {
@@ -19,33 +23,17 @@ namespace oletest {
 // Text of OLECHARs: UTF-16 on every system, char16_t here and wchar_t on Windows.
 using OleText = std::basic_string<OLECHAR>;
 
-// An IDispatch that lives on the test's stack and only counts: Release never
-// deletes, so the test can read the count after every step.
+// An IDispatch that lives on the test's stack and only counts: its last
+// Release does not delete it, so the test can read the count after every step.
 class CountingDispatch final : public DispatchStub {
-public:
-    ULONG refs = 1;
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+private:
+    void LastReleased() noexcept override {}
 };
 
-// An object that is IUnknown only.
-class CountingUnknown final : public IUnknown {
-public:
-    ULONG refs = 1;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown)) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+// An object that is IUnknown only, on the test's stack like CountingDispatch.
+class CountingUnknown final : public ComObject<IUnknown, IID_IUnknown> {
+private:
+    void LastReleased() noexcept override {}
 };
 
 // An IDispatch made on the heap by Create, deleted on its last Release, with
@@ -55,26 +43,12 @@ public:
     static inline std::atomic<int> alive{0};
 
     CountedObject() { ++alive; }
-    ~CountedObject() { --alive; }
+    ~CountedObject() override { --alive; }
 
     static HRESULT Create(REFIID riid, void** ppv) {
-        auto* object = new CountedObject;
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
+        const ComRef<CountedObject> object(new CountedObject);
+        return object->QueryInterface(riid, ppv);
     }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-    ULONG Refs() const { return refs_; }
-
-private:
-    ULONG refs_ = 1;
 };
 
 using testsupport::UnderWine;
@@ -98,16 +72,18 @@ class ComOpenTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        apartment_.emplace();
+        ASSERT_EQ(apartment_->Result(), S_OK);
         aliveBefore_ = CountedObject::alive;
     }
     void TearDown() override {
-        CoUninitialize();
+        apartment_.reset();
         EXPECT_EQ(CountedObject::alive, aliveBefore_) << "an object was leaked";
         LeakCheckedTest::TearDown();
     }
 
 private:
+    std::optional<ComApartment> apartment_;
     int aliveBefore_ = 0;
 };
 

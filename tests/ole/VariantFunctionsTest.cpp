@@ -91,31 +91,24 @@ TEST_F(VariantFunctionsTest, ClearReleasesDispatchAndUnknownOnce) {
 
     EXPECT_EQ(VariantClear(&d), S_OK);
     EXPECT_EQ(VariantClear(&u), S_OK);
-    EXPECT_EQ(dispatch.refs, 0u);
-    EXPECT_EQ(unknown.refs, 0u);
+    EXPECT_EQ(dispatch.References(), 0u);
+    EXPECT_EQ(unknown.References(), 0u);
     EXPECT_EQ(d.vt, VT_EMPTY);
     EXPECT_EQ(u.vt, VT_EMPTY);
 
     // Cleared again, the now empty variants release nothing more.
     EXPECT_EQ(VariantClear(&d), S_OK);
-    EXPECT_EQ(dispatch.refs, 0u);
+    EXPECT_EQ(dispatch.References(), 0u);
 }
 
 // An object that, on Release, looks at the variant that held it.
-class WatchingUnknown final : public IUnknown {
+class WatchingUnknown final : public ComObject<IUnknown, IID_IUnknown> {
 public:
     const VARIANT* watched = nullptr;
     VARTYPE seenOnRelease = 0xFFFF;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        seenOnRelease = watched->vt;
-        return 0;
-    }
+private:
+    void LastReleased() noexcept override { seenOnRelease = watched->vt; }
 };
 
 // The contents are released first, then the variant is emptied.
@@ -166,7 +159,7 @@ TEST_F(VariantFunctionsTest, ClearDestroysArrayWithEveryElement) {
 
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(v.vt, VT_EMPTY);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     // The fixture proves the array and its string are gone.
 }
 
@@ -199,7 +192,7 @@ TEST_F(VariantFunctionsTest, ClearNeverFreesThroughByref) {
     }
     EXPECT_EQ(ole::LiveBstrCount(), bstrs);
     EXPECT_EQ(ole::LiveSafeArrayCount(), arrays);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     EXPECT_EQ(OleText(text), OLESTR("owned elsewhere"));
     EXPECT_EQ(inner.vt, VT_BSTR);
 
@@ -270,16 +263,16 @@ TEST_F(VariantFunctionsTest, CopyAddsOneReference) {
 
     EXPECT_EQ(VariantCopy(&dCopy, &d), S_OK);
     EXPECT_EQ(VariantCopy(&uCopy, &u), S_OK);
-    EXPECT_EQ(dispatch.refs, 2u);
-    EXPECT_EQ(unknown.refs, 2u);
+    EXPECT_EQ(dispatch.References(), 2u);
+    EXPECT_EQ(unknown.References(), 2u);
     EXPECT_EQ(dCopy.vt, VT_DISPATCH);
     EXPECT_EQ(dCopy.pdispVal, &dispatch);
     EXPECT_EQ(uCopy.punkVal, &unknown);
 
     VariantClear(&dCopy);
     VariantClear(&uCopy);
-    EXPECT_EQ(dispatch.refs, 1u);
-    EXPECT_EQ(unknown.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
+    EXPECT_EQ(unknown.References(), 1u);
 }
 
 TEST_F(VariantFunctionsTest, CopyDuplicatesTheString) {
@@ -328,7 +321,7 @@ TEST_F(VariantFunctionsTest, CopyOfArrayIsDeep) {
     ASSERT_EQ(VariantCopy(&dest, &source), S_OK);
     ASSERT_EQ(dest.vt, VT_ARRAY | VT_VARIANT);
     ASSERT_NE(dest.parray, array);
-    EXPECT_EQ(dispatch.refs, 3u);
+    EXPECT_EQ(dispatch.References(), 3u);
     VARIANT* copiedText = ElementOf(dest.parray, 0);
     ASSERT_EQ(copiedText->vt, VT_BSTR);
     EXPECT_NE(copiedText->bstrVal, ElementOf(array, 0)->bstrVal);
@@ -336,10 +329,10 @@ TEST_F(VariantFunctionsTest, CopyOfArrayIsDeep) {
     EXPECT_EQ(ElementOf(dest.parray, 1)->pdispVal, &dispatch);
 
     VariantClear(&source);
-    EXPECT_EQ(dispatch.refs, 2u);
+    EXPECT_EQ(dispatch.References(), 2u);
     EXPECT_EQ(OleText(ElementOf(dest.parray, 0)->bstrVal), OLESTR("slide"));
     VariantClear(&dest);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
 }
 
 TEST_F(VariantFunctionsTest, CopyOfByrefCopiesThePointerOnly) {
@@ -361,7 +354,7 @@ TEST_F(VariantFunctionsTest, CopyOfByrefCopiesThePointerOnly) {
         EXPECT_EQ(dest.byref, source->byref);
         VariantClear(&dest);
     }
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     EXPECT_EQ(ole::LiveBstrCount(), live);
     SysFreeString(text);
 }
@@ -371,7 +364,7 @@ TEST_F(VariantFunctionsTest, CopyReleasesWhatTheDestinationHeld) {
     VARIANT dest = OfDispatch(&old);
     VARIANT source = OfI4(11);
     EXPECT_EQ(VariantCopy(&dest, &source), S_OK);
-    EXPECT_EQ(old.refs, 0u);
+    EXPECT_EQ(old.References(), 0u);
     EXPECT_EQ(dest.vt, VT_I4);
     EXPECT_EQ(dest.lVal, 11);
 
@@ -385,7 +378,7 @@ TEST_F(VariantFunctionsTest, CopyOntoItselfChangesNothing) {
     VARIANT v = OfDispatch(&dispatch);
     EXPECT_EQ(VariantCopy(&v, &v), S_OK);
     EXPECT_EQ(v.vt, VT_DISPATCH);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     VARIANT text = OfBstr(OLESTR("same"));
     EXPECT_EQ(VariantCopy(&text, &text), S_OK);
     EXPECT_EQ(OleText(text.bstrVal), OLESTR("same"));
@@ -426,7 +419,7 @@ TEST_F(VariantFunctionsTest, CopyOfBadTypeFailsAndLeavesTheDestination) {
     source.vt = 0x0FFF;
     EXPECT_EQ(VariantCopy(&dest, &source), DISP_E_BADVARTYPE);
     EXPECT_EQ(dest.vt, VT_DISPATCH);
-    EXPECT_EQ(dispatch.refs, 1u);
+    EXPECT_EQ(dispatch.References(), 1u);
     VariantClear(&dest);
 }
 

@@ -2,6 +2,7 @@
 // as the remote drives it: two presentations, five slides, three recoloured.
 // Built with the tests, never shipped: pphost_window_shot <file.png>
 #include "BuiltInHost.h"
+#include "ComApartment.h"
 #include "HostWindow.h"
 #include "LateBoundCall.h"
 #include "OleAutomation.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // The built-in host's window is the one pictured.
     const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
-    if (FAILED(CoInitialize(nullptr))) return 1;
+    ComApartment apartment;
+    if (FAILED(apartment.Result())) return 1;
     int status = 0;
     try {
         CLSID clsid;
@@ -85,6 +87,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pphost_window_shot: %s\n", e.Message().c_str());
         status = 1;
     }
-    CoUninitialize();
+    apartment.Close();
     return status;
 }

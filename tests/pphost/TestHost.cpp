@@ -1,6 +1,6 @@
 #include "TestHost.h"
 
-#include "Bstr.h"
+#include "OleOwners.h"
 
 #include <memory>
 
@@ -83,12 +83,11 @@ Outcome Raw(const Variant& target, std::string_view name, WORD flags, const std:
         params.rgdispidNamedArgs = &putId;
         params.cNamedArgs = 1;
     }
-    EXCEPINFO info{};
-    out.hr = object->Invoke(id, IID_NULL, 0, flags, &params, out.result.Receive(), &info, &out.argErr);
-    const Bstr source(info.bstrSource), description(info.bstrDescription), helpFile(info.bstrHelpFile);
-    out.source = Utf8(source.Get());
-    out.description = Utf8(description.Get());
-    out.scode = info.scode;
+    UniqueExcepInfo info;
+    out.hr = object->Invoke(id, IID_NULL, 0, flags, &params, out.result.Receive(), info.AddressOf(), &out.argErr);
+    out.source = Utf8(info.Get().bstrSource);
+    out.description = Utf8(info.Get().bstrDescription);
+    out.scode = info.Get().scode;
     return out;
 }
 
@@ -100,7 +99,7 @@ std::int32_t IntOf(const Variant& v) {
 void HostTest::SetUp() {
     ASSERT_FALSE(pphost::HostRunning()) << "a host of an earlier test is still running";
     ASSERT_EQ(pphost::LiveObjectCount(), 0u);
-    initialized_ = SUCCEEDED(CoInitialize(nullptr));
+    apartment_.emplace();
     leaks_.Restart();
 }
 
@@ -108,7 +107,7 @@ void HostTest::TearDown() {
     EXPECT_EQ(pphost::LiveObjectCount(), 0u) << "objects of the host are still referenced";
     EXPECT_FALSE(pphost::HostRunning());
     leaks_.ExpectNoneLeft();
-    if (initialized_) CoUninitialize();
+    apartment_.reset();
 }
 
 Variant HostTest::StartHost() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Application.h"
+#include "ComApartment.h"
 #include "LateBoundCall.h"
 #include "LeakGuard.h"
 #include "MemoryBackend.h"
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +86,7 @@ protected:
     int backendsMade_ = 0;
 
 private:
-    bool initialized_ = false;
+    std::optional<ComApartment> apartment_;
     testhost::LeakGuard leaks_;
 };
 

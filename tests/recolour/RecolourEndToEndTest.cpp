@@ -1,6 +1,7 @@
 // The recolour command against the built-in presentation host, registered
 // under "PowerPoint.Application", with three slides in a new presentation.
 #include "BuiltInHost.h"
+#include "ComApartment.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
 #include "LeakGuard.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,7 +31,8 @@ struct EntryColours {
 class RecolourEndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GE(CoInitialize(nullptr), 0);
+        apartment_.emplace();
+        ASSERT_GE(apartment_->Result(), 0);
         StartHost(app_);
         ASSERT_EQ(app_.Type(), VT_DISPATCH);
         AddPresentation(app_);
@@ -39,7 +42,7 @@ protected:
 
     void TearDown() override {
         app_.Clear();
-        CoUninitialize();
+        apartment_.reset();
         leaks_.ExpectNoneLeft();
     }
 
@@ -65,6 +68,7 @@ protected:
 
     const testhost::LeakGuard leaks_;
     const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
+    std::optional<ComApartment> apartment_;
     Variant app_;
     std::array<EntryColours, 3> before_{};
 };

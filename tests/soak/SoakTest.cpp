@@ -2,6 +2,7 @@
 // every object, string and array they make comes back, and the process's
 // memory stays flat.
 #include "Application.h"
+#include "ComApartment.h"
 #include "DispatchObject.h"
 #include "HostCommands.h"
 #include "LateBoundCall.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -104,7 +106,8 @@ protected:
     // The built-in host serves "PowerPoint.Application" from this process, so
     // that its objects are counted here.
     void SetUp() override {
-        ASSERT_GE(CoInitialize(nullptr), 0);
+        apartment_.emplace();
+        ASSERT_GE(apartment_->Result(), 0);
         host_ = std::make_unique<testsupport::ProcessClass>(
             kSoakHostClsid, L"PowerPoint.Application", CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
                 return pphost::CreateApplication([] { return std::make_unique<pphost::MemoryBackend>(); }, riid, ppv);
@@ -112,20 +115,22 @@ protected:
     }
     void TearDown() override {
         host_.reset();
-        CoUninitialize();
+        apartment_.reset();
     }
 
     std::unique_ptr<testsupport::ProcessClass> host_;
 #else
     void SetUp() override {
-        ASSERT_GE(CoInitialize(nullptr), 0);
+        apartment_.emplace();
+        ASSERT_GE(apartment_->Result(), 0);
     }
     void TearDown() override {
-        CoUninitialize();
+        apartment_.reset();
     }
 
     const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
 #endif
+    std::optional<ComApartment> apartment_;
 };
 
 TEST_F(SoakTest, RecolourClicksWithElevenNumbersAndBothListsLeaveNothingBehind) {

@@ -1,23 +1,13 @@
-// What every IDispatch of the tests' own has in common: it answers for
-// IUnknown and IDispatch, has no type information and, unless a test double
-// overrides them, no members. Reference counting stays with each double,
-// since each counts for a reason of its own.
+// What every IDispatch of the tests' own has in common: it is a COM object
+// of ours that answers for IUnknown and IDispatch, has no type information
+// and, unless a test double overrides them, no members.
 #pragma once
 
+#include "ComObject.h"
 #include "OleAutomation.h"
 
-class DispatchStub : public IDispatch {
+class DispatchStub : public ComObject<IDispatch, IID_IDispatch> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count) return E_POINTER;
         *count = 0;
@@ -32,5 +22,5 @@ public:
     }
 
 protected:
-    ~DispatchStub() = default;
+    ~DispatchStub() override = default;
 };

@@ -2,6 +2,8 @@
 // allocator, registered before main() and never revoked.
 #include "OleCounts.h"
 
+#include "ComObject.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,21 +13,8 @@ namespace {
 std::atomic<std::size_t> liveBlocks{0};
 std::atomic<bool> failAllocations{false};
 
-class AllocationCounter final : public IMallocSpy {
+class AllocationCounter final : public ComObject<IMallocSpy, IID_IMallocSpy> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMallocSpy)) {
-            *ppv = static_cast<IMallocSpy*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    // A static object, alive for the whole process.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
     // A request of zero bytes makes the allocator fail.
     SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T cbRequest) override { return failAllocations ? 0 : cbRequest; }
     void* STDMETHODCALLTYPE PostAlloc(void* pActual) override {
@@ -56,6 +45,10 @@ public:
     int STDMETHODCALLTYPE PostDidAlloc(void*, BOOL, int fActual) override { return fActual; }
     void STDMETHODCALLTYPE PreHeapMinimize() override {}
     void STDMETHODCALLTYPE PostHeapMinimize() override {}
+
+private:
+    // A static object, alive for the whole process.
+    void LastReleased() noexcept override {}
 };
 
 AllocationCounter counter;

@@ -1,6 +1,9 @@
 #include "ProcessClass.h"
 
+#include "ComObject.h"
+#include "OleOwners.h"
 #include "UnderWine.h"
+#include "WindowsOwners.h"
 
 #include <cwchar>
 #include <stdexcept>
@@ -10,26 +13,10 @@ namespace testsupport {
 namespace {
 
 // The class object the system hands CoCreateInstance.
-class FactoryObject final : public IClassFactory {
+class FactoryObject final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     explicit FactoryObject(ProcessClass::Factory factory) : factory_(std::move(factory)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (outer) {
             if (ppv) *ppv = nullptr;
@@ -41,7 +28,6 @@ public:
 
 private:
     ProcessClass::Factory factory_;
-    ULONG refs_ = 1;
 };
 
 const wchar_t kClassesKey[] = L"Software\\Classes";
@@ -56,11 +42,9 @@ HKEY ClassesOwner() {
 
 ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, Factory factory)
     : progId_(std::move(progId)) {
-    HKEY existing = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
-        RegCloseKey(existing);
+    UniqueHkey existing;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, progId_.c_str(), 0, KEY_READ, existing.Put()) == ERROR_SUCCESS)
         throw std::runtime_error("the ProgID is registered already");
-    }
     wchar_t clsidText[40] = {};
     StringFromGUID2(clsid, clsidText, 40);
     const std::wstring clsidKey = std::wstring(kClassesKey) + L"\\" + progId_ + L"\\CLSID";
@@ -68,18 +52,17 @@ ProcessClass::ProcessClass(REFCLSID clsid, std::wstring progId, DWORD contexts, 
                         static_cast<DWORD>((std::wcslen(clsidText) + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         throw std::runtime_error("the ProgID could not be registered");
     // Fails before CoInitialize, as a server's own registration would.
-    auto* object = new FactoryObject(std::move(factory));
-    if (FAILED(CoRegisterClassObject(clsid, object, contexts, REGCLS_MULTIPLEUSE, &cookie_))) cookie_ = 0;
-    object->Release();
+    const ComRef<IClassFactory> object(new FactoryObject(std::move(factory)));
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(clsid, object.Get(), contexts, REGCLS_MULTIPLEUSE, &cookie)))
+        cookie_.Reset(cookie);
 }
 
 ProcessClass::~ProcessClass() {
-    if (cookie_ != 0) CoRevokeClassObject(cookie_);
-    HKEY classes = nullptr;
-    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, &classes) == ERROR_SUCCESS) {
-        RegDeleteTreeW(classes, progId_.c_str());
-        RegCloseKey(classes);
-    }
+    cookie_.Reset();  // the class object goes before its ProgID
+    UniqueHkey classes;
+    if (RegOpenKeyExW(ClassesOwner(), kClassesKey, 0, KEY_ALL_ACCESS, classes.Put()) == ERROR_SUCCESS)
+        RegDeleteTreeW(classes.Get(), progId_.c_str());
 }
 
 }  // namespace testsupport

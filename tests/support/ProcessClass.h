@@ -6,6 +6,7 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "WindowsOwners.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +24,7 @@ public:
 
 private:
     std::wstring progId_;
-    DWORD cookie_ = 0;  // 0: the class object is not registered (COM was not open)
+    UniqueClassObjectCookie cookie_;  // none where the class object is not registered (COM was not open)
 };
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "RecordingHost.h"
 
 #include "DispatchStub.h"
+#include "OleOwners.h"
 #ifndef _WIN32
 #include "OleLayer.h"
 #endif
@@ -180,17 +181,6 @@ public:
     }
 
     int Id() const { return id_; }
-    ULONG Refs() const { return refs_; }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            state_->live.erase(id_);
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override {
         if (ppTInfo) *ppTInfo = nullptr;
@@ -277,7 +267,12 @@ public:
     }
 
 private:
-    ~RecordingObject() = default;
+    ~RecordingObject() override = default;
+
+    void LastReleased() noexcept override {
+        state_->live.erase(id_);
+        delete this;
+    }
 
     HRESULT Fail(const Failure& failure, VARIANT* pVarResult, EXCEPINFO* pExcepInfo) {
         switch (failure.kind) {
@@ -319,7 +314,6 @@ private:
     std::shared_ptr<HostState> state_;
     std::shared_ptr<HostNode> node_;
     int id_;
-    ULONG refs_ = 1;
 };
 
 IDispatch* HostState::NewObject(std::shared_ptr<HostNode> node) {
@@ -430,7 +424,7 @@ std::size_t RecordingHost::CreatedObjects() const {
 
 ULONG RecordingHost::RefCount(int objectId) const {
     auto found = state_->live.find(objectId);
-    return found == state_->live.end() ? 0 : found->second->Refs();
+    return found == state_->live.end() ? 0 : found->second->References();
 }
 
 int RecordingHost::IdOf(IUnknown* object) const {
@@ -468,10 +462,9 @@ HRESULT CreateApplication(const std::weak_ptr<RegisteredHostClass::Shared>& weak
     if (!shared) return REGDB_E_CLASSNOTREG;
     RegisteredHostClass::Creation creation{riid, shared->host->LiveObjects(), 0, shared->failWith};
     if (shared->failWith == S_OK) {
-        IDispatch* app = shared->host->NewAppDispatch();
+        const ComRef<IDispatch> app(shared->host->NewAppDispatch());
         creation.result = app->QueryInterface(riid, ppv);
-        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app);
-        app->Release();
+        if (SUCCEEDED(creation.result)) creation.objectId = shared->host->IdOf(app.Get());
     }
     shared->creations.push_back(creation);
     return creation.result;

@@ -108,6 +108,8 @@ Program::Program(const std::wstring& executable, WORD showCommand) {
         process_ = {};
         return;
     }
+    processHandle_.Reset(process_.hProcess);
+    threadHandle_.Reset(process_.hThread);
     WaitFor([this] {
         form_ = FindWindowOf(process_.dwProcessId, L"TForm");
         application_ = FindWindowOf(process_.dwProcessId, L"TApplication");
@@ -116,14 +118,10 @@ Program::Program(const std::wstring& executable, WORD showCommand) {
 }
 
 Program::~Program() {
-    if (process_.hProcess) {
-        if (Running()) {
-            PostMessageW(form_, WM_CLOSE, 0, 0);
-            if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
-            WaitForSingleObject(process_.hProcess, 5000);
-        }
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
+    if (Running()) {
+        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+        WaitForSingleObject(process_.hProcess, 5000);
     }
 }
 

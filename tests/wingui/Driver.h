@@ -4,6 +4,7 @@
 #pragma once
 
 #include "WindowsApi.h"
+#include "WindowsOwners.h"
 
 #include <functional>
 #include <initializer_list>
@@ -84,6 +85,9 @@ public:
 
 private:
     PROCESS_INFORMATION process_{};
+    // Its handles' owners, closed once the destructor has let the program end.
+    UniqueHandle processHandle_;
+    UniqueHandle threadHandle_;
     HWND form_ = nullptr;
     HWND application_ = nullptr;
 };

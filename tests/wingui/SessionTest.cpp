@@ -2,6 +2,7 @@
 // built-in host as a COM server: every command clicked in the window, and
 // what it did read back from the host as a second client of the same server.
 #include "ColorChoices.h"
+#include "ComApartment.h"
 #include "Driver.h"
 #include "HostCommands.h"
 #include "HostWindow.h"
@@ -9,10 +10,12 @@
 #include "OleErrors.h"
 #include "TextConversion.h"
 #include "Variant.h"
+#include "WindowsOwners.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,14 +33,14 @@ std::optional<DWORD> RunHost(const wchar_t* option) {
                         &process)) {
         return {};
     }
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
     std::optional<DWORD> code;
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
         DWORD exitCode = 0;
         GetExitCodeProcess(process.hProcess, &exitCode);
         code = exitCode;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return code;
 }
 
@@ -107,13 +110,13 @@ Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96)
 class SessionFixture : public testing::Test {
 protected:
     void SetUp() override {
-        comOpened_ = SUCCEEDED(CoInitialize(nullptr));
+        apartment_.emplace();
         ASSERT_EQ(RunHost(L"/RegServer"), std::optional<DWORD>(0));
     }
     void TearDown() override {
         client_.Clear();
         EXPECT_EQ(RunHost(L"/UnregServer"), std::optional<DWORD>(0));
-        if (comOpened_) CoUninitialize();
+        apartment_.reset();
     }
 
     // Clicks a control as the user does and waits until its command has run.
@@ -157,7 +160,7 @@ protected:
     }
 
     Variant client_;
-    bool comOpened_ = false;
+    std::optional<ComApartment> apartment_;
 };
 
 TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {

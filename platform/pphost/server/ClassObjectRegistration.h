@@ -3,24 +3,21 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "WindowsOwners.h"
 
 namespace hostserver {
 
 class ClassObjectRegistration {
 public:
     ClassObjectRegistration() noexcept = default;
-    ~ClassObjectRegistration() { Revoke(); }
-    ClassObjectRegistration(const ClassObjectRegistration&) = delete;
-    ClassObjectRegistration& operator=(const ClassObjectRegistration&) = delete;
 
     // One registration for every client (REGCLS_MULTIPLEUSE), for local
     // clients; COM holds its own reference to the class object.
     HRESULT Register(REFCLSID clsid, IUnknown* classObject);
-    void Revoke() noexcept;
+    void Revoke() noexcept { cookie_.Reset(); }
 
 private:
-    DWORD cookie_ = 0;
-    bool registered_ = false;
+    UniqueClassObjectCookie cookie_;
 };
 
 }  // namespace hostserver

@@ -9,27 +9,6 @@ namespace hostserver {
 HostClassFactory::HostClassFactory(pphost::BackendMaker makeBackend, ServerLifetime& lifetime)
     : makeBackend_(std::move(makeBackend)), lifetime_(lifetime) {}
 
-HRESULT HostClassFactory::QueryInterface(REFIID riid, void** ppvObject) {
-    if (!ppvObject) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-        *ppvObject = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG HostClassFactory::AddRef() {
-    return ++references_;
-}
-
-ULONG HostClassFactory::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT HostClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppvObject) {
     if (!ppvObject) return E_POINTER;
     *ppvObject = nullptr;

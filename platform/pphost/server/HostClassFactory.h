@@ -4,31 +4,25 @@
 #pragma once
 
 #include "Application.h"
+#include "ComObject.h"
 #include "OleAutomation.h"
 
 namespace hostserver {
 
 class ServerLifetime;
 
-class HostClassFactory final : public IClassFactory {
+class HostClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     HostClassFactory(pphost::BackendMaker makeBackend, ServerLifetime& lifetime);
-    HostClassFactory(const HostClassFactory&) = delete;
-    HostClassFactory& operator=(const HostClassFactory&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppvObject) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
 
 private:
-    ~HostClassFactory() = default;
+    ~HostClassFactory() override = default;
 
     pphost::BackendMaker makeBackend_;
     ServerLifetime& lifetime_;
-    ULONG references_ = 1;
 };
 
 }  // namespace hostserver

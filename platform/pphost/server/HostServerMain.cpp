@@ -6,7 +6,6 @@
 #include "Application.h"
 #include "ClassObjectRegistration.h"
 #include "ComApartment.h"
-#include "ComRef.h"
 #include "CommandLine.h"
 #include "DispatchObject.h"
 #include "ExecutablePath.h"
@@ -16,6 +15,7 @@
 #include "LiveObjectReport.h"
 #include "MemoryBackend.h"
 #include "MessageLoop.h"
+#include "OleOwners.h"
 #include "RegistryKey.h"
 #include "ServerLifetime.h"
 #include "ServerRegistration.h"
@@ -44,7 +44,7 @@ UINT ClientWaitMs() {
 
 int Serve() {
     hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
-    const hostserver::ComApartment apartment;
+    const ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
 
     hostserver::ClassObjectRegistration registration;

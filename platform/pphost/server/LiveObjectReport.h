@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "WindowsOwners.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,14 +20,12 @@ class LiveObjectReport {
 public:
     // For this process; where the memory cannot be had, Publish does nothing.
     LiveObjectReport();
-    ~LiveObjectReport();
-    LiveObjectReport(const LiveObjectReport&) = delete;
-    LiveObjectReport& operator=(const LiveObjectReport&) = delete;
 
     void Publish(std::size_t liveObjects) noexcept;
 
 private:
-    HANDLE mapping_ = nullptr;
+    UniqueHandle mapping_;
+    UniqueMappedView view_;  // unmapped before the mapping is closed
     volatile LONG* count_ = nullptr;
 };
 

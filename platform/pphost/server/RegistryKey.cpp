@@ -5,44 +5,31 @@
 
 namespace hostserver {
 
-RegistryKey::~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-}
-
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-    if (this != &other) {
-        if (key_) RegCloseKey(key_);
-        key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
-}
-
 RegistryKey RegistryKey::Open(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return RegistryKey();
-    return RegistryKey(key);
+    UniqueHkey key;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return RegistryKey();
+    return RegistryKey(std::move(key));
 }
 
 RegistryKey RegistryKey::Create(HKEY root, const std::wstring& path) {
-    HKEY key = nullptr;
+    UniqueHkey key;
     const LONG status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                                        nullptr, &key, nullptr);
+                                        nullptr, key.Put(), nullptr);
     if (status != ERROR_SUCCESS) throw RegistryError("RegCreateKeyEx", status);
-    return RegistryKey(key);
+    return RegistryKey(std::move(key));
 }
 
 std::optional<std::wstring> RegistryKey::ReadString(const wchar_t* name) const {
     if (!key_) return std::nullopt;
     DWORD type = 0;
     DWORD bytes = 0;
-    if (RegQueryValueExW(key_, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
+    if (RegQueryValueExW(key_.Get(), name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
     // One unit more than asked for, so that the text ends in a zero even when the stored one does not.
     std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
     DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key_.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     return std::wstring(text.data());
@@ -50,7 +37,8 @@ std::optional<std::wstring> RegistryKey::ReadString(const wchar_t* name) const {
 
 void RegistryKey::WriteString(const wchar_t* name, const std::wstring& value) const {
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    const LONG status = RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    const LONG status =
+        RegSetValueExW(key_.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
     if (status != ERROR_SUCCESS) throw RegistryError("RegSetValueEx", status);
 }
 

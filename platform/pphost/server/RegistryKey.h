@@ -3,10 +3,12 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "WindowsOwners.h"
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace hostserver {
 
@@ -23,19 +25,14 @@ private:
 class RegistryKey {
 public:
     RegistryKey() noexcept = default;
-    ~RegistryKey();
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    RegistryKey(RegistryKey&& other) noexcept;
-    RegistryKey& operator=(RegistryKey&& other) noexcept;
 
     // The key for reading, or an empty one where it does not exist.
     static RegistryKey Open(HKEY root, const std::wstring& path);
     // The key for writing, made where it does not exist; throws RegistryError.
     static RegistryKey Create(HKEY root, const std::wstring& path);
 
-    explicit operator bool() const noexcept { return key_ != nullptr; }
-    HKEY Get() const noexcept { return key_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(key_); }
+    HKEY Get() const noexcept { return key_.Get(); }
 
     // A string value (name null: the key's default value), or nothing where it
     // is absent or not a string.
@@ -44,8 +41,8 @@ public:
     void WriteString(const wchar_t* name, const std::wstring& value) const;
 
 private:
-    explicit RegistryKey(HKEY key) noexcept : key_(key) {}
-    HKEY key_ = nullptr;
+    explicit RegistryKey(UniqueHkey key) noexcept : key_(std::move(key)) {}
+    UniqueHkey key_;
 };
 
 // The default value of root\path, or nothing.

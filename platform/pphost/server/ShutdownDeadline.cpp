@@ -3,25 +3,24 @@
 namespace hostserver {
 
 ShutdownDeadline::~ShutdownDeadline() {
+    // The watcher is told the process ends on its own, and has ended, before its handles go.
     if (watcher_) {
-        SetEvent(done_);
-        WaitForSingleObject(watcher_, INFINITE);
-        CloseHandle(watcher_);
+        SetEvent(done_.Get());
+        WaitForSingleObject(watcher_.Get(), INFINITE);
     }
-    if (done_) CloseHandle(done_);
 }
 
 void ShutdownDeadline::Arm(DWORD timeoutMs) {
     if (watcher_) return;
     timeoutMs_ = timeoutMs;
-    done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    done_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done_) return;
-    watcher_ = CreateThread(nullptr, 0, &ShutdownDeadline::Watch, this, 0, nullptr);
+    watcher_.Reset(CreateThread(nullptr, 0, &ShutdownDeadline::Watch, this, 0, nullptr));
 }
 
 DWORD WINAPI ShutdownDeadline::Watch(LPVOID self) {
     const auto* deadline = static_cast<const ShutdownDeadline*>(self);
-    if (WaitForSingleObject(deadline->done_, deadline->timeoutMs_) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(deadline->done_.Get(), deadline->timeoutMs_) == WAIT_TIMEOUT)
         TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OleAutomation.h"
+#include "WindowsOwners.h"
 
 namespace hostserver {
 
@@ -22,8 +23,8 @@ public:
 private:
     static DWORD WINAPI Watch(LPVOID self);
 
-    HANDLE done_ = nullptr;
-    HANDLE watcher_ = nullptr;
+    UniqueHandle done_;
+    UniqueHandle watcher_;  // closed before done_, which it waits on
     DWORD timeoutMs_ = 0;
 };
 

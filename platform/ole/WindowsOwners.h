@@ -1,0 +1,49 @@
+// The owners of the Windows resources that our code holds, one line each over
+// UniqueOwner: a registry key, a kernel handle, a mapped view of a file
+// mapping, a class object's entry in COM's table of running servers. Windows
+// only.
+#pragma once
+
+#include "OleAutomation.h"
+#include "UniqueOwner.h"
+#include "WindowsApi.h"
+
+#include <optional>
+
+namespace windowsowners {
+
+inline void CloseKey(HKEY key) noexcept {
+    RegCloseKey(key);
+}
+inline void CloseHandleValue(HANDLE handle) noexcept {
+    CloseHandle(handle);
+}
+inline void UnmapView(void* view) noexcept {
+    UnmapViewOfFile(view);
+}
+
+// The cookie CoRegisterClassObject answers; any value may be one, so none is
+// told apart by its absence.
+struct ClassObjectCookieTraits {
+    using Type = std::optional<DWORD>;
+    static Type Empty() noexcept { return std::nullopt; }
+    static bool Holds(const Type& cookie) noexcept { return cookie.has_value(); }
+    static void Close(Type& cookie) noexcept { CoRevokeClassObject(*cookie); }
+};
+
+}  // namespace windowsowners
+
+// An open registry key, closed with RegCloseKey.
+using UniqueHkey = UniqueAny<HKEY, windowsowners::CloseKey>;
+// A kernel handle that is null when there is none (an event, a thread, a
+// file mapping), closed with CloseHandle.
+using UniqueHandle = UniqueAny<HANDLE, windowsowners::CloseHandleValue>;
+// What a call that answers INVALID_HANDLE_VALUE for none (a snapshot, a file)
+// hands out, as UniqueHandle takes it.
+inline HANDLE HandleOrNull(HANDLE handle) noexcept {
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+// A class object registered with CoRegisterClassObject, revoked with CoRevokeClassObject.
+using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
+// A view of a file mapping, unmapped with UnmapViewOfFile.
+using UniqueMappedView = UniqueAny<void*, windowsowners::UnmapView>;
