@@ -10,14 +10,14 @@
 #
 #   bench/windows-run.sh [BUILD_DIR]     build/windows unless given;
 #                                        REPETITIONS=15 of CALLS=2000 calls,
-#                                        RUNS=15 start-ups of each program
+#                                        RUNS=25 start-ups of each program
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 build=${1:-build/windows}
 repetitions=${REPETITIONS:-15}
 calls=${CALLS:-2000}
-runs=${RUNS:-15}
+runs=${RUNS:-25}
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset windows-cross >/dev/null
 cmake --build "$build" --target slideremote slideremote-host bare_window bare_server wine_call_bench \

@@ -127,7 +127,10 @@ int main(int argc, char** argv) {
     if (SUCCEEDED(CoRegisterClassObject(bench::kBareServerClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                         &cookie))) {
         MSG message{};
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
         CoRevokeClassObject(cookie);
         status = 0;
     }

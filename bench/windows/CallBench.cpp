@@ -1,12 +1,12 @@
 // wine_call_bench [REPETITIONS] [CALLS]: one late-bound call, GetIDsOfNames
-// and then Invoke of the get "Visible", made CALLS times in a row on the
+// and then Invoke of the get "Visible", made CALLS times on the
 // built-in host's server (slideremote-host.exe, its class registered by
 // /RegServer) and on the benchmark's bare server (bare_server.exe), each in a
-// process of its own as COM starts it. The two alternate within each of the
-// REPETITIONS, the one first in even repetitions second in odd ones; both are
-// started and called a hundred times before the first. Prints the median time
-// per call of each and their ratio.
+// process of its own as COM starts it. Within each of the REPETITIONS the two
+// take turns every ten calls; both are started and called a hundred times
+// before the first. Prints the median time per call of each and their ratio.
 #include "BareServerClass.h"
+#include "ComApartment.h"
 #include "ComRef.h"
 #include "Figures.h"
 #include "HostClass.h"
@@ -16,20 +16,6 @@
 #include <iterator>
 
 namespace {
-
-class Apartment {
-public:
-    Apartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~Apartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-    HRESULT Result() const noexcept { return result_; }
-
-private:
-    HRESULT result_;
-};
 
 ComRef<IDispatch> Start(REFCLSID clsid, const char* name) {
     ComRef<IDispatch> server;
@@ -41,7 +27,7 @@ ComRef<IDispatch> Start(REFCLSID clsid, const char* name) {
     return server;
 }
 
-// Seconds per call of `calls` late-bound gets in a row.
+// Seconds that `calls` late-bound gets in a row take.
 double TimeCalls(IDispatch& server, int calls) {
     const double start = bench::Now();
     for (int i = 0; i < calls; ++i) {
@@ -60,7 +46,33 @@ double TimeCalls(IDispatch& server, int calls) {
             std::exit(1);
         }
     }
-    return (bench::Now() - start) / calls;
+    return bench::Now() - start;
+}
+
+// Calls in a row on one server before the other's turn.
+constexpr int kRound = 10;
+
+struct PerCall {
+    double host = 0;
+    double bare = 0;
+};
+
+// One repetition: `calls` gets on each server, in rounds of kRound that
+// alternate between the two, the host first in every other round, so that
+// both meet the same load on the machine.
+PerCall TimeRepetition(IDispatch& host, IDispatch& bare, int calls) {
+    PerCall seconds;
+    for (int done = 0, round = 0; done < calls; done += kRound, ++round) {
+        const int count = std::min(kRound, calls - done);
+        if (round % 2 == 0) {
+            seconds.host += TimeCalls(host, count);
+            seconds.bare += TimeCalls(bare, count);
+        } else {
+            seconds.bare += TimeCalls(bare, count);
+            seconds.host += TimeCalls(host, count);
+        }
+    }
+    return {seconds.host / calls, seconds.bare / calls};
 }
 
 }  // namespace
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: wine_call_bench [REPETITIONS] [CALLS]\n");
         return 2;
     }
-    const Apartment apartment;
+    const hostserver::ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
     const ComRef<IDispatch> host = Start(hostserver::kHostClsid, "slideremote-host.exe");
     const ComRef<IDispatch> bare = Start(bench::kBareServerClsid, "bare_server.exe");
@@ -81,16 +93,8 @@ int main(int argc, char** argv) {
 
     bench::Pairs microseconds;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
-        double hostTime = 0;
-        double bareTime = 0;
-        if (repetition % 2 == 0) {
-            hostTime = TimeCalls(*host.Get(), calls);
-            bareTime = TimeCalls(*bare.Get(), calls);
-        } else {
-            bareTime = TimeCalls(*bare.Get(), calls);
-            hostTime = TimeCalls(*host.Get(), calls);
-        }
-        microseconds.Add(hostTime * 1e6, bareTime * 1e6);
+        const PerCall seconds = TimeRepetition(*host.Get(), *bare.Get(), calls);
+        microseconds.Add(seconds.host * 1e6, seconds.bare * 1e6);
     }
     std::printf("%d repetitions of %d calls each\n", repetitions, calls);
     bench::PrintRatio("one late-bound get (GetIDsOfNames + Invoke)", "slideremote-host.exe", "bare server", "us",
