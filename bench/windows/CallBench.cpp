@@ -4,16 +4,24 @@
 // /RegServer) and on the benchmark's bare server (bare_server.exe), each in a
 // process of its own as COM starts it. Within each of the REPETITIONS the two
 // take turns every ten calls; both are started and called a hundred times
-// before the first. Prints the median time per call of each and their ratio.
+// before the first. Prints the median time per call of each and their ratio,
+// and then the two servers' peak working sets.
 #include "BareServerClass.h"
 #include "ComApartment.h"
 #include "ComRef.h"
 #include "Figures.h"
 #include "HostClass.h"
 
+// GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
+#define PSAPI_VERSION 2
+#include <psapi.h>
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -75,6 +83,28 @@ PerCall TimeRepetition(IDispatch& host, IDispatch& bare, int calls) {
     return {seconds.host / calls, seconds.bare / calls};
 }
 
+// The peak working set in KiB of the running process whose executable is
+// `name` (one of each runs in the benchmark's prefix); 0 where none is found.
+double PeakWorkingSetKib(std::wstring_view name) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    double kib = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && kib == 0; more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, std::wstring(name).c_str()) != 0) continue;
+        const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof memory;
+        if (GetProcessMemoryInfo(process, &memory, sizeof memory))
+            kib = static_cast<double>(memory.PeakWorkingSetSize) / 1024;
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return kib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,5 +129,9 @@ int main(int argc, char** argv) {
     std::printf("%d repetitions of %d calls each\n", repetitions, calls);
     bench::PrintRatio("one late-bound get (GetIDsOfNames + Invoke)", "slideremote-host.exe", "bare server", "us",
                       microseconds, 1.1);
+    // Both servers, still running, after the same calls.
+    bench::Pairs memory;
+    memory.Add(PeakWorkingSetKib(L"slideremote-host.exe"), PeakWorkingSetKib(L"bare_server.exe"));
+    bench::PrintRatio("the servers' peak working set", "slideremote-host.exe", "bare server", "KiB", memory, 0);
     return 0;
 }

@@ -29,7 +29,8 @@ struct Pairs {
     }
 };
 
-// "<what>: <subject> <a> <unit> / <floor> <b> <unit> = <ratio> (per repetition <min> to <max>; goal at most <goal>)"
+// "<what>: <subject> <a> <unit> / <floor> <b> <unit> = <ratio> (per repetition <min> to <max>; goal at most <goal>)",
+// the goal left out where there is none (0).
 inline void PrintRatio(const char* what, const char* subjectName, const char* floorName, const char* unit,
                        const Pairs& pairs, double goal) {
     std::vector<double> ratios;
@@ -39,9 +40,11 @@ inline void PrintRatio(const char* what, const char* subjectName, const char* fl
     const double subject = Median(pairs.subject);
     const double floor = Median(pairs.floor);
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%s: %s %.1f %s / %s %.1f %s = %.2f (per repetition %.2f to %.2f; goal at most %.2f)\n", what,
-                subjectName, subject, unit, floorName, floor, unit, floor > 0 ? subject / floor : 0.0,
-                ratios.empty() ? 0.0 : *low, ratios.empty() ? 0.0 : *high, goal);
+    std::printf("%s: %s %.1f %s / %s %.1f %s = %.2f (per repetition %.2f to %.2f", what, subjectName, subject, unit,
+                floorName, floor, unit, floor > 0 ? subject / floor : 0.0, ratios.empty() ? 0.0 : *low,
+                ratios.empty() ? 0.0 : *high);
+    if (goal > 0) std::printf("; goal at most %.2f", goal);
+    std::printf(")\n");
 }
 
 // Seconds on the performance counter.
