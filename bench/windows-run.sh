@@ -47,16 +47,17 @@ run "$(winpath "$release/slideremote-host.exe")" /RegServer
 run reg add 'HKCR\CLSID\{C279DB08-C996-499C-B960-2CE985895F4A}\LocalServer32' /ve \
   /d "$(winpath "$floors/bare_server.exe")" /f >/dev/null
 
-# Each driver's output goes through a file: the servers that COM starts for
-# it inherit its standard handles and may outlive it a while.
-output=$prefix.output
-report() { tr -d '\r' <"$output"; }
+# Each driver's output goes through a file of its own: the servers that COM
+# starts for it inherit its standard handles and may outlive it a while.
+report() { tr -d '\r' <"$1"; }
 
 printf '\n==== one late-bound call, out of process\n'
-run "$drivers/wine_call_bench.exe" "$repetitions" "$calls" >"$output" 2>&1 || { report; exit 1; }
-report
+output=$prefix.calls
+run "$drivers/wine_call_bench.exe" "$repetitions" "$calls" >"$output" 2>&1 || { report "$output"; exit 1; }
+report "$output"
 
 printf '\n==== start-up and peak memory\n'
+output=$prefix.startup
 run "$drivers/wine_startup_bench.exe" "$runs" "$(winpath "$release/slideremote.exe")" \
-  "$(winpath "$floors/bare_window.exe")" >"$output" 2>&1 || { report; exit 1; }
-report
+  "$(winpath "$floors/bare_window.exe")" >"$output" 2>&1 || { report "$output"; exit 1; }
+report "$output"
