@@ -8,8 +8,11 @@ set(SLIDEREMOTE_MSI ${CMAKE_BINARY_DIR}/slideremote-${PROJECT_VERSION}.msi)
 set(wxs ${PROJECT_SOURCE_DIR}/packaging/windows/slideremote.wxs)
 # wixl takes its files by paths relative to where it runs, the build tree.
 set(icon app/MAINICON.ico)  # made with slideremote.exe's resources
-set(program_exe $<PATH:RELATIVE_PATH,$<TARGET_FILE:slideremote>,${CMAKE_BINARY_DIR}>)
-set(host_exe $<PATH:RELATIVE_PATH,$<TARGET_FILE:slideremote-host>,${CMAKE_BINARY_DIR}>)
+# The executables' release copies, without debug information (WindowsRelease.cmake).
+get_target_property(program_file slideremote SLIDEREMOTE_RELEASE_FILE)
+get_target_property(host_file slideremote-host SLIDEREMOTE_RELEASE_FILE)
+file(RELATIVE_PATH program_exe ${CMAKE_BINARY_DIR} ${program_file})
+file(RELATIVE_PATH host_exe ${CMAKE_BINARY_DIR} ${host_file})
 
 add_custom_command(OUTPUT ${SLIDEREMOTE_MSI}
   COMMAND ${CMAKE_COMMAND}
@@ -19,7 +22,7 @@ add_custom_command(OUTPUT ${SLIDEREMOTE_MSI}
     -P ${CMAKE_CURRENT_LIST_DIR}/RunWixl.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${wxs} ${CMAKE_CURRENT_LIST_DIR}/RunWixl.cmake slideremote slideremote-host
-    $<TARGET_FILE:slideremote> $<TARGET_FILE:slideremote-host>
+    $<TARGET_FILE:slideremote> $<TARGET_FILE:slideremote-host> ${program_file} ${host_file}
   COMMENT "Making slideremote-${PROJECT_VERSION}.msi"
   VERBATIM)
 add_custom_target(slideremote_msi DEPENDS ${SLIDEREMOTE_MSI})
