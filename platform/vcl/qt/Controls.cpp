@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -105,6 +106,14 @@ void TForm::FocusFirstControl() {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    if (CommandRunning()) {
+        // Never under a running command: the window closes once that has ended.
+        event->ignore();
+        WhenNoCommandRuns([form = QPointer<TForm>(this)] {
+            if (form) form->close();
+        });
+        return;
+    }
     event->accept();
     if (closed_) closed_();
 }
@@ -161,8 +170,21 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
     setTristate(false);
-    // clicked comes after the state has changed, and only from the user.
-    connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
+    // clicked comes after the state has changed, and only from the user. A
+    // click that waits for a running command takes its toggle with it: the box
+    // changes when that click runs, from the state the clicks before it left.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        const bool waits = CommandRunning();
+        if (waits) Toggle();
+        DispatchClick([this, waits] {
+            if (waits) Toggle();
+            if (OnClick) OnClick(this);
+        });
+    });
+}
+
+void TCheckBox::Toggle() {
+    setChecked(!isChecked());
 }
 
 void TCheckBox::SetCaption(std::string_view text) {

@@ -194,8 +194,11 @@ bool TForm::Visible() const noexcept {
 }
 
 void TForm::Close() {
-    ShowWindow(handle_, SW_HIDE);
-    if (closed_) closed_();
+    // Never under a running command: the window closes once that has ended.
+    WhenNoCommandRuns([this] {
+        ShowWindow(handle_, SW_HIDE);
+        if (closed_) closed_();
+    });
 }
 
 bool TForm::PreTranslateKey(const MSG& message) {
@@ -238,6 +241,11 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_QUERYENDSESSION:
+        case WM_ENDSESSION:
+            // The end of the session is the program's affair, as its owner window answers it.
+            if (formOwner) return SendMessageW(formOwner, message, wParam, lParam);
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focused = GetFocus();
@@ -305,8 +313,20 @@ bool TCheckBox::Checked() const {
 }
 
 void TCheckBox::Notified(WORD code) {
-    // The system's check box has toggled its state before it notifies.
-    if (code == BN_CLICKED) DispatchClick(OnClick, this);
+    if (code != BN_CLICKED) return;
+    // The system's check box has toggled its state before it notifies. A click
+    // that waits for a running command takes its toggle with it: the box
+    // changes when that click runs, from the state the clicks before it left.
+    const bool waits = CommandRunning();
+    if (waits) Toggle();
+    DispatchClick([this, waits] {
+        if (waits) Toggle();
+        if (OnClick) OnClick(this);
+    });
+}
+
+void TCheckBox::Toggle() {
+    SendMessageW(handle_, BM_SETCHECK, Checked() ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
 // ---- TComboBox ------------------------------------------------------------------
