@@ -214,10 +214,9 @@ TEST_P(CloseFixture, WaitsForTheCommandAndItsErrorBox) {
     EXPECT_TRUE(application.Terminated());
 }
 
-INSTANTIATE_TEST_SUITE_P(OneCommand, CloseFixture, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "UnderTheErrorBox" : "DuringTheHostCall";
-                         });
+INSTANTIATE_TEST_SUITE_P(OneCommand, CloseFixture, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "UnderTheErrorBox" : "DuringTheHostCall";
+});
 
 TEST_F(OneCommandFixture, ClicksAfterACloseAreDropped) {
     whileAddWaits = [] {

@@ -1,0 +1,214 @@
+// One command at a time, in slideremote.exe against a slow host (slowhost.exe,
+// registered for these tests only under "PowerPoint.Application"): what
+// reaches the window while a host call waits, or while an error box is open
+// (clicks sent and posted, a close, the end of the session), waits until that
+// command has ended, and the host sees one call at a time, in the order the
+// clicks came.
+#include "CommandChains.h"
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::wstring kProgram = SLIDEREMOTE_EXE;
+const std::wstring kSlowHost = SLOWHOST_EXE;
+constexpr wchar_t kSlowHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E83}";
+constexpr wchar_t kProgId[] = L"PowerPoint.Application";
+// How long the slow member waits at most; each test lets it go as soon as it has looked.
+constexpr int kDelayMs = 3000;
+
+bool WriteDefault(const std::wstring& path, const std::wstring& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const LONG written = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return written == ERROR_SUCCESS;
+}
+
+bool KeyExists(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+class SlowHostFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"slideremote-slowhost";
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        DeleteFileW(File(L"calls.txt").c_str());
+        SetControl("");
+        // Only where no presentation program has the ProgID: never over a real one.
+        ASSERT_FALSE(KeyExists(kProgId)) << "another program holds PowerPoint.Application";
+        ASSERT_TRUE(WriteDefault(std::wstring(L"CLSID\\") + kSlowHostClsid + L"\\LocalServer32",
+                                 L"\"" + kSlowHost + L"\" \"" + folder_ + L"\""));
+        ASSERT_TRUE(WriteDefault(std::wstring(kProgId) + L"\\CLSID", kSlowHostClsid));
+    }
+    void TearDown() override {
+        // A host that outlived its client (a failed test) goes with the test.
+        if (const DWORD pid = HostProcessId()) {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+                if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+                CloseHandle(process);
+            }
+        }
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kSlowHostClsid).c_str());
+    }
+
+    std::filesystem::path File(const wchar_t* name) const { return std::filesystem::path(folder_) / name; }
+
+    // Says what the host does from its next call on (see SlowHost.cpp).
+    void SetControl(const std::string& text) const { std::ofstream(File(L"control.txt"), std::ios::trunc) << text; }
+    void Delay(const std::string& member) const {
+        SetControl("delay " + member + " " + std::to_string(kDelayMs) + "\n");
+    }
+
+    // The host's log, line by line.
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> lines;
+        std::ifstream file(File(L"calls.txt"));
+        for (std::string line; std::getline(file, line);) {
+            if (line.rfind("pid ", 0) != 0) lines.push_back(line);
+        }
+        return lines;
+    }
+    DWORD HostProcessId() const {
+        std::ifstream file(File(L"calls.txt"));
+        for (std::string line; std::getline(file, line);) {
+            if (line.rfind("pid ", 0) == 0) return static_cast<DWORD>(std::stoul(line.substr(4)));
+        }
+        return 0;
+    }
+    // Waits until the log holds that many lines; true when it does.
+    bool WaitForCalls(std::size_t count, DWORD milliseconds = 15000) const {
+        return WaitFor([&] { return Calls().size() >= count; }, milliseconds);
+    }
+    bool Pending() const {
+        const std::vector<std::string> calls = Calls();
+        return !calls.empty() && calls.back().rfind("begin ", 0) == 0;
+    }
+
+    // Starts the program and, through Button1, the slow host.
+    void Start(Program& program) const {
+        ASSERT_TRUE(program.Started());
+        PostMessageW(program.Controls().at(Button1), BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitForCalls(1)) << "the slow host never started";
+        ASSERT_EQ(Calls().front(), "create");
+    }
+    // Posts a click on Button3 ("Добавить презентацию") and waits until its
+    // Presentations.Add reaches the host, which holds it.
+    void StartSlowAdd(const Program& program) const {
+        const std::size_t before = Calls().size();
+        Delay("Add");
+        PostMessageW(program.Controls().at(Button3), BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitForCalls(before + 3)) << "Add never began";
+        ASSERT_EQ(Calls().back(), "begin Add");
+    }
+
+    std::wstring folder_;
+};
+
+// The members the host saw begin, from the index given on; each call must have
+// ended before the next began.
+std::vector<std::string> MembersInTurn(const std::vector<std::string>& calls, std::size_t from) {
+    std::vector<std::string> members;
+    std::string open;
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        const std::string& line = calls[i];
+        if (line.rfind("begin ", 0) == 0) {
+            EXPECT_EQ(open, "") << "a call of " << line.substr(6) << " inside " << open << ", line " << i;
+            open = line.substr(6);
+            members.push_back(open);
+        } else if (line.rfind("end ", 0) == 0) {
+            EXPECT_EQ(line.substr(4), open) << "line " << i;
+            open.clear();
+        } else if (line == "create") {
+            members.push_back(line);
+        }
+    }
+    return members;
+}
+
+std::vector<std::string> Chains(std::initializer_list<const char*> commands) {
+    std::vector<std::string> members;
+    for (const char* command : commands) {
+        if (std::string(command) == "StartHost") {
+            members.push_back("create");
+            continue;
+        }
+        for (const std::string& member : testhost::MembersOf(command)) members.push_back(member);
+    }
+    return members;
+}
+
+// The roads by which a click reaches a button from outside the program.
+struct Road {
+    const char* name;
+    void (*deliver)(HWND window, UINT message, WPARAM wParam);
+};
+
+void Send(HWND window, UINT message, WPARAM wParam) {
+    SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, 10000, nullptr);
+}
+void SendNotify(HWND window, UINT message, WPARAM wParam) {
+    SendNotifyMessageW(window, message, wParam, 0);
+}
+void Post(HWND window, UINT message, WPARAM wParam) {
+    PostMessageW(window, message, wParam, 0);
+}
+
+constexpr Road kRoads[] = {{"sent", Send}, {"sent without waiting", SendNotify}, {"posted", Post}};
+
+bool Checked(const Program& program) {
+    return SendMessageW(program.Controls().at(CheckBox1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST_F(SlowHostFixture, ClicksDuringAHostCallRunAfterItInTheirOrder) {
+    Program program(kProgram);
+    Start(program);
+    // Button6 recolours slide 1: red background, white text.
+    SendMessageW(program.Controls().at(Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+    SendMessageW(program.Controls().at(ComboBox1), CB_SETCURSEL, 0, 0);
+    SendMessageW(program.Controls().at(ComboBox2), CB_SETCURSEL, 4, 0);
+    const Index kEveryCommand[] = {Button1, CheckBox1, Button2, Button3, Button4, Button5, Button6};
+    // From the held Add on: its command's first call came before.
+    std::vector<std::string> expected = Chains({"AddPresentation", "StartHost", "ShowHost", "CloseActivePresentation",
+                                                "AddPresentation", "QuitHost", "AddSlide", "RecolourSlides"});
+    expected.erase(expected.begin());
+    for (const Road& road : kRoads) {
+        const bool checkedBefore = Checked(program);
+        StartSlowAdd(program);
+        const std::size_t addBegan = Calls().size() - 1;
+        for (Index control : kEveryCommand) road.deliver(program.Controls().at(control), BM_CLICK, 0);
+        Settle();
+        EXPECT_TRUE(Pending()) << road.name << ": another call began inside Add";
+        EXPECT_EQ(program.ErrorBox(), nullptr) << road.name;
+        // The check box's toggle waits with its click.
+        EXPECT_EQ(Checked(program), checkedBefore) << road.name;
+        SetControl("");
+        // Each call a line as it begins and one as it ends; StartHost's one line.
+        EXPECT_TRUE(WaitForCalls(addBegan + 2 * expected.size() - 1)) << road.name;
+        Settle();
+        EXPECT_EQ(MembersInTurn(Calls(), addBegan), expected) << road.name;
+        EXPECT_EQ(program.ErrorBox(), nullptr) << road.name;
+        EXPECT_NE(Checked(program), checkedBefore) << road.name;
+    }
+    PostMessageW(program.Form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+}  // namespace
