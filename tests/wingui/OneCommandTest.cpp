@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,14 @@ bool KeyExists(const std::wstring& path) {
     return true;
 }
 
+std::wstring ReadDefault(const std::wstring& path) {
+    wchar_t value[128] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
 class SlowHostFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,8 +61,11 @@ protected:
         CreateDirectoryW(folder_.c_str(), nullptr);
         DeleteFileW(File(L"calls.txt").c_str());
         SetControl("");
-        // Only where no presentation program has the ProgID: never over a real one.
-        ASSERT_FALSE(KeyExists(kProgId)) << "another program holds PowerPoint.Application";
+        // Only where no presentation program has the ProgID (or a run of these
+        // tests that was cut short left it): never over a real one.
+        ASSERT_TRUE(!KeyExists(kProgId) || ReadDefault(std::wstring(kProgId) + L"\\CLSID") == kSlowHostClsid)
+            << "another program holds PowerPoint.Application";
+        registered_ = true;
         ASSERT_TRUE(WriteDefault(std::wstring(L"CLSID\\") + kSlowHostClsid + L"\\LocalServer32",
                                  L"\"" + kSlowHost + L"\" \"" + folder_ + L"\""));
         ASSERT_TRUE(WriteDefault(std::wstring(kProgId) + L"\\CLSID", kSlowHostClsid));
@@ -65,6 +78,7 @@ protected:
                 CloseHandle(process);
             }
         }
+        if (!registered_) return;
         RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
         RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kSlowHostClsid).c_str());
     }
@@ -73,9 +87,6 @@ protected:
 
     // Says what the host does from its next call on (see SlowHost.cpp).
     void SetControl(const std::string& text) const { std::ofstream(File(L"control.txt"), std::ios::trunc) << text; }
-    void Delay(const std::string& member) const {
-        SetControl("delay " + member + " " + std::to_string(kDelayMs) + "\n");
-    }
 
     // The host's log, line by line.
     std::vector<std::string> Calls() const {
@@ -97,6 +108,10 @@ protected:
     bool WaitForCalls(std::size_t count, DWORD milliseconds = 15000) const {
         return WaitFor([&] { return Calls().size() >= count; }, milliseconds);
     }
+    std::string LastCall() const {
+        const std::vector<std::string> calls = Calls();
+        return calls.empty() ? std::string() : calls.back();
+    }
     bool Pending() const {
         const std::vector<std::string> calls = Calls();
         return !calls.empty() && calls.back().rfind("begin ", 0) == 0;
@@ -111,15 +126,17 @@ protected:
     }
     // Posts a click on Button3 ("Добавить презентацию") and waits until its
     // Presentations.Add reaches the host, which holds it.
-    void StartSlowAdd(const Program& program) const {
+    // More of the host's control (a failure) may come with it.
+    void StartSlowAdd(const Program& program, const std::string& control = "") const {
         const std::size_t before = Calls().size();
-        Delay("Add");
+        SetControl("delay Add " + std::to_string(kDelayMs) + "\n" + control);
         PostMessageW(program.Controls().at(Button3), BM_CLICK, 0, 0);
         ASSERT_TRUE(WaitForCalls(before + 3)) << "Add never began";
         ASSERT_EQ(Calls().back(), "begin Add");
     }
 
     std::wstring folder_;
+    bool registered_ = false;
 };
 
 // The members the host saw begin, from the index given on; each call must have
@@ -207,6 +224,137 @@ TEST_F(SlowHostFixture, ClicksDuringAHostCallRunAfterItInTheirOrder) {
         EXPECT_EQ(program.ErrorBox(), nullptr) << road.name;
         EXPECT_NE(Checked(program), checkedBefore) << road.name;
     }
+    PostMessageW(program.Form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+// The error box's text, once one shows; empty when none does.
+std::wstring BoxText(const Program& program) {
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = program.ErrorBox()) != nullptr; })) return {};
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+void CloseBox(const Program& program) {
+    if (HWND box = program.ErrorBox()) PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+// The roads by which the window is told to close.
+struct CloseRoad {
+    const char* name;
+    bool toTheApplication;  // the taskbar entry's window rather than the form
+    UINT message;
+    WPARAM wParam;
+    void (*deliver)(HWND window, UINT message, WPARAM wParam);
+};
+
+constexpr CloseRoad kCloseRoads[] = {
+    {"sent WM_CLOSE", false, WM_CLOSE, 0, Send},
+    {"posted WM_CLOSE", false, WM_CLOSE, 0, Post},
+    {"the close button", false, WM_SYSCOMMAND, SC_CLOSE, Post},
+    {"Close on the taskbar entry", true, WM_CLOSE, 0, Post},
+};
+
+void PrintTo(const CloseRoad& road, std::ostream* out) {
+    *out << road.name;
+}
+
+class CloseFixture : public SlowHostFixture, public testing::WithParamInterface<CloseRoad> {};
+
+TEST_P(CloseFixture, DuringAHostCallClosesTheWindowAfterTheCommandAndItsErrorBox) {
+    const CloseRoad& road = GetParam();
+    {
+        Program program(kProgram);
+        Start(program);
+        // The call fails after the close has come: its box still shows.
+        StartSlowAdd(program, "fail Add\n");
+        road.deliver(road.toTheApplication ? program.Application() : program.Form(), road.message, road.wParam);
+        Settle();
+        EXPECT_TRUE(Pending()) << road.name;
+        EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
+        EXPECT_EQ(program.ErrorBox(), nullptr) << road.name;
+        SetControl("");
+        EXPECT_EQ(BoxText(program), L"Add failed in the slow host.") << road.name;
+        EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
+        CloseBox(program);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0)) << road.name;
+        // The host reference went with the exit.
+        EXPECT_TRUE(WaitFor([&] { return LastCall() == "released"; })) << road.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneCommand, CloseFixture, testing::ValuesIn(kCloseRoads),
+                         [](const testing::TestParamInfo<CloseRoad>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
+
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+TEST_F(SlowHostFixture, TheSessionEndsOnlyAfterAHostCall) {
+    Program program(kProgram);
+    Start(program);
+    StartSlowAdd(program);
+    // The system asks every top-level window of the program.
+    for (HWND window : {program.Application(), program.Form()}) {
+        EXPECT_EQ(SendWithin(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+    }
+    for (HWND window : {program.Application(), program.Form()}) {
+        SendWithin(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+    Settle();
+    EXPECT_TRUE(Pending());
+    EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form()));
+    SetControl("");
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+    const std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "end Add");
+    EXPECT_EQ(calls.back(), "released");
+}
+
+TEST_F(SlowHostFixture, WithNoCommandTheWholeExitRunsBeforeTheEndOfTheSessionIsAnswered) {
+    Program program(kProgram);
+    Start(program);
+    EXPECT_NE(SendWithin(program.Application(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+    EXPECT_NE(SendWithin(program.Form(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+    SendWithin(program.Application(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    // Answered: the window has gone and the host reference with it.
+    EXPECT_FALSE(IsWindow(program.Form()));
+    EXPECT_EQ(LastCall(), "released");
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST_F(SlowHostFixture, ClicksUnderAnOpenErrorBoxRunAfterItIsClosed) {
+    Program program(kProgram);
+    Start(program);
+    SetControl("fail Add\n");
+    PostMessageW(program.Controls().at(Button3), BM_CLICK, 0, 0);
+    ASSERT_EQ(BoxText(program), L"Add failed in the slow host.");
+    const HWND box = program.ErrorBox();
+    SetControl("");
+    const std::size_t boxShown = Calls().size();
+    PostMessageW(program.Controls().at(Button5), BM_CLICK, 0, 0);
+    Settle();
+    Send(program.Controls().at(Button2), BM_CLICK, 0);
+    Settle();
+    EXPECT_EQ(Calls().size(), boxShown);
+    EXPECT_EQ(program.ErrorBox(), box) << "another box over the box";
+    CloseBox(program);
+    const std::vector<std::string> expected = Chains({"AddSlide", "CloseActivePresentation"});
+    EXPECT_TRUE(WaitForCalls(boxShown + 2 * expected.size()));
+    Settle();
+    EXPECT_EQ(MembersInTurn(Calls(), boxShown), expected);
+    EXPECT_EQ(program.ErrorBox(), nullptr);
     PostMessageW(program.Form(), WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }

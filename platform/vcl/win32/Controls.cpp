@@ -241,6 +241,14 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_SYSCOMMAND:
+            // The close button, while a command's error box disables the window:
+            // the system would pass it over, and the close would be lost.
+            if ((wParam & 0xFFF0) == SC_CLOSE && CommandRunning()) {
+                Close();
+                return 0;
+            }
+            break;
         case WM_QUERYENDSESSION:
         case WM_ENDSESSION:
             // The end of the session is the program's affair, as its owner window answers it.
