@@ -124,12 +124,15 @@ void Wait(std::function<void()> action) noexcept {
 
 }  // namespace
 
+bool ClickWaits() noexcept {
+    // Behind what waits already, even between two commands that waited.
+    return Guard().commandRuns || Guard().inTurn;
+}
+
 void DispatchClick(const std::function<void()>& handler) noexcept {
     if (!handler) return;
-    const CommandGuard& guard = Guard();
     try {
-        // Behind what waits already, even between two commands that waited.
-        if (guard.commandRuns || guard.inTurn) {
+        if (ClickWaits()) {
             Wait([handler] { RunCommand(handler); });
         } else {
             RunInTurn([&handler] { RunCommand(handler); });

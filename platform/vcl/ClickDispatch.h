@@ -46,8 +46,21 @@ void DispatchClick(const std::function<void()>& handler) noexcept;
 // A control's click event: its handler, given the control, within the dispatch.
 template <typename Object>
 void DispatchClick(const std::function<void(Object*)>& handler, std::type_identity_t<Object>* sender) noexcept {
-    if (handler) DispatchClick([handler, sender] { handler(sender); });
+    if (!handler) return;
+    try {
+        DispatchClick([handler, sender] { handler(sender); });
+    } catch (...) {
+        // Only memory can fail in the copy: the click is lost.
+    }
 }
+
+// A click that changed its control before it came (a check box's toggle):
+// when it must wait, the change is undone now and made again in its turn, so
+// that the control changes when its click runs, from the state that the
+// clicks before it left. toggle makes the change and undoes it alike.
+template <typename Object>
+void DispatchToggleClick(const std::function<void(Object*)>& handler, std::type_identity_t<Object>* sender,
+                         const std::function<void()>& toggle) noexcept;
 
 // Whether a command runs now (its error box included).
 bool CommandRunning() noexcept;
@@ -56,3 +69,21 @@ bool CommandRunning() noexcept;
 void WhenNoCommandRuns(std::function<void()> action) noexcept;
 // Forgets every click and action that waits: the program is ending.
 void DropWaitingClicks() noexcept;
+
+// Whether a click dispatched now would wait.
+bool ClickWaits() noexcept;
+
+template <typename Object>
+void DispatchToggleClick(const std::function<void(Object*)>& handler, std::type_identity_t<Object>* sender,
+                         const std::function<void()>& toggle) noexcept {
+    try {
+        const bool waits = ClickWaits();
+        if (waits) toggle();
+        DispatchClick([handler, sender, toggle, waits] {
+            if (waits) toggle();
+            if (handler) handler(sender);
+        });
+    } catch (...) {
+        // Only memory can fail in the copy: the click is lost.
+    }
+}

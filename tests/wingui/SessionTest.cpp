@@ -238,7 +238,10 @@ TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
     // the old server is still on its way out can reach its dying apartment.
     EXPECT_TRUE(WaitFor([] { return !HostProcessRuns(); }, 15000));
     Click(program, Button1);
-    EXPECT_TRUE(NoBox(program));
+    // The start takes a new server's start-up: its failure may come late, and
+    // the close below would wait for its box.
+    const std::wstring restart = BoxText(program);
+    EXPECT_EQ(restart, L"") << Printable(restart);
     EXPECT_EQ(Count(Get(Host(), "Presentations")), 0);
     client_.Clear();
 

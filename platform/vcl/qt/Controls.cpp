@@ -170,21 +170,9 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
     setTristate(false);
-    // clicked comes after the state has changed, and only from the user. A
-    // click that waits for a running command takes its toggle with it: the box
-    // changes when that click runs, from the state the clicks before it left.
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        const bool waits = CommandRunning();
-        if (waits) Toggle();
-        DispatchClick([this, waits] {
-            if (waits) Toggle();
-            if (OnClick) OnClick(this);
-        });
-    });
-}
-
-void TCheckBox::Toggle() {
-    setChecked(!isChecked());
+    // clicked comes after the state has changed, and only from the user.
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { DispatchToggleClick(OnClick, this, [this] { setChecked(!isChecked()); }); });
 }
 
 void TCheckBox::SetCaption(std::string_view text) {

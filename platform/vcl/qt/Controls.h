@@ -86,9 +86,6 @@ public:
     bool Checked() const { return isChecked(); }
 
     TNotifyEvent OnClick;
-
-private:
-    void Toggle();
 };
 
 // An editable drop-down list. Typed text never adds an item. ItemIndex is the

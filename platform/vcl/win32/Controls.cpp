@@ -321,20 +321,10 @@ bool TCheckBox::Checked() const {
 }
 
 void TCheckBox::Notified(WORD code) {
+    // The system's check box has toggled its state before it notifies.
     if (code != BN_CLICKED) return;
-    // The system's check box has toggled its state before it notifies. A click
-    // that waits for a running command takes its toggle with it: the box
-    // changes when that click runs, from the state the clicks before it left.
-    const bool waits = CommandRunning();
-    if (waits) Toggle();
-    DispatchClick([this, waits] {
-        if (waits) Toggle();
-        if (OnClick) OnClick(this);
-    });
-}
-
-void TCheckBox::Toggle() {
-    SendMessageW(handle_, BM_SETCHECK, Checked() ? BST_UNCHECKED : BST_CHECKED, 0);
+    DispatchToggleClick(OnClick, this,
+                        [this] { SendMessageW(handle_, BM_SETCHECK, Checked() ? BST_UNCHECKED : BST_CHECKED, 0); });
 }
 
 // ---- TComboBox ------------------------------------------------------------------

@@ -135,9 +135,6 @@ public:
 
 protected:
     void Notified(WORD code) override;
-
-private:
-    void Toggle();
 };
 
 // An editable drop-down list. Typed text never adds an item. ItemIndex is the
