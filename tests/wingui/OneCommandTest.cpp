@@ -270,7 +270,10 @@ TEST_P(CloseFixture, DuringAHostCallClosesTheWindowAfterTheCommandAndItsErrorBox
         Start(program);
         // The call fails after the close has come: its box still shows.
         StartSlowAdd(program, "fail Add\n");
+        const std::size_t addBegan = Calls().size() - 1;
         road.deliver(road.toTheApplication ? program.Application() : program.Form(), road.message, road.wParam);
+        // A click after the close, by the same road: the window closes instead.
+        road.deliver(program.Controls().at(Button5), BM_CLICK, 0);
         Settle();
         EXPECT_TRUE(Pending()) << road.name;
         EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
@@ -282,6 +285,7 @@ TEST_P(CloseFixture, DuringAHostCallClosesTheWindowAfterTheCommandAndItsErrorBox
         EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0)) << road.name;
         // The host reference went with the exit.
         EXPECT_TRUE(WaitFor([&] { return LastCall() == "released"; })) << road.name;
+        EXPECT_EQ(MembersInTurn(Calls(), addBegan), std::vector<std::string>{"Add"}) << road.name;
     }
 }
 
