@@ -25,12 +25,14 @@ int RunProgram(TApplication& application) {
     Form1 = new TForm1;
     application.CreateForm(Form1);
     application.HandleTerminationSignals();
-    application.Run();
-
-    delete Form1;
-    Form1 = nullptr;
-    // Released without telling the host to quit, before COM goes.
-    PowerPointApp.Clear();
-    apartment.Close();
+    // After the loop, or within the end of the session when that comes first;
+    // never under a running command.
+    application.Run([&apartment] {
+        delete Form1;
+        Form1 = nullptr;
+        // Released without telling the host to quit, before COM goes.
+        PowerPointApp.Clear();
+        apartment.Close();
+    });
     return 0;
 }

@@ -16,5 +16,6 @@ std::string CommandFailureMessage();
 
 // Everything after the application object: opens COM (remembering whether it
 // opened), builds Form1, runs the event loop, then destroys the window,
-// releases PowerPointApp and closes COM when it was opened. Returns the exit code.
+// releases PowerPointApp and closes COM when it was opened (on Windows within
+// the end of the session, when that ends the loop). Returns the exit code.
 int RunProgram(TApplication& application);

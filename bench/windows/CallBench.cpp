@@ -8,9 +8,9 @@
 // and then the two servers' peak working sets.
 #include "BareServerClass.h"
 #include "ComApartment.h"
-#include "ComRef.h"
 #include "Figures.h"
 #include "HostClass.h"
+#include "OleOwners.h"
 
 // GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
 #define PSAPI_VERSION 2
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: wine_call_bench [REPETITIONS] [CALLS]\n");
         return 2;
     }
-    const hostserver::ComApartment apartment;
+    const ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
     const ComRef<IDispatch> host = Start(hostserver::kHostClsid, "slideremote-host.exe");
     const ComRef<IDispatch> bare = Start(bench::kBareServerClsid, "bare_server.exe");

@@ -3,6 +3,7 @@
 #include "MessageText.h"
 
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <new>
 #include <utility>
@@ -12,6 +13,19 @@ namespace {
 TClickDispatcher& InstalledDispatcher() {
     static TClickDispatcher dispatcher;
     return dispatcher;
+}
+
+// The one guard of the program's one thread: whether a command runs, whether
+// what waited for one is being run, and what waits still.
+struct CommandGuard {
+    bool commandRuns = false;
+    bool inTurn = false;
+    std::deque<std::function<void()>> waiting;
+};
+
+CommandGuard& Guard() {
+    static CommandGuard guard;
+    return guard;
 }
 
 void WriteToStderr(const std::string& message) {
@@ -60,8 +74,11 @@ void SetClickDispatcher(TClickDispatcher dispatcher) {
     InstalledDispatcher() = std::move(dispatcher);
 }
 
-void DispatchClick(const std::function<void()>& handler) noexcept {
-    if (!handler) return;
+namespace {
+
+void RunCommand(const std::function<void()>& handler) noexcept {
+    CommandGuard& guard = Guard();
+    guard.commandRuns = true;
     const TClickDispatcher& dispatcher = InstalledDispatcher();
     if (dispatcher) {
         try {
@@ -69,7 +86,79 @@ void DispatchClick(const std::function<void()>& handler) noexcept {
         } catch (...) {
             WriteToStderr(StandardExceptionMessage());
         }
-        return;
+    } else {
+        RunGuarded(handler, {}, {});
     }
-    RunGuarded(handler, {}, {});
+    guard.commandRuns = false;
+}
+
+void RunAction(const std::function<void()>& action) noexcept {
+    try {
+        action();
+    } catch (...) {
+        WriteToStderr(StandardExceptionMessage());
+    }
+}
+
+// Runs first, then whatever came while it ran, until nothing waits.
+void RunInTurn(const std::function<void()>& first) noexcept {
+    CommandGuard& guard = Guard();
+    guard.inTurn = true;
+    RunAction(first);
+    while (!guard.waiting.empty()) {
+        const std::function<void()> next = std::move(guard.waiting.front());
+        guard.waiting.pop_front();
+        RunAction(next);
+    }
+    guard.inTurn = false;
+}
+
+void Wait(std::function<void()> action) noexcept {
+    try {
+        Guard().waiting.push_back(std::move(action));
+    } catch (...) {
+        // Only memory can fail here; what was to wait is lost, and says so.
+        WriteToStderr(StandardExceptionMessage());
+    }
+}
+
+}  // namespace
+
+bool ClickWaits() noexcept {
+    // Behind what waits already, even between two commands that waited.
+    return Guard().commandRuns || Guard().inTurn;
+}
+
+void DispatchClick(const std::function<void()>& handler) noexcept {
+    if (!handler) return;
+    try {
+        if (ClickWaits()) {
+            Wait([handler] { RunCommand(handler); });
+        } else {
+            RunInTurn([&handler] { RunCommand(handler); });
+        }
+    } catch (...) {
+        WriteToStderr(StandardExceptionMessage());
+    }
+}
+
+bool CommandRunning() noexcept {
+    return Guard().commandRuns;
+}
+
+void WhenNoCommandRuns(std::function<void()> action) noexcept {
+    if (!action) return;
+    const CommandGuard& guard = Guard();
+    if (guard.commandRuns) {
+        Wait(std::move(action));
+    } else if (guard.inTurn) {
+        // Asked for by what runs in its turn now (a close ending the loop): part of it.
+        RunAction(action);
+    } else {
+        RunInTurn(action);
+    }
+}
+
+void DropWaitingClicks() noexcept {
+    Guard().waiting.clear();
 }

@@ -161,17 +161,23 @@ TEST_P(ProgramSignal, EndsTheProgramWithTheWholeExit) {
     EXPECT_FALSE(pphost::HostRunning());
 }
 
-TEST_F(ProgramFixture, ASignalWhileTheErrorBoxIsShownEndsTheProgram) {
+TEST_F(ProgramFixture, ASignalWhileTheErrorBoxIsShownEndsTheProgramOnceTheBoxIsClosed) {
     bool boxShown = false;
+    bool boxStayed = false;
     const int exitCode = Run([&] {
         QTimer::singleShot(0, [&] {
-            boxShown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxShown = box != nullptr;
             std::raise(SIGTERM);
+            QTest::qWait(200);
+            boxStayed = box && box->isVisible() && Form1 && Form1->isVisible();
+            if (box) box->button(QMessageBox::Ok)->click();
         });
         Form1->Button3->click();  // no host yet: the error box
     });
     EXPECT_FALSE(stoppedBySafety);
     EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(boxStayed);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(Form1, nullptr);
 }

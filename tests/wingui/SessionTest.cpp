@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -68,6 +70,21 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
         return FALSE;
     }
     return TRUE;
+}
+
+// Whether a process of the host's executable runs, one that is on its way out included.
+bool HostProcessRuns() {
+    const std::wstring name = kHost.substr(kHost.rfind(L'\\') + 1);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
+        found = lstrcmpiW(entry.szExeFile, name.c_str()) == 0;
+    }
+    CloseHandle(snapshot);
+    return found;
 }
 
 // The built-in host's window, while it is shown.
@@ -223,9 +240,14 @@ TEST_F(SessionFixture, EveryCommandThroughTheWindowReachesTheHost) {
     const std::wstring afterQuit = BoxText(program);
     EXPECT_EQ(afterQuit, Shown(OleSysMessage(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)))) << Printable(afterQuit);
 
-    // A new start gets a new host, with nothing open.
+    // A new start gets a new host, with nothing open. Under Wine a start while
+    // the old server is still on its way out can reach its dying apartment.
+    EXPECT_TRUE(WaitFor([] { return !HostProcessRuns(); }, 15000));
     Click(program, Button1);
-    EXPECT_TRUE(NoBox(program));
+    // The start takes a new server's start-up: its failure may come late, and
+    // the close below would wait for its box.
+    const std::wstring restart = BoxText(program);
+    EXPECT_EQ(restart, L"") << Printable(restart);
     EXPECT_EQ(Count(Get(Host(), "Presentations")), 0);
     client_.Clear();
 

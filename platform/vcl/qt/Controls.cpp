@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -105,6 +106,14 @@ void TForm::FocusFirstControl() {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    if (CommandRunning()) {
+        // Never under a running command: the window closes once that has ended.
+        event->ignore();
+        WhenNoCommandRuns([form = QPointer<TForm>(this)] {
+            if (form) form->close();
+        });
+        return;
+    }
     event->accept();
     if (closed_) closed_();
 }
@@ -162,7 +171,8 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
     setTristate(false);
     // clicked comes after the state has changed, and only from the user.
-    connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { DispatchToggleClick(OnClick, this, [this] { setChecked(!isChecked()); }); });
 }
 
 void TCheckBox::SetCaption(std::string_view text) {

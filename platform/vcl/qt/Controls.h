@@ -38,7 +38,8 @@ public:
     void SetTabOrder(std::initializer_list<QWidget*> controls);
     // Gives the focus to the first control in tab order.
     void FocusFirstControl();
-    // Runs when the window is closed (by the user or by close()).
+    // Runs when the window is closed (by the user or by close()); under a
+    // running command the window closes once that has ended.
     void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
 
 protected:

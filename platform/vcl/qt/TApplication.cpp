@@ -138,22 +138,29 @@ void TApplication::CreateForm(TForm* form) {
     form->SetClosedHandler([this] { Terminate(); });
 }
 
-void TApplication::Run() {
+void TApplication::Run(const std::function<void()>& orderlyExit) {
     if (mainForm_) {
         mainForm_->show();
         mainForm_->FocusFirstControl();
     }
-    if (terminated_) return;
-    running_ = true;
-    QApplication::exec();
-    running_ = false;
+    if (!terminated_) {
+        running_ = true;
+        QApplication::exec();
+        running_ = false;
+    }
+    if (orderlyExit) orderlyExit();
 }
 
 void TApplication::Terminate() {
-    terminated_ = true;
-    // exit, not quit: quit would first ask every window to close, and another
-    // window (the host's) could refuse and keep the program running.
-    if (running_) QCoreApplication::exit(0);
+    // Under a running command exit would end its error box's loop as well:
+    // the loop ends once the command has.
+    WhenNoCommandRuns([this] {
+        DropWaitingClicks();
+        terminated_ = true;
+        // exit, not quit: quit would first ask every window to close, and another
+        // window (the host's) could refuse and keep the program running.
+        if (running_) QCoreApplication::exit(0);
+    });
 }
 
 void TApplication::HandleTerminationSignals() {

@@ -58,14 +58,15 @@ public:
     void CreateForm(TForm* form);
     TForm* MainForm() const noexcept;
 
-    // Shows the main form with the focus on its first control in tab order and
-    // runs the event loop until Terminate.
-    void Run();
-    // Ends the event loop (at once when it runs, or as soon as Run starts).
+    // Shows the main form with the focus on its first control in tab order,
+    // runs the event loop until Terminate, then the orderly exit.
+    void Run(const std::function<void()>& orderlyExit = {});
+    // Ends the event loop (at once when it runs, or as soon as Run starts);
+    // under a running command, once that command has ended.
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
-    // SIGTERM, SIGINT and SIGHUP end the loop as Terminate does.
+    // SIGTERM, SIGINT and SIGHUP end the loop as Terminate does, after a running command.
     void HandleTerminationSignals();
 
     // The error box: the message by the "." rule, the title as caption, one

@@ -233,8 +233,11 @@ bool TForm::Visible() const noexcept {
 }
 
 void TForm::Close() {
-    ShowWindow(handle_, SW_HIDE);
-    if (closed_) closed_();
+    // Never under a running command: the window closes once that has ended.
+    WhenNoCommandRuns([this] {
+        ShowWindow(handle_, SW_HIDE);
+        if (closed_) closed_();
+    });
 }
 
 bool TForm::PreTranslateKey(const MSG& message) {
@@ -287,6 +290,19 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_SYSCOMMAND:
+            // The close button, while a command's error box disables the window:
+            // the system would pass it over, and the close would be lost.
+            if ((wParam & 0xFFF0) == SC_CLOSE && CommandRunning()) {
+                Close();
+                return 0;
+            }
+            break;
+        case WM_QUERYENDSESSION:
+        case WM_ENDSESSION:
+            // The end of the session is the program's affair, as its owner window answers it.
+            if (formOwner) return SendMessageW(formOwner, message, wParam, lParam);
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focused = GetFocus();
@@ -355,7 +371,9 @@ bool TCheckBox::Checked() const {
 
 void TCheckBox::Notified(WORD code) {
     // The system's check box has toggled its state before it notifies.
-    if (code == BN_CLICKED) DispatchClick(OnClick, this);
+    if (code != BN_CLICKED) return;
+    DispatchToggleClick(OnClick, this,
+                        [this] { SendMessageW(handle_, BM_SETCHECK, Checked() ? BST_UNCHECKED : BST_CHECKED, 0); });
 }
 
 // ---- TComboBox ------------------------------------------------------------------

@@ -90,7 +90,8 @@ public:
     // to the first control in tab order.
     void Show(int showCommand = SW_SHOWNORMAL);
     bool Visible() const noexcept;
-    // Hides the window and runs what its closing does.
+    // Hides the window and runs what its closing does; under a running
+    // command, once that has ended.
     void Close();
     // Runs when the window is closed (by the user or by Close).
     void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }

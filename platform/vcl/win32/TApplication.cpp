@@ -10,6 +10,8 @@ TApplication* Application = nullptr;
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";
+// Why the session may not end while a command waits on the host: the system shows it to the user.
+constexpr wchar_t kBusyReason[] = L"Программа презентаций ещё не ответила.";
 
 // The start-up request to show the main window so, from whoever started the
 // process; the normal state for every other request.
@@ -97,9 +99,9 @@ void TApplication::CreateForm(TForm* form) {
     });
 }
 
-void TApplication::Run() {
+void TApplication::Run(std::function<void()> orderlyExit) {
+    orderlyExit_ = std::move(orderlyExit);
     if (mainForm_) mainForm_->Show(StartupShowCommand());
-    if (terminated_) return;
     running_ = true;
     MSG message{};
     while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -109,11 +111,29 @@ void TApplication::Run() {
         DispatchMessageW(&message);
     }
     running_ = false;
+    RunOrderlyExit();
 }
 
 void TApplication::Terminate() {
-    terminated_ = true;
-    if (running_) PostQuitMessage(0);
+    // A running command's error box and COM's wait would take the quit message
+    // for themselves: the loop ends once the command has.
+    WhenNoCommandRuns([this] {
+        DropWaitingClicks();
+        terminated_ = true;
+        if (running_) PostQuitMessage(0);
+    });
+}
+
+void TApplication::EndSession() {
+    DropWaitingClicks();
+    RunOrderlyExit();
+    Terminate();
+}
+
+void TApplication::RunOrderlyExit() {
+    const std::function<void()> orderlyExit = std::move(orderlyExit_);
+    orderlyExit_ = nullptr;
+    if (orderlyExit) orderlyExit();
 }
 
 void TApplication::ShowException(const std::string& message) {
@@ -143,11 +163,15 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_QUERYENDSESSION:
-            return TRUE;
+            if (!CommandRunning()) return TRUE;
+            // Not while a command waits on the host: the system says why, until it has ended.
+            ShutdownBlockReasonCreate(window, kBusyReason);
+            WhenNoCommandRuns([window] { ShutdownBlockReasonDestroy(window); });
+            return FALSE;
         case WM_ENDSESSION:
-            // The user logs off or the system shuts down: the loop ends and the
-            // program exits in order.
-            if (wParam && Application) Application->Terminate();
+            // The user logs off or the system shuts down: the program exits in
+            // order before it answers, or, under a running command, once that has ended.
+            if (wParam && Application) WhenNoCommandRuns([application = Application] { application->EndSession(); });
             return 0;
         case WM_CLOSE:
             // Close on the taskbar entry closes the main form.

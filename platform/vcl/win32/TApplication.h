@@ -45,14 +45,18 @@ public:
 
     // Shows the main form (maximised or minimised when the process was
     // started with that request, normal otherwise) and runs the event loop
-    // until Terminate, or until the session ends.
-    void Run();
-    // Ends the event loop (at once when it runs, or as soon as Run starts).
+    // until Terminate, or until the session ends; then the orderly exit.
+    // When the session ends, that exit has run before the system is told
+    // that the program may go.
+    void Run(std::function<void()> orderlyExit = {});
+    // Ends the event loop (at once when it runs, or as soon as Run starts);
+    // under a running command, once that command has ended.
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
     // A GUI program of this system gets no termination signals: log-off and
-    // shutdown arrive as messages, which always end the loop. Nothing to do.
+    // shutdown arrive as messages, which end the loop (after a running
+    // command, which the session waits for). Nothing to do.
     void HandleTerminationSignals() {}
 
     // The error box: the message by the "." rule, the title as caption, one
@@ -70,12 +74,15 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void EndSession();
+    void RunOrderlyExit();
 
     std::string title_;
     HICON icon_ = nullptr;
     HWND window_ = nullptr;
     TForm* mainForm_ = nullptr;
     TExceptionMessage exceptionMessage_;
+    std::function<void()> orderlyExit_;
     bool terminated_ = false;
     bool running_ = false;
 };

@@ -1,0 +1,202 @@
+// slowhost.exe: a presentation host of the window tests' own, as a COM server
+// in a process of its own. Every member of every object answers, and a result
+// asked for is a new object of its own. It writes each call to a log as the
+// call begins and ends, and, as its control file says at the moment a call
+// begins, keeps a member waiting (serving its apartment's messages meanwhile,
+// so that a call made inside another would show in the log) or fails it.
+//
+// COM starts it as: slowhost.exe <folder> -Embedding. In the folder:
+//   control.txt  "delay <Member> <ms>": the call waits that long, or until the
+//                line is gone from the file; "fail <Member>": the call fails
+//                with the host exception "<Member> failed in the slow host".
+//   calls.txt    "pid <n>" at the start, then "create" for each new client,
+//                "begin <Member>" and "end <Member>" around each call, and
+//                "released" when the last object has gone.
+#include "ClassObjectRegistration.h"
+#include "MessageLoop.h"
+#include "OleAutomation.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// {5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E83}
+constexpr CLSID kSlowHostClsid = {0x5D0E7A4C, 0x3B19, 0x4F62, {0x9A, 0x8E, 0x1C, 0x7B, 0x2D, 0x4F, 0x6E, 0x83}};
+
+std::string folder;
+std::vector<std::string> memberNames;  // DISPID n names memberNames[n - 1]
+long liveObjects = 0;
+
+void Log(const std::string& line) {
+    // Opened for each line, so that a reader sees every line at once.
+    if (FILE* file = std::fopen((folder + "\\calls.txt").c_str(), "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
+}
+
+struct Control {
+    int delayMs = 0;
+    bool fails = false;
+};
+
+// What the control file says of a member now.
+Control ControlOf(const std::string& member) {
+    Control control;
+    std::ifstream file(folder + "\\control.txt");
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        std::string verb, name;
+        words >> verb >> name;
+        if (name != member) continue;
+        if (verb == "delay") words >> control.delayMs;
+        if (verb == "fail") control.fails = true;
+    }
+    return control;
+}
+
+// Waits as a busy host does, its apartment still served.
+void Delay(const std::string& member, int milliseconds) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    while (GetTickCount64() < end && ControlOf(member).delayMs > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+std::string Narrow(const OLECHAR* name) {
+    std::string text;
+    for (; *name; ++name) text += static_cast<char>(*name < 0x80 ? *name : '?');
+    return text;
+}
+
+class Node final : public IDispatch {
+public:
+    Node() { ++liveObjects; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+            if (--liveObjects == 0) {
+                Log("released");
+                PostQuitMessage(0);
+            }
+        }
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (count) *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        if (!names || !ids || count != 1) return E_INVALIDARG;
+        const std::string name = Narrow(names[0]);
+        for (std::size_t i = 0; i < memberNames.size(); ++i) {
+            if (lstrcmpiA(memberNames[i].c_str(), name.c_str()) == 0) {
+                ids[0] = static_cast<DISPID>(i + 1);
+                return S_OK;
+            }
+        }
+        memberNames.push_back(name);
+        ids[0] = static_cast<DISPID>(memberNames.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO* exception,
+                                     UINT*) override {
+        if (id < 1 || static_cast<std::size_t>(id) > memberNames.size()) return DISP_E_MEMBERNOTFOUND;
+        const std::string member = memberNames[static_cast<std::size_t>(id - 1)];
+        Log("begin " + member);
+        const Control control = ControlOf(member);
+        if (control.delayMs > 0) Delay(member, control.delayMs);
+        HRESULT answer = S_OK;
+        if (control.fails) {
+            if (exception) {
+                *exception = {};
+                exception->scode = E_FAIL;
+                const std::wstring description =
+                    std::wstring(member.begin(), member.end()) + L" failed in the slow host";
+                exception->bstrDescription = SysAllocString(description.c_str());
+            }
+            answer = DISP_E_EXCEPTION;
+        } else if (result) {
+            VariantInit(result);
+            result->vt = VT_DISPATCH;
+            result->pdispVal = new Node;
+        }
+        Log("end " + member);
+        return answer;
+    }
+
+private:
+    ~Node() = default;
+    ULONG references_ = 1;
+};
+
+class Factory final : public IClassFactory {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // COM's registration holds the one factory for the life of the process.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        Log("create");
+        auto* node = new Node;
+        const HRESULT result = node->QueryInterface(riid, object);
+        node->Release();
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    folder = argv[1];
+    Log("pid " + std::to_string(GetCurrentProcessId()));
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    {
+        Factory factory;
+        hostserver::ClassObjectRegistration registration;
+        if (FAILED(registration.Register(kSlowHostClsid, &factory))) return 1;
+        hostserver::RunMessageLoop();
+        registration.Revoke();
+        hostserver::ServeLastCalls(100, 2000);
+    }
+    CoUninitialize();
+    return 0;
+}
