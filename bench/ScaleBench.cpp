@@ -134,14 +134,20 @@ void RecolourClick(benchmark::State& state) {
     }
 }
 
-// Slides are added up to this many before the presentation is made afresh, at every size alike.
-constexpr int kAddsBeforeRenewal = 16;
+// Slides added before the presentation is made afresh: 16, or a 64th of
+// its size where that is more. So it grows by little at any size, and the
+// caches that making 100,000 slides afresh (untimed) leaves cold, which no
+// user's click finds, weigh on few of the clicks timed.
+int AddsBeforeRenewal(int slides) {
+    return std::max(16, slides / 64);
+}
 
 void AddSlideClick(benchmark::State& state) {
     const Scene scene(state);
+    const int renewal = AddsBeforeRenewal(scene.slides);
     int added = 0;
     for (auto _ : state) {
-        if (added++ == kAddsBeforeRenewal) {
+        if (added++ == renewal) {
             scene.Renew();
             added = 1;
         }

@@ -332,5 +332,27 @@ TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
     EXPECT_EQ(top.pixelColor(4, first.height() - 4).rgb(), QColor(Qt::white).rgb());
 }
 
+TEST_F(WindowTest, MoreSlidesThanAWidgetCanBeTallAreTakenQuietly) {
+    // Qt warns at every try to make a widget taller than it allows; at a
+    // hundred thousand slides in one column the slide view would try at
+    // every slide added.
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg) ++warnings;
+        });
+    Variant app = StartRegisteredHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    window->Sorter()->resize(200, window->Sorter()->height());  // one column
+    constexpr int kSlides = 100000;
+    Variant slides = AddPresentation(app, kSlides);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(window->Sorter()->heightForWidth(200), QWIDGETSIZE_MAX);
+    EXPECT_EQ(window->Sorter()->Slides().size(), static_cast<std::size_t>(kSlides));
+}
+
 }  // namespace
 }  // namespace pphosttest

@@ -129,7 +129,9 @@ QSize SlideSorter::sizeHint() const {
 }
 
 int SlideSorter::heightForWidth(int width) const {
-    return kGap + Rows(width) * (kThumbHeight + kGap);
+    // No taller than a widget can be: Qt refuses more, with a warning at every try.
+    const long long height = kGap + static_cast<long long>(Rows(width)) * (kThumbHeight + kGap);
+    return static_cast<int>(std::min<long long>(height, QWIDGETSIZE_MAX));
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
