@@ -218,6 +218,11 @@ TEST_F(WindowTest, TabsArePaintedWithTheSelectedOneApart) {
     EXPECT_EQ(tabs.Presentation(1), 2u);
     tabs.Remove(1);
     EXPECT_EQ(tabs.Current(), -1) << "none once it has gone";
+    tabs.Remove(5);
+    tabs.Remove(-1);
+    tabs.Insert(9, 4, "Past the end");
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Text(1), "Past the end");
     tabs.Clear();
     EXPECT_EQ(tabs.Count(), 0);
     EXPECT_EQ(tabs.TabAt(QPoint(5, 5)), -1);

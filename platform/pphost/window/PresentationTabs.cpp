@@ -79,12 +79,14 @@ int PresentationTabs::Room() const {
 }
 
 void PresentationTabs::Insert(int index, PresentationId presentation, const QString& name) {
+    index = std::clamp(index, 0, Count());
     tabs_.insert(tabs_.begin() + index, Tab{presentation, name, MeasuredWidth(name)});
     if (current_ >= index) ++current_;
     MovedFrom(index);
 }
 
 void PresentationTabs::Remove(int index) {
+    if (index < 0 || index >= Count()) return;
     tabs_.erase(tabs_.begin() + index);
     if (current_ == index)
         current_ = -1;

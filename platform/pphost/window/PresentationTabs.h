@@ -29,7 +29,9 @@ public:
     // The selected tab, or -1 when there is none.
     int Current() const { return current_; }
 
+    // At index, or at the end when index is past it.
     void Insert(int index, PresentationId presentation, const QString& name);
+    // Nothing when there is no tab index.
     void Remove(int index);
     void Clear();
     // Selects the tab and scrolls it into view; tells no one, since the
