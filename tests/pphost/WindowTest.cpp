@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 #include "TestHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -223,8 +224,26 @@ TEST_F(WindowTest, TabsArePaintedWithTheSelectedOneApart) {
     tabs.Insert(9, 4, "Past the end");
     ASSERT_EQ(tabs.Count(), 2);
     EXPECT_EQ(tabs.Text(1), "Past the end");
+    // Assistive tools see the tabs as a tab bar's.
+    tabs.SetCurrent(1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&tabs);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), tabs.Text(i));
+        EXPECT_EQ(bool(tab->state().selected), i == 1);
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(tab->rect().size(), tabs.TabRect(i).size());
+    }
+    EXPECT_EQ(list->child(2), nullptr);
+
     tabs.Clear();
     EXPECT_EQ(tabs.Count(), 0);
+    EXPECT_EQ(list->childCount(), 0);
     EXPECT_EQ(tabs.TabAt(QPoint(5, 5)), -1);
 }
 

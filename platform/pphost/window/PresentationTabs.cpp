@@ -1,7 +1,10 @@
 #include "PresentationTabs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -19,6 +22,84 @@ QString Shown(const QString& name) {
     return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// What assistive tools see, as they see a tab bar: a list of page tabs, each
+// with its presentation's name, the current one selected.
+class TabAccessible final : public QAccessibleInterface {
+public:
+    TabAccessible(PresentationTabs* tabs, int index) : tabs_(tabs), index_(index) {}
+
+    bool isValid() const override { return tabs_ && index_ < tabs_->Count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        const QAccessibleInterface* strip = parent();
+        return strip ? strip->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(tabs_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override {
+        return isValid() && kind == QAccessible::Name ? tabs_->Text(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        const QRect tab = tabs_->TabRect(index_);
+        return QRect(tabs_->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.selectable = true;
+        state.selected = isValid() && tabs_->Current() == index_;
+        state.invisible = !isValid() || !tabs_->rect().intersects(tabs_->TabRect(index_));
+        return state;
+    }
+
+private:
+    QPointer<PresentationTabs> tabs_;
+    int index_;
+};
+
+class TabsAccessible final : public QAccessibleWidget {
+public:
+    explicit TabsAccessible(PresentationTabs* tabs) : QAccessibleWidget(tabs, QAccessible::PageTabList) {}
+    ~TabsAccessible() override {
+        for (const QAccessible::Id id : children_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return Tabs()->Count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        // One interface per place, made when first asked for.
+        if (static_cast<std::size_t>(index) >= children_.size()) children_.resize(static_cast<std::size_t>(index) + 1);
+        QAccessible::Id& id = children_[static_cast<std::size_t>(index)];
+        if (id == 0) id = QAccessible::registerAccessibleInterface(new TabAccessible(Tabs(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < children_.size() && static_cast<int>(i) < childCount(); ++i)
+            if (children_[i] != 0 && QAccessible::accessibleInterface(children_[i]) == child)
+                return static_cast<int>(i);
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const int index = Tabs()->TabAt(Tabs()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+
+private:
+    PresentationTabs* Tabs() const { return static_cast<PresentationTabs*>(widget()); }
+    mutable std::vector<QAccessible::Id> children_;
+};
+
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(PresentationTabs::staticMetaObject.className()) && object->isWidgetType())
+        return new TabsAccessible(static_cast<PresentationTabs*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 PresentationTabs::PresentationTabs(QWidget* parent)
@@ -34,6 +115,8 @@ PresentationTabs::PresentationTabs(QWidget* parent)
     right_->setArrowType(Qt::RightArrow);
     connect(left_, &QToolButton::clicked, this, [this] { ScrollBy(-1); });
     connect(right_, &QToolButton::clicked, this, [this] { ScrollBy(1); });
+    static const bool accessible = (QAccessible::installFactory(&MakeAccessible), true);
+    (void)accessible;
     Measure();
 }
 
@@ -106,6 +189,11 @@ void PresentationTabs::SetCurrent(int index) {
     if (index != current_) {
         current_ = index;
         update();
+        if (index >= 0 && QAccessible::isActive()) {
+            QAccessibleEvent selected(this, QAccessible::Selection);
+            selected.setChild(index);
+            QAccessible::updateAccessibility(&selected);
+        }
     }
     KeepCurrentInView();
 }
