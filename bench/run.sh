@@ -48,7 +48,8 @@ printf '\n==== the built-in host as it grows (median of %s repetitions, under Xv
 # HOME is the build's own, so the host's window leaves nothing in the user's.
 mkdir -p "$build/home"
 HOME=$PWD/$build/home xvfb-run -a -s "-screen 0 1280x1024x24" "${pin[@]}" "$build/bench/host_scale_bench" \
-  --slides="$slides" --presentations="$presentations" --benchmark_repetitions="$scale_repetitions" --benchmark_enable_random_interleaving=true \
+  --slides="$slides" --presentations="$presentations" \
+  --benchmark_repetitions="$scale_repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$scale" --benchmark_out_format=json
 
@@ -101,6 +102,7 @@ done
 scale_ratio "window repaint at $most_slides slides vs 11" Repaint "$most_slides" 1 1 11 1 1.5
 scale_ratio "window one-row scroll at $most_slides slides vs 11" ScrollOneRow "$most_slides" 1 1 11 1 1.5
 for work in Open Close Switch; do
+  has "$presentations" 100 || break
   scale_ratio "${work,,} a presentation, shown: at $most_presentations vs at 100, per presentation" \
     "${work}Presentations" 0 "$most_presentations" 1 0 100 1.5
 done
