@@ -41,11 +41,12 @@ DocumentWatch::Quiet::Quiet(const DocumentWatch& watch) : watch_(watch) {
 }
 
 DocumentWatch::Quiet::~Quiet() {
+    if (std::uncaught_exceptions() > exceptions_) ++watch_.state_->changes;
     if (--watch_.state_->quiet != 0) return;
     try {
         watch_.broadcaster_->addModifyListener(watch_.listener_);
-    } catch (const css::uno::Exception&) {
-        // The document has gone: its close listener has told already.
+    } catch (...) {
+        // The document or the office has gone: the next call finds out.
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace office {
@@ -36,7 +37,9 @@ public:
         int quiet = 0;  // OwnChanges alive, on the host's thread
     };
 
-    // Not told of changes while it lives; nested, the outermost counts.
+    // Not told of changes while it lives; nested, the outermost counts. Left
+    // by an exception, it counts one change: what the host's changes left in
+    // the document is not known, so the page map is made again.
     class Quiet {
     public:
         explicit Quiet(const DocumentWatch& watch);
@@ -46,6 +49,7 @@ public:
 
     private:
         const DocumentWatch& watch_;
+        int exceptions_ = std::uncaught_exceptions();
     };
     [[nodiscard]] Quiet OwnChanges() const { return Quiet(*this); }
 
