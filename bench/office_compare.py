@@ -9,7 +9,10 @@
 # keeping each page's text shapes as the host does ("kept"). Each side runs
 # an office of its own, started once.
 #
-#   bench/office_compare.py OFFICE_CLICK_BENCH [REPETITIONS]
+#   bench/office_compare.py OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]
+#
+# SLIDES: the sizes of the presentations, comma-separated, 11 at least
+# (11,150,500 unless given).
 #
 # Prints, for each work and size, the medians of the sides in milliseconds
 # per click and the host's median against each form of the script.
@@ -19,7 +22,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-SIZES = (11, 150, 500)
 # The sides of each work: the host first, then the forms of the script.
 SIDES = {
     "OfficeAddSlide": ("host", "user"),
@@ -48,14 +50,17 @@ class Side:
 
 def main():
     if len(sys.argv) < 2:
-        raise SystemExit("usage: office_compare.py OFFICE_CLICK_BENCH [REPETITIONS]")
+        raise SystemExit("usage: office_compare.py OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]")
     repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    sizes = [int(n) for n in (sys.argv[3] if len(sys.argv) > 3 else "11,150,500").split(",")]
+    if min(sizes) < 11:
+        raise SystemExit("office_compare.py: the last eleven slides are recoloured: 11 slides at least")
     host = Side([sys.argv[1]])
     script = Side([sys.executable, str(Path(__file__).with_name("office_uno_bench.py"))])
     try:
         times = {}
         for repetition in range(repetitions):
-            runs = [(work, slides) for work in SIDES for slides in SIZES]
+            runs = [(work, slides) for work in SIDES for slides in sizes]
             random.shuffle(runs)
             for work, slides in runs:
                 sides = SIDES[work] if repetition % 2 == 0 else tuple(reversed(SIDES[work]))
@@ -66,7 +71,7 @@ def main():
                         spent = script.run("%s %d %s" % (work, slides, side))
                     times.setdefault((work, slides, side), []).append(spent)
         for work in SIDES:
-            for slides in SIZES:
+            for slides in sizes:
                 medians = {side: statistics.median(times[(work, slides, side)]) for side in SIDES[work]}
                 line = "%s/%d host %.2f ms" % (work, slides, medians["host"])
                 for side in SIDES[work][1:]:
