@@ -1,19 +1,27 @@
 // The remote's two slide buttons with LibreOffice Impress behind
-// "PowerPoint.Application", at 11, 150 and 500 slides: "Добавить слайд"
-// (a new first slide) and "Изменить слайды" on the last eleven slides (both
-// colours). bench/office_uno_bench.py does the same UNO work by hand on an
-// office of the same installation; bench/run.sh sets the two side by side.
+// "PowerPoint.Application": "Добавить слайд" (a new first slide) and
+// "Изменить слайды" on the last eleven slides (both colours). One side of
+// bench/office_compare.py, which sets it against bench/office_uno_bench.py,
+// the same UNO work by hand, the two taking turns.
+//
+// Reads one run a line from its input, "OfficeAddSlide 150" or
+// "OfficeRecolour 150": a new presentation of that many slides (untimed), ten
+// clicks, the presentation closed again; answers with the milliseconds per
+// click.
 #include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
 #include "LateBoundCall.h"
 #include "RecolourCommand.h"
 
-#include <benchmark/benchmark.h>
+#include "OleErrors.h"
 
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -53,7 +61,7 @@ private:
     Variant app_;
 };
 
-// Started by the first benchmark, quit by main() once all have run: before
+// Started by the first run, quit by main() once all have run: before
 // the host's own static data goes at exit.
 std::optional<Office> theOffice;
 
@@ -78,37 +86,50 @@ Variant NewPresentation(int slides) {
     return presentation;
 }
 
-void OfficeAddSlide(benchmark::State& state) {
-    Office& office = TheOffice();
-    const Variant presentation = NewPresentation(static_cast<int>(state.range(0)));
-    for (auto _ : state) AddSlide(office.App());
-    Call(presentation, "Close");
-}
-BENCHMARK(OfficeAddSlide)->Arg(11)->Arg(150)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kClicks = 10;
 
-void OfficeRecolour(benchmark::State& state) {
+// Milliseconds per click of one run.
+double Run(const std::string& work, int slides) {
     Office& office = TheOffice();
-    const int slides = static_cast<int>(state.range(0));
     const Variant presentation = NewPresentation(slides);
     const std::string numbers = LastEleven(slides);
-    int turn = 0;
-    for (auto _ : state) {
-        // Other colours each time, so that every click changes the office's pages.
-        ++turn;
-        RecolourSlides(
-            office.App(), numbers, [&] { return turn % 5; }, [&] { return (turn + 2) % 5; });
+    static int turn = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int click = 0; click < kClicks; ++click) {
+        if (work == "OfficeAddSlide") {
+            AddSlide(office.App());
+        } else {
+            // Other colours each time, so that every click changes the office's pages.
+            ++turn;
+            RecolourSlides(
+                office.App(), numbers, [&] { return turn % 5; }, [&] { return (turn + 2) % 5; });
+        }
     }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Call(presentation, "Close");
+    return spent.count() / kClicks;
 }
-BENCHMARK(OfficeRecolour)->Arg(11)->Arg(150)->Arg(500)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+int main() {
+    int status = 0;
+    try {
+        std::string work;
+        int slides = 0;
+        while (std::cin >> work >> slides) {
+            if ((work != "OfficeAddSlide" && work != "OfficeRecolour") || slides < 11) {
+                std::fprintf(stderr, "office_click_bench: no such run: %s %d\n", work.c_str(), slides);
+                status = 2;
+                break;
+            }
+            std::printf("%.3f\n", Run(work, slides));
+            std::fflush(stdout);
+        }
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "office_click_bench: %s\n", e.Message().c_str());
+        status = 1;
+    }
     theOffice.reset();
-    return 0;
+    return status;
 }

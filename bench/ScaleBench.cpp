@@ -1,11 +1,16 @@
 // What a click costs on the built-in host as its presentations grow: the
-// "Изменить слайды" and "Добавить слайд" commands at 11, 1,000 and 10,000
-// slides and with 1, 100 and 1,000 presentations open, with the host's window
-// hidden and shown, and the window's repaint and one-row scroll at the same
-// sizes. Each benchmark's arguments are the slides of the active
+// "Изменить слайды" and "Добавить слайд" commands, with the host's window
+// hidden and shown, and the window's repaint and one-row scroll, at the sizes
+// given; and opening, closing and switching between presentations, per
+// presentation. Each benchmark's arguments are the slides of the active
 // presentation, the presentations open and whether the window is shown.
 // With the window shown a click is timed until the window has answered it:
 // the events it queued are handled and the window is painted.
+//
+//   host_scale_bench [--slides=11,1000,10000] [--presentations=100,1000] [benchmark flags]
+//
+// 11 slides and 1 presentation, the sizes every other is set against, are
+// always measured.
 #include "ComApartment.h"
 #include "HostCommands.h"
 #include "HostRegistration.h"
@@ -16,9 +21,9 @@
 #include "RecolourCommand.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabBar>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +34,9 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,14 +135,20 @@ void RecolourClick(benchmark::State& state) {
     }
 }
 
-// Slides are added up to this many before the presentation is made afresh, at every size alike.
-constexpr int kAddsBeforeRenewal = 16;
+// Slides added before the presentation is made afresh: 16, or a 64th of
+// its size where that is more. So it grows by little at any size, and the
+// caches that making 100,000 slides afresh (untimed) leaves cold, which no
+// user's click finds, weigh on few of the clicks timed.
+int AddsBeforeRenewal(int slides) {
+    return std::max(16, slides / 64);
+}
 
 void AddSlideClick(benchmark::State& state) {
     const Scene scene(state);
+    const int renewal = AddsBeforeRenewal(scene.slides);
     int added = 0;
     for (auto _ : state) {
-        if (added++ == kAddsBeforeRenewal) {
+        if (added++ == renewal) {
             scene.Renew();
             added = 1;
         }
@@ -163,52 +177,144 @@ void ScrollOneRow(benchmark::State& state) {
     }
 }
 
-// Opening presentations one after another, and closing them again untimed.
+// n presentations opened with the window as asked, untimed.
+void OpenUntimed(int count, bool shown) {
+    CloseAll();
+    ShowHost(App(), shown);
+    for (int i = 0; i < count; ++i) AddPresentation(App());
+    Settle();
+}
+
+// Times count pieces of work, each answered by the window when shown, and
+// reports the time per piece.
+template <class Work>
+void TimePerPresentation(benchmark::State& state, int count, bool shown, Work&& work) {
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        work();
+        if (shown) Settle();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count() / count);
+}
+
+// Opening presentations one after another, each a click of its own.
 void OpenPresentations(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     const bool shown = state.range(2) != 0;
-    CloseAll();
-    ShowHost(App(), shown);
-    Settle();
     for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i) AddPresentation(App());
-        Settle();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        CloseAll();
-        ShowHost(App(), shown);
-        Settle();
+        OpenUntimed(0, shown);
+        TimePerPresentation(state, count, shown, [] { AddPresentation(App()); });
     }
     CloseAll();
 }
 
-// {slides of the active presentation, presentations open, window shown}
-void Sizes(benchmark::internal::Benchmark* b, int shown) {
-    for (const int slides : {11, 1000, 10000}) b->Args({slides, 1, shown});
-    for (const int presentations : {100, 1000}) b->Args({11, presentations, shown});
-    b->ArgNames({"slides", "presentations", "shown"})->UseManualTime()->Unit(benchmark::kMicrosecond);
-}
-void Hidden(benchmark::internal::Benchmark* b) {
-    Sizes(b, 0);
-}
-void Shown(benchmark::internal::Benchmark* b) {
-    Sizes(b, 1);
+// Closing the active one, again and again, until none is left.
+void ClosePresentations(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(1));
+    const bool shown = state.range(2) != 0;
+    for (auto _ : state) {
+        OpenUntimed(count, shown);
+        TimePerPresentation(state, count, shown, [] { CloseActivePresentation(App()); });
+    }
+    CloseAll();
 }
 
-BENCHMARK(RecolourClick)->Apply(Hidden)->MinTime(0.2);
-BENCHMARK(RecolourClick)->Apply(Shown)->MinTime(0.2);
-// A fixed number of adds, so that making the presentation afresh (untimed)
-// does not take most of the run.
-BENCHMARK(AddSlideClick)->Apply(Hidden)->Iterations(4000);
-BENCHMARK(AddSlideClick)->Apply(Shown)->Iterations(100);
-BENCHMARK(Repaint)->Apply(Shown)->MinTime(0.2);
-BENCHMARK(ScrollOneRow)->Apply(Shown)->MinTime(0.2);
-BENCHMARK(OpenPresentations)
-    ->ArgsProduct({{0}, {1, 100, 1000}, {0, 1}})
-    ->ArgNames({"", "presentations", "shown"})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+// The user walking through the tabs with the arrow keys, from the last
+// (the active one) to the first, then back.
+void SwitchPresentations(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(1));
+    OpenUntimed(count, true);
+    QWidget* tabs = Window().Tabs();
+    Qt::Key key = Qt::Key_Right;
+    for (auto _ : state) {
+        key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+        TimePerPresentation(state, count - 1, true, [&] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(tabs, &press);
+        });
+    }
+    CloseAll();
+}
+
+// The sizes asked for on the command line.
+struct Sizes {
+    std::vector<int> slides{11, 1000, 10000};
+    std::vector<int> presentations{100, 1000};
+};
+
+std::vector<int> NumberList(std::string_view text) {
+    std::vector<int> numbers;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string piece(text.substr(0, comma));
+        const int n = std::stoi(piece);
+        if (n < 1) throw std::invalid_argument("a size must be at least 1: " + piece);
+        numbers.push_back(n);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return numbers;
+}
+
+// Takes --slides= and --presentations= out of argv.
+Sizes TakeSizes(int& argc, char** argv) {
+    Sizes sizes;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--slides="))
+            sizes.slides = NumberList(arg.substr(9));
+        else if (arg.starts_with("--presentations="))
+            sizes.presentations = NumberList(arg.substr(16));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return sizes;
+}
+
+template <class Function>
+benchmark::internal::Benchmark* Register(const char* name, Function function, int slides, int presentations,
+                                         int shown) {
+    return benchmark::RegisterBenchmark(name, function)
+        ->Args({slides, presentations, shown})
+        ->ArgNames({"slides", "presentations", "shown"})
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void RegisterAll(const Sizes& sizes) {
+    // {slides of the active presentation, presentations open}, the smallest first.
+    std::vector<std::pair<int, int>> scenes{{11, 1}};
+    for (const int slides : sizes.slides)
+        if (slides != 11) scenes.emplace_back(slides, 1);
+    for (const int presentations : sizes.presentations)
+        if (presentations != 1) scenes.emplace_back(11, presentations);
+    for (const int shown : {0, 1}) {
+        for (const auto& [slides, presentations] : scenes)
+            Register("RecolourClick", RecolourClick, slides, presentations, shown)->MinTime(0.2);
+        // A fixed number of adds, so that making the presentation afresh
+        // (untimed) does not take most of the run.
+        for (const auto& [slides, presentations] : scenes)
+            Register("AddSlideClick", AddSlideClick, slides, presentations, shown)->Iterations(shown ? 100 : 4000);
+    }
+    for (const auto& [slides, presentations] : scenes) {
+        Register("Repaint", Repaint, slides, presentations, 1)->MinTime(0.2);
+        Register("ScrollOneRow", ScrollOneRow, slides, presentations, 1)->MinTime(0.2);
+    }
+    // Per presentation, over a hundred presentations in all at the smaller sizes.
+    std::vector<int> counts{1};
+    for (const int presentations : sizes.presentations)
+        if (presentations != 1) counts.push_back(presentations);
+    for (const int count : counts) {
+        const int iterations = std::max(1, 100 / count);
+        for (const int shown : {0, 1}) {
+            Register("OpenPresentations", OpenPresentations, 0, count, shown)->Iterations(iterations);
+            Register("ClosePresentations", ClosePresentations, 0, count, shown)->Iterations(iterations);
+        }
+        if (count > 1) Register("SwitchPresentations", SwitchPresentations, 0, count, 1)->Iterations(2 * iterations);
+    }
+}
 
 }  // namespace
 
@@ -217,11 +323,20 @@ int main(int argc, char** argv) {
     const ole::ScopedClassRegistration builtInHost =
         classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::Attached);
     QApplication application(argc, argv);
+    Sizes sizes;
+    try {
+        sizes = TakeSizes(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "host_scale_bench: the sizes are comma-separated numbers: %s\n", e.what());
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
     int status = 0;
     try {
+        RegisterAll(sizes);
         StartHost(App());
         // A window of the size it opens with, on screen, for every run alike.
         Window().resize(920, 620);

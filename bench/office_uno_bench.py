@@ -1,24 +1,25 @@
 #!/usr/bin/python3
 # The UNO work of the remote's two slide buttons, written by hand in
 # python3-uno against a headless office of the same installation as the
-# office host's: the limit for bench/OfficeClickBench.cpp. At 11, 150 and 500
-# slides (the office's first page and the rest added at the end, title and
-# text), it times
+# office host's: the other side of bench/office_compare.py. A presentation
+# has the office's first page and the rest added at the end, title and text.
 #   OfficeAddSlide   a new first slide as the host makes one: the first page
 #                    duplicated into the second place, then emptied (shapes,
 #                    background, notes) and given the layout;
 #   OfficeRecolour   the last eleven pages: a solid background of a colour,
 #                    then the character colour of every text shape that is not
-#                    a title (groups searched);
-# ten clicks each on a presentation of its own, REPETITIONS times
-# (interleaved at random), and prints the median of each as
-# "name/slides milliseconds-per-click".
+#                    a title (groups searched). In two forms: "user", as a user
+#                    would write it, walking the pages' shapes on every click;
+#                    "kept", keeping each page and its text shapes once looked
+#                    up, as the office host does.
 #
-#   bench/office_uno_bench.py [REPETITIONS]
+# Reads one run a line from its input, "OfficeRecolour 150 kept": a new
+# presentation of that many slides (untimed), ten clicks, the presentation
+# closed again; answers with the milliseconds per click.
+#
+#   bench/office_uno_bench.py
 import os
-import random
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -29,7 +30,6 @@ from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
 
 PROGRAM = "/usr/lib/libreoffice/program/soffice"
-SIZES = (11, 150, 500)
 CLICKS = 10
 SOLID = uno.Enum("com.sun.star.drawing.FillStyle", "SOLID")
 NONE = uno.Enum("com.sun.star.drawing.FillStyle", "NONE")
@@ -96,43 +96,63 @@ def text_shapes(shapes, found):
     return found
 
 
-def recolour(document, turn):
+COLOURS = [0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFFFFFF]
+
+
+def recolour(document, turn, kept):
+    """kept: None to look every page and its shapes up again (as a user
+    would write it), or a dict from page index to the page and its text
+    shapes, filled once."""
     pages = document.DrawPages
     last = range(pages.Count - 11, pages.Count)
-    fill = [0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFFFFFF][turn % 5]
-    text = [0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFFFFFF][(turn + 2) % 5]
+    fill = COLOURS[turn % 5]
+    text = COLOURS[(turn + 2) % 5]
+
+    def looked_up(index):
+        if kept is None:
+            page = pages.getByIndex(index)
+            return page, text_shapes(page, [])
+        if index not in kept:
+            page = pages.getByIndex(index)
+            kept[index] = (page, text_shapes(page, []))
+        return kept[index]
+
     for index in last:
-        page = pages.getByIndex(index)
         background = document.createInstance("com.sun.star.drawing.Background")
         background.FillStyle = SOLID
         background.FillColor = fill
-        page.Background = background
+        looked_up(index)[0].Background = background
     for index in last:
-        for shape in text_shapes(pages.getByIndex(index), []):
+        for shape in looked_up(index)[1]:
             shape.CharColor = text
 
 
+def run(desktop, work, slides, form, turn):
+    """Milliseconds per click of one run."""
+    document = new_presentation(desktop, slides)
+    kept = {} if form == "kept" else None
+    start = time.perf_counter()
+    for click in range(CLICKS):
+        if work == "OfficeAddSlide":
+            add_slide(document)
+        else:
+            recolour(document, turn + click, kept)
+    spent = (time.perf_counter() - start) * 1000 / CLICKS
+    document.close(True)
+    return spent
+
+
 def main():
-    repetitions = int(sys.argv[1]) if len(sys.argv) > 1 else 9
     profile = tempfile.mkdtemp(prefix="slideremote-unobench-")
     process, desktop = start_office(profile)
     try:
-        runs = [(name, slides) for name in ("OfficeAddSlide", "OfficeRecolour") for slides in SIZES
-                for _ in range(repetitions)]
-        random.shuffle(runs)
-        times = {}
         turn = 0
-        for key in runs:
-            # A presentation of its own for each run, as each benchmark run of the host has.
-            document = new_presentation(desktop, key[1])
-            start = time.perf_counter()
-            for _ in range(CLICKS):
-                turn += 1
-                add_slide(document) if key[0] == "OfficeAddSlide" else recolour(document, turn)
-            times.setdefault(key, []).append((time.perf_counter() - start) * 1000 / CLICKS)
-            document.close(True)
-        for (name, slides), values in sorted(times.items()):
-            print("%s/%d %.3f" % (name, slides, statistics.median(values)))
+        for line in sys.stdin:
+            work, slides, form = (line.split() + ["user"])[:3]
+            if work not in ("OfficeAddSlide", "OfficeRecolour") or form not in ("user", "kept"):
+                raise SystemExit("office_uno_bench.py: no such run: " + line.strip())
+            print("%.3f" % run(desktop, work, int(slides), form, turn), flush=True)
+            turn += CLICKS
     finally:
         try:
             desktop.terminate()

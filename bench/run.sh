@@ -4,7 +4,9 @@
 #
 #   bench/run.sh     REPETITIONS=15 (calls and parsing), SCALE_REPETITIONS=5
 #                    (the built-in host as it grows), OFFICE_REPETITIONS=5 (the
-#                    office host, where it is installed) and RUNS=15 (start-up)
+#                    office host, where it is installed) and RUNS=15 (start-up);
+#                    SLIDES=11,1000,10000,100000 and PRESENTATIONS=100,1000,3000,
+#                    the sizes of the built-in host, and OFFICE_SLIDES=11,150,500
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -12,6 +14,9 @@ repetitions=${REPETITIONS:-15}
 scale_repetitions=${SCALE_REPETITIONS:-5}
 office_repetitions=${OFFICE_REPETITIONS:-5}
 export RUNS=${RUNS:-15}
+slides=${SLIDES:-11,1000,10000,100000}
+presentations=${PRESENTATIONS:-100,1000,3000}
+office_slides=${OFFICE_SLIDES:-11,150,500}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEREMOTE_BENCH=ON >/dev/null
 cmake --build "$build" --target slideremote_bench host_scale_bench bare_window slideremote
@@ -44,6 +49,7 @@ printf '\n==== the built-in host as it grows (median of %s repetitions, under Xv
 # HOME is the build's own, so the host's window leaves nothing in the user's.
 mkdir -p "$build/home"
 HOME=$PWD/$build/home xvfb-run -a -s "-screen 0 1280x1024x24" "${pin[@]}" "$build/bench/host_scale_bench" \
+  --slides="$slides" --presentations="$presentations" \
   --benchmark_repetitions="$scale_repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$scale" --benchmark_out_format=json
@@ -77,20 +83,44 @@ ratio LateBoundGetChain HandWrittenGetChain 1.3
 ratio LateBoundPut HandWrittenPut 1.5
 ratio Button6Click HandWrittenButton6Chain ""
 ratio ParseIntegerDecimal FromCharsDecimal 1.1
-scale_ratio '"Изменить слайды", last 11 of 10,000 slides vs 11, hidden' RecolourClick 10000 1 0 11 1 1.5
-scale_ratio '"Добавить слайд" at 10,000 slides vs 11, hidden' AddSlideClick 10000 1 0 11 1 1.5
-scale_ratio '"Изменить слайды", 1,000 presentations vs 1, shown' RecolourClick 11 1000 1 11 1 1.5
-scale_ratio '"Добавить слайд", 1,000 presentations vs 1, shown' AddSlideClick 11 1000 1 11 1 1.5
-scale_ratio 'window repaint at 10,000 slides vs 11' Repaint 10000 1 1 11 1 1.5
-scale_ratio 'window one-row scroll at 10,000 slides vs 11' ScrollOneRow 10000 1 1 11 1 1.5
+# The largest sizes asked for, and 10,000 slides and 1,000 presentations where asked for.
+most_slides=${slides##*,}
+most_presentations=${presentations##*,}
+has() { [[ ",$1," == *",$2,"* ]]; }
+for n in 10000 "$most_slides"; do
+  has "$slides" "$n" || continue
+  scale_ratio "\"Изменить слайды\", last 11 of $n slides vs 11, hidden" RecolourClick "$n" 1 0 11 1 1.5
+  scale_ratio "\"Добавить слайд\" at $n slides vs 11, hidden" AddSlideClick "$n" 1 0 11 1 \
+    "$([ "$n" -ge 100000 ] && echo 1.2 || echo 1.5)"
+  [ "$n" = "$most_slides" ] && break
+done
+for n in 1000 "$most_presentations"; do
+  has "$presentations" "$n" || continue
+  scale_ratio "\"Изменить слайды\", $n presentations vs 1, shown" RecolourClick 11 "$n" 1 11 1 1.5
+  scale_ratio "\"Добавить слайд\", $n presentations vs 1, shown" AddSlideClick 11 "$n" 1 11 1 1.5
+  [ "$n" = "$most_presentations" ] && break
+done
+scale_ratio "window repaint at $most_slides slides vs 11" Repaint "$most_slides" 1 1 11 1 1.5
+scale_ratio "window one-row scroll at $most_slides slides vs 11" ScrollOneRow "$most_slides" 1 1 11 1 1.5
+for work in Open Close Switch; do
+  has "$presentations" 100 || break
+  scale_ratio "${work,,} a presentation, shown: at $most_presentations vs at 100, per presentation" \
+    "${work}Presentations" 0 "$most_presentations" 1 0 100 1.5
+done
 
 printf '\n==== the built-in host: cost against size (median, microseconds)\n'
-printf "%10s %10s %10s %10s %10s     (slides; presentations of 11 slides)\n" "11" "1,000" "10,000" "100 p." "1,000 p."
+columns=()
+for n in ${slides//,/ }; do columns+=("$n 1"); done
+for n in ${presentations//,/ }; do columns+=("11 $n"); done
+for column in "${columns[@]}"; do
+  if [ "${column#* }" = 1 ]; then printf '%10s ' "${column% *} s."; else printf '%10s ' "${column#* } p."; fi
+done
+printf '    (slides; presentations of 11 slides)\n'
 row() {
   local label=$1 work=$2 shown=$3
-  for size in "11 1" "1000 1" "10000 1" "11 100" "11 1000"; do
+  for column in "${columns[@]}"; do
     # shellcheck disable=SC2086
-    printf '%10.2f ' "$(scale_median "$work" ${size% *} ${size#* } "$shown")"
+    printf '%10.2f ' "$(scale_median "$work" ${column% *} ${column#* } "$shown")"
   done
   printf '    %s\n' "$label"
 }
@@ -100,34 +130,35 @@ row '"Добавить слайд", window hidden' AddSlideClick 0
 row '"Добавить слайд", window shown' AddSlideClick 1
 row 'window repaint' Repaint 1
 row 'window one-row scroll' ScrollOneRow 1
-open_ms() {
-  jq -r --arg prefix "OpenPresentations/0/presentations:$1/shown:$2/" \
-    '.benchmarks[] | select((.run_name | startswith($prefix)) and .aggregate_name == "median") | .real_time' "$scale"
+
+printf '\n==== the built-in host: per presentation (median, microseconds)\n'
+IFS=, read -ra counts <<<"1,$presentations"
+for count in "${counts[@]}"; do printf '%10s ' "$count"; done
+printf '    (presentations)\n'
+per_presentation() {
+  local label=$1 work=$2 shown=$3 value
+  for count in "${counts[@]}"; do
+    value=$(scale_median "$work" 0 "$count" "$shown")
+    if [ -n "$value" ]; then printf '%10.2f ' "$value"; else printf '%10s ' "-"; fi
+  done
+  printf '    %s\n' "$label"
 }
-printf 'opening 1, 100, 1,000 presentations (ms): window hidden %.3f, %.2f, %.2f; shown %.2f, %.1f, %.1f\n' \
-  "$(open_ms 1 0)" "$(open_ms 100 0)" "$(open_ms 1000 0)" "$(open_ms 1 1)" "$(open_ms 100 1)" "$(open_ms 1000 1)"
+per_presentation 'opening, window hidden' OpenPresentations 0
+per_presentation 'opening, window shown' OpenPresentations 1
+per_presentation 'closing the active one, window hidden' ClosePresentations 0
+per_presentation 'closing the active one, window shown' ClosePresentations 1
+per_presentation 'switching with the arrow keys, shown' SwitchPresentations 1
 
 printf '\n==== start-up\n'
 bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
 
-printf '\n==== the office host against the same UNO work in python3-uno\n'
+printf '\n==== the office host against the same UNO work in python3-uno, taking turns (median of %s repetitions)\n' \
+  "$office_repetitions"
 if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
    cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
-  office_json=$work/office.json
-  "$build/bench/office_click_bench" --benchmark_repetitions="$office_repetitions" \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="$office_json" --benchmark_out_format=json >/dev/null
-  uno=$(bench/office_uno_bench.py "$office_repetitions")
-  for name in OfficeAddSlide OfficeRecolour; do
-    for slides in 11 150 500; do
-      a=$(jq -r --arg n "$name/$slides/iterations:10/real_time_median" \
-        '.benchmarks[] | select(.name == $n) | .real_time' "$office_json")
-      b=$(awk -v k="$name/$slides" '$1 == k { print $2 }' <<<"$uno")
-      awk -v s="$name/$slides" -v a="$a" -v b="$b" 'BEGIN {
-        printf "%-20s %8.1f ms / python3-uno %8.1f ms = %.2f (goal at most 1.3)\n", s, a, b, a / b
-      }'
-    done
-  done
+  echo '(the script as a user would write it: "user"; keeping each page and its text shapes as the host does:' \
+    '"kept"; goal at most 1.0 against "kept")'
+  bench/office_compare.py "$build/bench/office_click_bench" "$office_repetitions" "$office_slides"
   printf '\n==== "Создать окно" with the office, headless\n'
   "$build/bench/office_start_bench" 2>/dev/null | grep '^OfficeStart'
 else

@@ -28,12 +28,26 @@ private:
 
 }  // namespace
 
-DocumentWatch::DocumentWatch(const DocumentRef& document) {
-    const css::uno::Reference<Listener> listener(new Listener(state_));
+DocumentWatch::DocumentWatch(const DocumentRef& document)
+    : broadcaster_(document, css::uno::UNO_QUERY_THROW), listener_(new Listener(state_)) {
     css::uno::Reference<css::util::XCloseBroadcaster>(document, css::uno::UNO_QUERY_THROW)
-        ->addCloseListener(listener.get());
-    css::uno::Reference<css::util::XModifyBroadcaster>(document, css::uno::UNO_QUERY_THROW)
-        ->addModifyListener(listener.get());
+        ->addCloseListener(css::uno::Reference<css::util::XCloseListener>(listener_, css::uno::UNO_QUERY_THROW));
+    broadcaster_->addModifyListener(listener_);
+}
+
+DocumentWatch::Quiet::Quiet(const DocumentWatch& watch) : watch_(watch) {
+    if (watch_.state_->quiet == 0) watch_.broadcaster_->removeModifyListener(watch_.listener_);
+    ++watch_.state_->quiet;
+}
+
+DocumentWatch::Quiet::~Quiet() {
+    if (std::uncaught_exceptions() > exceptions_) ++watch_.state_->changes;
+    if (--watch_.state_->quiet != 0) return;
+    try {
+        watch_.broadcaster_->addModifyListener(watch_.listener_);
+    } catch (...) {
+        // The document or the office has gone: the next call finds out.
+    }
 }
 
 }  // namespace office

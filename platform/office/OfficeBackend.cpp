@@ -290,9 +290,12 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
         for (SlideId slide : slides)
             targets.emplace_back(pages.PageOf(slide),
                                  text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
-        for (const auto& [page, shapes] : targets) {
-            if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
-            if (shapes) SetTextColour(*shapes, colour);
+        {
+            const DocumentWatch::Quiet quiet = pages.OwnChanges();
+            for (const auto& [page, shapes] : targets) {
+                if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
+                if (shapes) SetTextColour(*shapes, colour);
+            }
         }
         for (SlideId slide : slides) pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
         pages.Settled();

@@ -129,6 +129,7 @@ const TextShapes& PageMap::TextShapesOf(SlideId slide, bool titles) {
 
 SlideId PageMap::Insert(int index, int layout) {
     const bool empty = Current().empty();
+    const DocumentWatch::Quiet quiet = OwnChanges();
     SlideId id = 0;
     PageRef page;
     if (index == 1 && !empty) {

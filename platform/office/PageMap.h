@@ -56,6 +56,8 @@ public:
     pphost::SlideId Insert(int index, int layout);
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
+    // For the host's own changes: the office does not report them one by one meanwhile.
+    [[nodiscard]] DocumentWatch::Quiet OwnChanges() const { return watch_.OwnChanges(); }
     // How often the map was made from all of the office's pages.
     std::size_t Rebuilds() const { return rebuilds_; }
 

@@ -265,6 +265,15 @@ TEST_F(OfficeBackendTest, ThePageMapFollowsTheHostsChangesAndTheUsers) {
     EXPECT_EQ(Inspect().PageFillColor(p, 8), 0x0000FF);
     EXPECT_EQ(backend->Layout(p, now[4]), 11);
     EXPECT_EQ(Inspect().PageMapRebuilds(p), 2u);
+
+    // A change of the host's own that fails half-way leaves the map to be made again from the office's pages.
+    EXPECT_THROW(Inspect().InsertPageAndFailAsTheHost(p, 0), HostError);
+    EXPECT_EQ(backend->SlideCount(p), 10u);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 3u);
+    // And the user's changes are heard again after it.
+    Inspect().InsertPageInOffice(p, 0);
+    EXPECT_EQ(backend->SlideCount(p), 11u);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), 4u);
 }
 
 TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {

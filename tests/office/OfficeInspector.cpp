@@ -96,6 +96,16 @@ void OfficeInspector::InsertPageInOffice(PresentationId presentation, int page) 
     impl.Guard([&] { impl.Find(presentation).pages.Pages()->insertNewByIndex(page); });
 }
 
+void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, int page) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] {
+        auto& p = impl.Find(presentation);
+        const DocumentWatch::Quiet quiet = p.pages.OwnChanges();
+        p.pages.Pages()->insertNewByIndex(page);
+        throw pphost::HostError(E_FAIL, "refused half-way");
+    });
+}
+
 std::size_t OfficeInspector::PageMapRebuilds(PresentationId presentation) {
     auto& impl = *backend_.impl_;
     return impl.Guard([&] { return impl.Find(presentation).pages.Rebuilds(); });

@@ -39,6 +39,9 @@ public:
     void DeletePageInOffice(pphost::PresentationId presentation, int page);
     // Inserts a page after the page at index in the office, as a user does.
     void InsertPageInOffice(pphost::PresentationId presentation, int page);
+    // Inserts a page as the host's own change would, then fails before the
+    // change is done, as an office refusing half-way through does.
+    void InsertPageAndFailAsTheHost(pphost::PresentationId presentation, int page);
     // How often the backend made its map of the presentation's pages from all of them.
     std::size_t PageMapRebuilds(pphost::PresentationId presentation);
     // A document of the user's own in the office, shown, with unsaved

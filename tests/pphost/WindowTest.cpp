@@ -4,15 +4,31 @@
 #include "HostWindow.h"
 #include "TestHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
-#include <QTabBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace pphosttest {
 namespace {
 
 using pphost::window::HostWindow;
+using pphost::window::PresentationTabs;
+
+// A click of the left button at the middle of tab index, as the user makes it.
+void ClickTab(PresentationTabs* tabs, int index) {
+    const QPointF at = tabs->TabRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &press);
+}
+
+void PressKey(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
 
 HostWindow* FindWindow() {
     HostWindow* found = nullptr;
@@ -94,25 +110,141 @@ TEST_F(WindowTest, TabsFollowThePresentations) {
     Variant app = StartShownHost();
     HostWindow* window = FindWindow();
     ASSERT_NE(window, nullptr);
-    QTabBar* tabs = window->Tabs();
-    EXPECT_EQ(tabs->count(), 0);
+    PresentationTabs* tabs = window->Tabs();
+    EXPECT_EQ(tabs->Count(), 0);
+    EXPECT_FALSE(tabs->isVisible()) << "no tabs without presentations";
     Variant presentations = Get(app, "Presentations");
     for (int i = 0; i < 3; ++i) Call(presentations, "Add");
-    ASSERT_EQ(tabs->count(), 3);
-    EXPECT_EQ(tabs->tabText(0), "Presentation1");
-    EXPECT_EQ(tabs->tabText(2), "Presentation3");
-    EXPECT_EQ(tabs->currentIndex(), 2) << "the active one is marked";
+    ASSERT_EQ(tabs->Count(), 3);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(tabs->Text(0), "Presentation1");
+    EXPECT_EQ(tabs->Text(2), "Presentation3");
+    EXPECT_EQ(tabs->Current(), 2) << "the active one is marked";
     EXPECT_TRUE(window->windowTitle().contains("Presentation3"));
 
-    Call(Get(app, "ActivePresentation"), "Close");
-    ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_TRUE(window->windowTitle().contains("Presentation2"));
+    // The middle one closed while another is active.
+    Call(CallFor(presentations, "Item", {2}), "Close");
+    ASSERT_EQ(tabs->Count(), 2);
+    EXPECT_EQ(tabs->Text(1), "Presentation3");
+    EXPECT_EQ(tabs->Current(), 1);
+    EXPECT_EQ(tabs->TabRect(1).left(), tabs->TabRect(0).right() + 1) << "the tabs after it close up";
 
-    // The user choosing a tab makes that presentation the active one.
-    tabs->setCurrentIndex(0);
-    EXPECT_EQ(Utf8(Get(Get(app, "ActivePresentation"), "Name").Get().bstrVal), "Presentation1");
+    Call(Get(app, "ActivePresentation"), "Close");
+    ASSERT_EQ(tabs->Count(), 1);
+    EXPECT_EQ(tabs->Current(), 0);
     EXPECT_TRUE(window->windowTitle().contains("Presentation1"));
+
+    // The user choosing a tab, by a click or by the arrow keys, makes that presentation the active one.
+    Call(presentations, "Add");
+    QCoreApplication::processEvents();
+    ClickTab(tabs, 0);
+    EXPECT_EQ(Utf8(Get(Get(app, "ActivePresentation"), "Name").Get().bstrVal), "Presentation1");
+    EXPECT_EQ(tabs->Current(), 0);
+    EXPECT_TRUE(window->windowTitle().contains("Presentation1"));
+    PressKey(tabs, Qt::Key_Right);
+    EXPECT_EQ(Utf8(Get(Get(app, "ActivePresentation"), "Name").Get().bstrVal), "Presentation4");
+    EXPECT_EQ(tabs->Current(), 1);
+    PressKey(tabs, Qt::Key_Right);
+    EXPECT_EQ(tabs->Current(), 1) << "nothing after the last";
+    PressKey(tabs, Qt::Key_Left);
+    EXPECT_EQ(tabs->Current(), 0);
+
+    Call(app, "Quit");
+}
+
+TEST_F(WindowTest, ManyTabsScrollAndTheActiveOneStaysInView) {
+    Variant app = StartShownHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    PresentationTabs* tabs = window->Tabs();
+    Variant presentations = Get(app, "Presentations");
+    constexpr int kPresentations = 300;
+    for (int i = 0; i < kPresentations; ++i) Call(presentations, "Add");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabs->Count(), kPresentations);
+    EXPECT_EQ(tabs->Text(kPresentations - 1), QStringLiteral("Presentation%1").arg(kPresentations));
+    for (int i = 1; i < kPresentations; ++i)
+        ASSERT_EQ(tabs->TabRect(i).left(), tabs->TabRect(i - 1).right() + 1) << "tab " << i << " beside the one before";
+
+    // The last one is active and in view; the first has been scrolled out.
+    const QRect shown = tabs->rect();
+    EXPECT_TRUE(shown.contains(tabs->TabRect(kPresentations - 1))) << "the active one in view";
+    EXPECT_LT(tabs->TabRect(0).right(), 0);
+    EXPECT_EQ(tabs->TabAt(tabs->TabRect(kPresentations - 1).center()), kPresentations - 1);
+    EXPECT_EQ(tabs->TabAt(tabs->TabRect(kPresentations - 2).center()), kPresentations - 2);
+
+    // Made active far away, the first comes into view.
+    Call(CallFor(presentations, "Item", {kPresentations}), "Close");
+    Call(CallFor(presentations, "Item", {1}), "Close");
+    ASSERT_EQ(tabs->Count(), kPresentations - 2);
+    EXPECT_EQ(tabs->Text(0), "Presentation2");
+    ClickTab(tabs, tabs->Count() - 1);
+    PressKey(tabs, Qt::Key_Left);
+    EXPECT_EQ(tabs->Current(), tabs->Count() - 2);
+    for (int i = tabs->Count() - 2; i > 0; --i) PressKey(tabs, Qt::Key_Left);
+    EXPECT_EQ(tabs->Current(), 0);
+    EXPECT_EQ(Utf8(Get(Get(app, "ActivePresentation"), "Name").Get().bstrVal), "Presentation2");
+    EXPECT_TRUE(shown.contains(tabs->TabRect(0)));
+
+    // The wheel scrolls the strip and leaves the active one as it is.
+    const int before = tabs->TabRect(0).left();
+    QWheelEvent wheel(QPointF(10, 5), tabs->mapToGlobal(QPointF(10, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tabs, &wheel);
+    EXPECT_LT(tabs->TabRect(0).left(), before);
+    EXPECT_EQ(tabs->Current(), 0);
+    Call(app, "Quit");
+}
+
+TEST_F(WindowTest, TabsArePaintedWithTheSelectedOneApart) {
+    PresentationTabs tabs;
+    tabs.resize(600, tabs.sizeHint().height());
+    tabs.Insert(0, 1, "A & B");
+    tabs.Insert(1, 2, "C");
+    tabs.Insert(1, 3, "In the middle");
+    EXPECT_EQ(tabs.Text(0), "A & B") << "an ampersand is part of the name";
+    EXPECT_EQ(tabs.Text(1), "In the middle");
+    EXPECT_EQ(tabs.Presentation(2), 2u);
+    EXPECT_GT(tabs.TabRect(1).width(), tabs.TabRect(2).width()) << "each tab as wide as its name";
+    EXPECT_EQ(tabs.Current(), -1);
+
+    tabs.SetCurrent(0);
+    const QImage selected = tabs.grab(tabs.TabRect(0)).toImage();
+    tabs.SetCurrent(2);
+    EXPECT_EQ(tabs.Current(), 2);
+    const QImage notSelected = tabs.grab(tabs.TabRect(0)).toImage();
+    EXPECT_NE(selected, notSelected) << "the selected tab looks apart";
+    tabs.Remove(1);
+    EXPECT_EQ(tabs.Current(), 1) << "it stays on its presentation";
+    EXPECT_EQ(tabs.Presentation(1), 2u);
+    tabs.Remove(1);
+    EXPECT_EQ(tabs.Current(), -1) << "none once it has gone";
+    tabs.Remove(5);
+    tabs.Remove(-1);
+    tabs.Insert(9, 4, "Past the end");
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Text(1), "Past the end");
+    // Assistive tools see the tabs as a tab bar's.
+    tabs.SetCurrent(1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&tabs);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), tabs.Text(i));
+        EXPECT_EQ(bool(tab->state().selected), i == 1);
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(tab->rect().size(), tabs.TabRect(i).size());
+    }
+    EXPECT_EQ(list->child(2), nullptr);
+
+    tabs.Clear();
+    EXPECT_EQ(tabs.Count(), 0);
+    EXPECT_EQ(list->childCount(), 0);
+    EXPECT_EQ(tabs.TabAt(QPoint(5, 5)), -1);
 }
 
 TEST_F(WindowTest, ThumbnailsShowTheActivePresentationsSlidesInTheirColours) {
@@ -178,11 +310,11 @@ TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
     Call(CallFor(presentations, "Item", {2}), "Close");
     Variant slides = AddPresentation(app, 2);  // Presentation5, active
     Put(app, "Visible", true);
-    QTabBar* tabs = window->Tabs();
-    ASSERT_EQ(tabs->count(), 4);
+    PresentationTabs* tabs = window->Tabs();
+    ASSERT_EQ(tabs->Count(), 4);
     const char* names[] = {"Presentation1", "Presentation3", "Presentation4", "Presentation5"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->tabText(i), names[i]) << i;
-    EXPECT_EQ(tabs->currentIndex(), 3);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->Text(i), names[i]) << i;
+    EXPECT_EQ(tabs->Current(), 3);
     EXPECT_TRUE(window->windowTitle().contains("Presentation5"));
     EXPECT_EQ(window->Sorter()->Slides().size(), 2u);
 
@@ -191,8 +323,8 @@ TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
     Call(Get(app, "ActivePresentation"), "Close");
     EXPECT_EQ(window->Sorter()->Slides().size(), 0u);
     Put(app, "Visible", true);
-    ASSERT_EQ(tabs->count(), 3);
-    EXPECT_EQ(tabs->currentIndex(), 2);
+    ASSERT_EQ(tabs->Count(), 3);
+    EXPECT_EQ(tabs->Current(), 2);
     EXPECT_TRUE(window->windowTitle().contains("Presentation4"));
 }
 
@@ -222,6 +354,28 @@ TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
     const QRect first = window->Sorter()->ThumbnailRect(0);
     const QImage top = window->Sorter()->grab(first).toImage();
     EXPECT_EQ(top.pixelColor(4, first.height() - 4).rgb(), QColor(Qt::white).rgb());
+}
+
+TEST_F(WindowTest, MoreSlidesThanAWidgetCanBeTallAreTakenQuietly) {
+    // Qt warns at every try to make a widget taller than it allows; at a
+    // hundred thousand slides in one column the slide view would try at
+    // every slide added.
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg) ++warnings;
+        });
+    Variant app = StartRegisteredHost();
+    HostWindow* window = FindWindow();
+    ASSERT_NE(window, nullptr);
+    window->Sorter()->resize(200, window->Sorter()->height());  // one column
+    constexpr int kSlides = 100000;
+    Variant slides = AddPresentation(app, kSlides);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(window->Sorter()->heightForWidth(200), QWIDGETSIZE_MAX);
+    EXPECT_EQ(window->Sorter()->Slides().size(), static_cast<std::size_t>(kSlides));
 }
 
 }  // namespace

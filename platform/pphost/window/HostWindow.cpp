@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,7 +119,9 @@ QSize SlideSorter::sizeHint() const {
 }
 
 int SlideSorter::heightForWidth(int width) const {
-    return thumbnails::AreaHeight(Rows(width));
+    // No taller than a widget can be: Qt refuses more, with a warning at every try.
+    const long long height = thumbnails::kGap + static_cast<long long>(Rows(width)) * thumbnails::kRowHeight;
+    return static_cast<int>(std::min<long long>(height, QWIDGETSIZE_MAX));
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
@@ -220,9 +221,7 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(0);
 
-    tabs_ = new QTabBar(central);
-    tabs_->setDocumentMode(true);
-    tabs_->setExpanding(false);
+    tabs_ = new PresentationTabs(central);
     layout->addWidget(tabs_);
 
     sorter_ = new SlideSorter;
@@ -241,7 +240,7 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     status_ = new QLabel(this);
     statusBar()->addWidget(status_);
 
-    connect(tabs_, &QTabBar::currentChanged, this, &HostWindow::TabChosen);
+    connect(tabs_, &PresentationTabs::Chosen, this, &HostWindow::TabChosen);
     observer_ = model_.AddObserver(MemoryBackend::ChangeObserver([this](const auto& change) { Follow(change); }));
     stale_ = true;
     Follow({MemoryBackend::Change::Kind::VisibilityChanged});
@@ -267,14 +266,12 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
         stale_ = true;
         return;
     }
-    refreshing_ = true;
     const bool wasStale = std::exchange(stale_, false);
     if (wasStale)
         RebuildTabs();
     else
         FollowInTabs(change);
     if (wasStale || change.kind != Kind::SlidesRecoloured) ShowActive();
-    refreshing_ = false;
 
     if (model_.Visible() != isVisible()) setVisible(model_.Visible());
 }
@@ -284,12 +281,11 @@ void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
     switch (change.kind) {
         case Kind::PresentationAdded: {
             const auto& added = model_.State()[change.position];
-            const int at = tabs_->insertTab(static_cast<int>(change.position), QString::fromStdString(added.name));
-            tabs_->setTabData(at, QVariant::fromValue<qulonglong>(added.id));
+            tabs_->Insert(static_cast<int>(change.position), added.id, QString::fromStdString(added.name));
             break;
         }
         case Kind::PresentationClosed:
-            tabs_->removeTab(static_cast<int>(change.position));
+            tabs_->Remove(static_cast<int>(change.position));
             break;
         case Kind::Quit:
             RebuildTabs();
@@ -301,11 +297,9 @@ void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
 
 void HostWindow::RebuildTabs() {
     const auto& presentations = model_.State();
-    while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
-    for (const auto& presentation : presentations) {
-        const int at = tabs_->addTab(QString::fromStdString(presentation.name));
-        tabs_->setTabData(at, QVariant::fromValue<qulonglong>(presentation.id));
-    }
+    tabs_->Clear();
+    for (const auto& presentation : presentations)
+        tabs_->Insert(tabs_->Count(), presentation.id, QString::fromStdString(presentation.name));
 }
 
 // The active presentation's tab current, its name in the title and its count below.
@@ -313,7 +307,7 @@ void HostWindow::ShowActive() {
     const auto active = model_.ActivePresentation();
     const auto position = active ? model_.PresentationPosition(*active) : std::nullopt;
     const MemoryBackend::PresentationState* shown = position ? &model_.State()[*position] : nullptr;
-    if (position) tabs_->setCurrentIndex(static_cast<int>(*position));
+    tabs_->SetCurrent(position ? static_cast<int>(*position) : -1);
     tabs_->setVisible(!model_.State().empty());
     scroll_->setVisible(shown != nullptr);
     empty_->setVisible(shown == nullptr);
@@ -325,8 +319,7 @@ void HostWindow::ShowActive() {
 }
 
 void HostWindow::TabChosen(int index) {
-    if (refreshing_ || index < 0) return;
-    model_.Activate(static_cast<PresentationId>(tabs_->tabData(index).toULongLong()));
+    model_.Activate(tabs_->Presentation(index));
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "MemoryBackend.h"
+#include "PresentationTabs.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QScrollArea;
-class QTabBar;
 
 namespace pphost::window {
 
@@ -67,7 +67,7 @@ public:
     explicit HostWindow(MemoryBackend& model);
     ~HostWindow() override;
 
-    QTabBar* Tabs() const { return tabs_; }
+    PresentationTabs* Tabs() const { return tabs_; }
     SlideSorter* Sorter() const { return sorter_; }
 
 protected:
@@ -82,12 +82,11 @@ private:
 
     MemoryBackend& model_;
     MemoryBackend::ObserverId observer_;
-    QTabBar* tabs_;
+    PresentationTabs* tabs_;
     QScrollArea* scroll_;
     SlideSorter* sorter_;
     QLabel* empty_;
     QLabel* status_;
-    bool refreshing_ = false;
     // While the window is hidden the tabs and texts are left as they are,
     // and brought up to date once, when it is shown.
     bool stale_ = false;
