@@ -1,8 +1,8 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "ComApartment.h"
-#include "OleErrors.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "automation/OleErrors.h"
+#include "platform/ole/ComApartment.h"
 
 std::string NoDisplayMessage() {
     return "slideremote: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "

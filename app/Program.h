@@ -1,7 +1,7 @@
 // Start-up and exit of the program, around its event loop.
 #pragma once
 
-#include "TApplication.h"
+#include "platform/vcl/TApplication.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "ColorChoices.h"
-#include "HostCommands.h"
-#include "RecolourCommand.h"
+#include "automation/HostCommands.h"
+#include "recolour/ColorChoices.h"
+#include "recolour/RecolourCommand.h"
 
 TForm1* Form1 = nullptr;
 Variant PowerPointApp;

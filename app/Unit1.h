@@ -2,8 +2,8 @@
 // reference to the host application.
 #pragma once
 
-#include "Controls.h"
-#include "Variant.h"
+#include "automation/Variant.h"
+#include "platform/vcl/Controls.h"
 
 class TForm1 : public TForm {
 public:

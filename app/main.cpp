@@ -1,8 +1,8 @@
 #ifndef _WIN32
-#include "HostRegistration.h"
+#include "hosts/selection/HostRegistration.h"
 #endif
-#include "Program.h"
-#include "TApplication.h"
+#include "app/Program.h"
+#include "platform/vcl/TApplication.h"
 
 #include <cstdio>
 

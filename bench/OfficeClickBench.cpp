@@ -8,13 +8,13 @@
 // "OfficeRecolour 150": a new presentation of that many slides (untimed), ten
 // clicks, the presentation closed again; answers with the milliseconds per
 // click.
-#include "ComApartment.h"
-#include "HostCommands.h"
-#include "HostRegistration.h"
-#include "LateBoundCall.h"
-#include "RecolourCommand.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "hosts/selection/HostRegistration.h"
+#include "platform/ole/ComApartment.h"
+#include "recolour/RecolourCommand.h"
 
-#include "OleErrors.h"
+#include "automation/OleErrors.h"
 
 #include <unistd.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // ParseInteger on decimal pieces against std::from_chars, the limit for
 // turning decimal text into a 32-bit integer.
-#include "SlideNumbers.h"
+#include "recolour/SlideNumbers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,14 +11,14 @@
 //
 // 11 slides and 1 presentation, the sizes every other is set against, are
 // always measured.
-#include "ComApartment.h"
-#include "HostCommands.h"
-#include "HostRegistration.h"
-#include "HostSelection.h"
-#include "HostWindow.h"
-#include "LateBoundCall.h"
-#include "OleErrors.h"
-#include "RecolourCommand.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/OleErrors.h"
+#include "hosts/builtin/window/HostWindow.h"
+#include "hosts/selection/HostRegistration.h"
+#include "hosts/selection/HostSelection.h"
+#include "platform/ole/ComApartment.h"
+#include "recolour/RecolourCommand.h"
 
 #include <QApplication>
 #include <QKeyEvent>

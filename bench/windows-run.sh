@@ -27,13 +27,13 @@ release=$build/release
 floors=$build/bench/windows/release
 drivers=$build/bench/windows
 
-. "$here/cmake/wine-env"
+. "$here/tools/wine-env"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 prefix=$build/wine/prefix-bench
-trap '"$here/cmake/wine-gui-stop" "$prefix"' EXIT
-"$here/cmake/wine-gui-start" "$prefix" >/dev/null
-run() { "$here/cmake/wine-gui-run" "$prefix" "$@"; }
+trap '"$here/tools/wine-gui-stop" "$prefix"' EXIT
+"$here/tools/wine-gui-start" "$prefix" >/dev/null
+run() { "$here/tools/wine-gui-run" "$prefix" "$@"; }
 
 printf '\n==== machine\n'
 echo "$(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')," \

@@ -1,6 +1,6 @@
 # The Debian packages. The install rules of the targets stay with them (app/:
 # the executable to bin, its desktop entry to share/applications, its icons to
-# share/icons/hicolor: component runtime; platform/office: the
+# share/icons/hicolor: component runtime; hosts/office: the
 # office host's module to lib/slideremote: component office). This file adds
 # what the packages carry besides: the manual page, the AppStream metadata,
 # and each package's copyright file, changelog and lintian overrides.
@@ -127,7 +127,7 @@ if(TARGET slideremote_office)
   # Installed, the module looks for the office's libraries only where the
   # office keeps them, not in the build's SDK.
   if(NOT SLIDEREMOTE_OFFICE_PROGRAM)
-    message(FATAL_ERROR "platform/office did not say where the office keeps its libraries")
+    message(FATAL_ERROR "hosts/office did not say where the office keeps its libraries")
   endif()
   install(CODE "file(RPATH_SET FILE \"${installed}/lib/slideremote/slideremote-office.so\"
                 NEW_RPATH \"${SLIDEREMOTE_OFFICE_PROGRAM}\")"

@@ -1,8 +1,8 @@
-#include "RecolourCommand.h"
+#include "recolour/RecolourCommand.h"
 
-#include "ColorChoices.h"
-#include "LateBoundCall.h"
-#include "SlideNumbers.h"
+#include "automation/LateBoundCall.h"
+#include "recolour/ColorChoices.h"
+#include "recolour/SlideNumbers.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Sets the background and text entries of the colour scheme of the typed slides.
 #pragma once
 
-#include "Variant.h"
+#include "automation/Variant.h"
 
 #include <functional>
 #include <string_view>

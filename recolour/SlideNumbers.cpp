@@ -1,4 +1,4 @@
-#include "SlideNumbers.h"
+#include "recolour/SlideNumbers.h"
 
 #include <string>
 

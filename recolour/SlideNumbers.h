@@ -2,8 +2,8 @@
 // packed as the slide selection that the host's Range takes.
 #pragma once
 
-#include "OleErrors.h"
-#include "Variant.h"
+#include "automation/OleErrors.h"
+#include "automation/Variant.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // exception may cross.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <new>
 

@@ -3,7 +3,7 @@
 // (the Linux class registry and the Windows server's registration alike).
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <cstddef>
 #include <stdexcept>

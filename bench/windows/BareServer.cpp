@@ -5,8 +5,8 @@
 // apartment (single-threaded, with a message loop), the same registration of
 // its class object (multiple use) as the host's server; it ends when its last
 // object is released.
-#include "AsciiCase.h"
-#include "BareServerClass.h"
+#include "bench/windows/BareServerClass.h"
+#include "rules/AsciiCase.h"
 
 #include <new>
 #include <string_view>

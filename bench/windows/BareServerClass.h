@@ -2,7 +2,7 @@
 // by bench/windows-run.sh in the benchmark's prefix only.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 namespace bench {
 

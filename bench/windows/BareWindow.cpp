@@ -3,7 +3,7 @@
 // with the same captions, styles, font and colour lists, the program's icon
 // and its manifest (visual styles), shown as the program shows it; nothing
 // else (no COM, no application window, no handlers, no tab order).
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <string_view>
 

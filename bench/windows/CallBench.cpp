@@ -6,11 +6,11 @@
 // take turns every ten calls; both are started and called a hundred times
 // before the first. Prints the median time per call of each and their ratio,
 // and then the two servers' peak working sets.
-#include "BareServerClass.h"
-#include "ComApartment.h"
-#include "Figures.h"
-#include "HostClass.h"
-#include "OleOwners.h"
+#include "bench/windows/BareServerClass.h"
+#include "bench/windows/Figures.h"
+#include "hosts/builtin/server/HostClass.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/OleOwners.h"
 
 // GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
 #define PSAPI_VERSION 2

@@ -3,7 +3,7 @@
 // repetition (both sides of a repetition run one after the other).
 #pragma once
 
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <algorithm>
 #include <cstdio>

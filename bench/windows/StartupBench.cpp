@@ -6,7 +6,7 @@
 // peak working set and its peak private memory are read
 // (GetProcessMemoryInfo); then the window is closed and the process waited
 // for. Prints the medians of both and their ratios.
-#include "Figures.h"
+#include "bench/windows/Figures.h"
 
 // GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
 #define PSAPI_VERSION 2

@@ -1,7 +1,7 @@
 // BSTR: [UINT32 byte length][UTF-16 text][one zero OLECHAR]; the BSTR points at
 // the text, so it reads as an ordinary zero-terminated UTF-16 string.
-#include "OleInternal.h"
-#include "OleLayer.h"
+#include "platform/ole/OleInternal.h"
+#include "platform/ole/OleLayer.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Apartments and classes: CoInitialize's per-thread count, the class registry
 // that stands in for the system registry's CLSID and ProgID keys, and the
 // two calls that read it.
-#include "OleLayer.h"
+#include "platform/ole/OleLayer.h"
 
-#include "FailureCode.h"
+#include "rules/FailureCode.h"
 
 #include <algorithm>
 #include <exception>

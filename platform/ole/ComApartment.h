@@ -3,8 +3,8 @@
 // thread had it open already: every success is balanced).
 #pragma once
 
-#include "OleAutomation.h"
-#include "OleOwners.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/OleOwners.h"
 
 class ComApartment {
 public:

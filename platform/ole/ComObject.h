@@ -5,7 +5,7 @@
 // count is a plain number.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 template <class Interface, const IID& InterfaceId>
 class ComObject : public Interface {

@@ -6,7 +6,7 @@
 // for the program's window and the built-in host's alike.
 #pragma once
 
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 constexpr int kDesignDpi = 96;
 

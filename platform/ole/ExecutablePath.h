@@ -3,7 +3,7 @@
 // empty where the system cannot tell it. Windows only.
 #pragma once
 
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <string>
 

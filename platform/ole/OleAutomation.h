@@ -8,7 +8,7 @@
 #ifdef _WIN32
 
 // windows.h first: the OLE headers build on its declarations.
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <ole2.h>
 #include <oleauto.h>

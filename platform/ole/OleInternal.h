@@ -1,7 +1,7 @@
 // Helpers shared by the layer's own source files; not for the program.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 namespace ole::detail {
 

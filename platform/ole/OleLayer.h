@@ -7,8 +7,8 @@
 #error "OleLayer.h belongs to the OLE layer that stands in for COM where the system has none"
 #endif
 
-#include "OleAutomation.h"
-#include "UniqueOwner.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/UniqueOwner.h"
 
 #include <cstddef>
 #include <functional>

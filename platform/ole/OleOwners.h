@@ -2,8 +2,8 @@
 // the same on every system.
 #pragma once
 
-#include "OleAutomation.h"
-#include "UniqueOwner.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/UniqueOwner.h"
 
 namespace oleowners {
 

@@ -2,8 +2,8 @@
 // in front of it, the element type (what FADF_HAVEVARTYPE promises). Bounds
 // are kept in the order given to SafeArrayCreate: rgsabound[0] and
 // rgIndices[0] are the first dimension, which varies fastest in memory.
-#include "OleInternal.h"
-#include "OleLayer.h"
+#include "platform/ole/OleInternal.h"
+#include "platform/ole/OleLayer.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The system's English message texts for the codes the program meets, and
 // the thread locale, which is English (United States) here.
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "OleInternal.h"
+#include "platform/ole/OleInternal.h"
 
 namespace ole::detail {
 

@@ -4,9 +4,9 @@
 // only.
 #pragma once
 
-#include "OleAutomation.h"
-#include "UniqueOwner.h"
-#include "WindowsApi.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/UniqueOwner.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "ClickDispatch.h"
+#include "platform/vcl/ClickDispatch.h"
 
-#include "MessageText.h"
+#include "rules/MessageText.h"
 
 #include <cstdio>
 #include <deque>

@@ -3,10 +3,10 @@
 // host reference go at the end, before COM (when the fixture opened it) closes.
 #pragma once
 
-#include "ComApartment.h"
-#include "OleAutomation.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/vcl/TApplication.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 // The handlers' call sequences against a recording host, with a failure
 // injected at each step: what reached the host, what the error box showed,
 // and that every reference came back.
-#include "ColorChoices.h"
-#include "CommandChains.h"
-#include "ErrorBoxWatcher.h"
-#include "FormFixture.h"
-#include "OleErrors.h"
-#include "RecordingHost.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "automation/OleErrors.h"
+#include "platform/vcl/TApplication.h"
+#include "recolour/ColorChoices.h"
+#include "tests/app/FormFixture.h"
+#include "tests/support/CommandChains.h"
+#include "tests/support/ErrorBoxWatcher.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QTest>
 

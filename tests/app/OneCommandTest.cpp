@@ -2,11 +2,11 @@
 // host, or while its error box is open, runs only once that command has ended,
 // in the order it came. The host here answers Presentations.Add inside an
 // event loop of its own, as a host call's wait delivers events.
-#include "CommandChains.h"
-#include "FormFixture.h"
-#include "RecordingHost.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "platform/vcl/TApplication.h"
+#include "tests/app/FormFixture.h"
+#include "tests/support/CommandChains.h"
+#include "tests/support/RecordingHost.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

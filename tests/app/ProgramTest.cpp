@@ -1,12 +1,12 @@
 // Start-up and exit of the program, run in this process: the order of the
 // exit, and which display needs the program sees.
-#include "BuiltInHost.h"
-#include "DispatchStub.h"
-#include "OleLayer.h"
-#include "OleOwners.h"
-#include "Program.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "platform/ole/OleLayer.h"
+#include "platform/ole/OleOwners.h"
+#include "platform/vcl/TApplication.h"
+#include "tests/support/BuiltInHost.h"
+#include "tests/support/DispatchStub.h"
 
 #include <QFile>
 #include <QMap>

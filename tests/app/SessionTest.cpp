@@ -1,13 +1,13 @@
 // Whole sessions against the built-in presentation host, driven through the
 // window's controls and read back through the host's object model.
-#include "BuiltInHost.h"
-#include "ColorChoices.h"
-#include "ErrorBoxWatcher.h"
-#include "FormFixture.h"
-#include "LateBoundCall.h"
-#include "OleAutomation.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "automation/LateBoundCall.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/vcl/TApplication.h"
+#include "recolour/ColorChoices.h"
+#include "tests/app/FormFixture.h"
+#include "tests/support/BuiltInHost.h"
+#include "tests/support/ErrorBoxWatcher.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The main window as its layout gives it, and its keyboard.
-#include "ErrorBoxWatcher.h"
-#include "FormFixture.h"
-#include "TApplication.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "platform/vcl/TApplication.h"
+#include "tests/app/FormFixture.h"
+#include "tests/support/ErrorBoxWatcher.h"
 
 #include <QAbstractItemView>
 #include <QTest>

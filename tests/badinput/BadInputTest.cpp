@@ -1,13 +1,13 @@
 // Hostile text typed into the window's edit box, taken by the recolour
 // button's handler as the window takes it (QString to UTF-8), against a
 // recording host: a clear message, no crash, and nothing sent to the host.
-#include "LeakGuard.h"
-#include "OleErrors.h"
-#include "OleLayer.h"
-#include "RecolourCommand.h"
-#include "RecordingHost.h"
-#include "Throws.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "automation/OleErrors.h"
+#include "platform/ole/OleLayer.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/support/LeakGuard.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/Throws.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // A server that COM starts waits for its client a while, and no longer: one
 // whose client never comes ends itself, one whose client came serves on.
-#include "HostCommands.h"
-#include "HostServerTest.h"
-#include "ServerProcesses.h"
+#include "automation/HostCommands.h"
+#include "tests/comserver/HostServerTest.h"
+#include "tests/comserver/ServerProcesses.h"
 
 #include <optional>
 #include <string>

@@ -2,11 +2,11 @@
 // Started with --second-client, the same program is the other client of
 // SessionTest.TwoClientsShareOneServer instead; with --past-deadline or
 // --within-deadline, the process that ShutdownDeadlineTest watches.
-#include "ComApartment.h"
-#include "HostCommands.h"
-#include "OleErrors.h"
-#include "ShutdownDeadline.h"
-#include "Variant.h"
+#include "automation/HostCommands.h"
+#include "automation/OleErrors.h"
+#include "automation/Variant.h"
+#include "hosts/builtin/server/ShutdownDeadline.h"
+#include "platform/ole/ComApartment.h"
 
 #include <gtest/gtest.h>
 

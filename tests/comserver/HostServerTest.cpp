@@ -1,12 +1,12 @@
-#include "HostServerTest.h"
+#include "tests/comserver/HostServerTest.h"
 
-#include "HostCommands.h"
-#include "LateBoundCall.h"
-#include "LiveObjectReport.h"
-#include "OleErrors.h"
-#include "RecolourCommand.h"
-#include "ServerProcesses.h"
-#include "UnderWine.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/OleErrors.h"
+#include "hosts/builtin/server/LiveObjectReport.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/comserver/ServerProcesses.h"
+#include "tests/support/UnderWine.h"
 
 #include <functional>
 #include <string>

@@ -3,8 +3,8 @@
 // Variant as the program holds it.
 #pragma once
 
-#include "OleAutomation.h"
-#include "Variant.h"
+#include "automation/Variant.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // /RegServer and /UnregServer in the registry of this prefix: the server's
 // class always, "PowerPoint.Application" only where no other program holds
 // it, and on removal only what the server wrote itself.
-#include "CommandLine.h"
-#include "HostClass.h"
-#include "HostServerTest.h"
-#include "RegistryKey.h"
+#include "hosts/builtin/server/CommandLine.h"
+#include "hosts/builtin/server/HostClass.h"
+#include "hosts/builtin/server/RegistryKey.h"
+#include "tests/comserver/HostServerTest.h"
 
 #include <gtest/gtest.h>
 

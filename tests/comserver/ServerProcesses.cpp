@@ -1,7 +1,7 @@
-#include "ServerProcesses.h"
+#include "tests/comserver/ServerProcesses.h"
 
-#include "ExecutablePath.h"
-#include "WindowsOwners.h"
+#include "platform/ole/ExecutablePath.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <tlhelp32.h>
 

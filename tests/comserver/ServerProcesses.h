@@ -2,7 +2,7 @@
 // and killed from outside, and programs run to their end.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <functional>
 #include <optional>

@@ -2,12 +2,12 @@
 // every call marshalled to the server's process: what each command does, the
 // host's refusals with their codes and texts, the host gone after Quit and a
 // new one started, and two clients sharing one server.
-#include "HostCommands.h"
-#include "HostServerTest.h"
-#include "LateBoundCall.h"
-#include "OleErrors.h"
-#include "RecolourCommand.h"
-#include "ServerProcesses.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/OleErrors.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/comserver/HostServerTest.h"
+#include "tests/comserver/ServerProcesses.h"
 
 #include <functional>
 #include <string>

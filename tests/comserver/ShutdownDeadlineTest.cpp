@@ -1,6 +1,6 @@
 // The bound on the server's last step: a process stuck past it is ended, one
 // done within it ends as it would have.
-#include "ServerProcesses.h"
+#include "tests/comserver/ServerProcesses.h"
 
 #include <gtest/gtest.h>
 

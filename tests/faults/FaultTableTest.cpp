@@ -4,15 +4,15 @@
 // reach the host, a colour list is read only when the command has come that
 // far, and every object, string and array must come back. Each case is a test
 // of its own, named by its command, call and kind.
-#include "CaseName.h"
-#include "CommandChains.h"
-#include "HostCommands.h"
-#include "LeakGuard.h"
-#include "OleErrors.h"
-#include "RecolourCommand.h"
-#include "RecordingHost.h"
-#include "SystemText.h"
-#include "Throws.h"
+#include "automation/HostCommands.h"
+#include "automation/OleErrors.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/CommandChains.h"
+#include "tests/support/LeakGuard.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/SystemText.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // libFuzzer target: ParseInteger and BuildSlideNumbers against a reference
 // written another way (a plain grammar, 128-bit arithmetic and a stream split),
 // for any bytes at all.
-#include "OleLayer.h"
-#include "SlideNumbers.h"
+#include "platform/ole/OleLayer.h"
+#include "recolour/SlideNumbers.h"
 
 #include <cstdio>
 #include <cstdlib>

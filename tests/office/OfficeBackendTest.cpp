@@ -1,14 +1,14 @@
 // The office backend against a real headless office: what it does is read
 // back from the office itself, not from what the backend remembers.
-#include "MemoryBackend.h"
-#include "OfficeBackend.h"
-#include "OfficeErrors.h"
-#include "OfficeInspector.h"
-#include "OfficeInstallation.h"
-#include "OfficeProfile.h"
-#include "OfficeTestSupport.h"
-#include "PageColours.h"
-#include "Throws.h"
+#include "hosts/builtin/MemoryBackend.h"
+#include "hosts/office/OfficeBackend.h"
+#include "hosts/office/OfficeErrors.h"
+#include "hosts/office/OfficeInstallation.h"
+#include "hosts/office/OfficeProfile.h"
+#include "hosts/office/PageColours.h"
+#include "tests/office/OfficeInspector.h"
+#include "tests/office/OfficeTestSupport.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,22 @@
 // The office host as the remote sees it: registered as "PowerPoint.Application",
 // driven by the remote's own commands through late-bound calls, with the
 // failures the error box would show.
-#include "Application.h"
-#include "ColorChoices.h"
-#include "ComApartment.h"
-#include "HostCommands.h"
-#include "LateBoundCall.h"
-#include "OfficeBackend.h"
-#include "OfficeInspector.h"
-#include "OfficeInstallation.h"
-#include "OfficeTestSupport.h"
-#include "OleErrors.h"
-#include "OleLayer.h"
-#include "PageColours.h"
-#include "RecolourCommand.h"
-#include "TextConversion.h"
-#include "Throws.h"
-#include "Variant.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/OleErrors.h"
+#include "automation/TextConversion.h"
+#include "automation/Variant.h"
+#include "hosts/builtin/Application.h"
+#include "hosts/office/OfficeBackend.h"
+#include "hosts/office/OfficeInstallation.h"
+#include "hosts/office/PageColours.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/OleLayer.h"
+#include "recolour/ColorChoices.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/office/OfficeInspector.h"
+#include "tests/office/OfficeTestSupport.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

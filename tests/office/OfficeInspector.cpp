@@ -1,6 +1,6 @@
-#include "OfficeInspector.h"
+#include "tests/office/OfficeInspector.h"
 
-#include "OfficeBackendState.h"
+#include "hosts/office/OfficeBackendState.h"
 
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>

@@ -3,7 +3,7 @@
 // automatic). Every reader throws HostError as the backend's members do.
 #pragma once
 
-#include "OfficeBackend.h"
+#include "hosts/office/OfficeBackend.h"
 
 #include <sys/types.h>
 #include <cstdint>

@@ -1,16 +1,16 @@
 // The office host as the program reaches it: a module loaded at run time when
 // the office is wanted, with the built-in host in its place when the module
 // cannot be loaded, unless SLIDEREMOTE_HOST pins the office.
-#include "ComApartment.h"
-#include "HostRegistration.h"
-#include "HostSelection.h"
-#include "MemoryBackend.h"
-#include "MessageText.h"
-#include "OfficeModule.h"
-#include "OfficeTestSupport.h"
-#include "OleErrors.h"
-#include "TemporaryFolder.h"
-#include "Throws.h"
+#include "automation/OleErrors.h"
+#include "hosts/builtin/MemoryBackend.h"
+#include "hosts/selection/HostRegistration.h"
+#include "hosts/selection/HostSelection.h"
+#include "hosts/selection/OfficeModule.h"
+#include "platform/ole/ComApartment.h"
+#include "rules/MessageText.h"
+#include "tests/office/OfficeTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,14 @@
 #include <vector>
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
-#include "Application.h"
-#include "ColorChoices.h"
-#include "DispatchObject.h"
-#include "HostCommands.h"
-#include "LateBoundCall.h"
-#include "OleLayer.h"
-#include "RecolourCommand.h"
-#include "Variant.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/Variant.h"
+#include "hosts/builtin/Application.h"
+#include "hosts/builtin/DispatchObject.h"
+#include "platform/ole/OleLayer.h"
+#include "recolour/ColorChoices.h"
+#include "recolour/RecolourCommand.h"
 #endif
 
 namespace {

@@ -1,5 +1,5 @@
-#include "OfficeTestSupport.h"
-#include "MemoryBackend.h"
+#include "tests/office/OfficeTestSupport.h"
+#include "hosts/builtin/MemoryBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // options every test office starts with.
 #pragma once
 
-#include "OfficeBackend.h"
+#include "hosts/office/OfficeBackend.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // Visible against a real X server (the test runs under Xvfb): the office's
 // window is mapped and unmapped, as the X server itself reports it.
-#include "OfficeBackend.h"
-#include "OfficeInspector.h"
-#include "OfficeTestSupport.h"
+#include "hosts/office/OfficeBackend.h"
+#include "tests/office/OfficeInspector.h"
+#include "tests/office/OfficeTestSupport.h"
 
 #include <gtest/gtest.h>
 

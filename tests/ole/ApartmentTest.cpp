@@ -1,8 +1,8 @@
 // What the system's COM does as well as our layer: the values of the interface
 // identifiers, each thread's own count of CoInitialize calls, and ComApartment,
 // which balances each CoInitialize that succeeded and no other.
-#include "ComApartment.h"
-#include "OleAutomation.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <gtest/gtest.h>
 

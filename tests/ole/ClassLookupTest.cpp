@@ -1,12 +1,12 @@
 // CLSIDFromProgID and CoCreateInstance as the system answers them, against a
 // class of the test's own: registered with our layer's class registry, or on
 // Windows as a class object of the test process under a ProgID key.
-#include "TestObjects.h"
+#include "tests/ole/TestObjects.h"
 
 #ifdef _WIN32
-#include "ProcessClass.h"
+#include "tests/support/ProcessClass.h"
 #else
-#include "OleLayer.h"
+#include "platform/ole/OleLayer.h"
 #endif
 
 #include <functional>

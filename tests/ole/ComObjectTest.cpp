@@ -1,8 +1,8 @@
 // ComObject, the base of every COM object of ours: QueryInterface answers
 // IUnknown and the object's one interface, each reference counts, and the
 // last Release ends the object unless it lives elsewhere.
-#include "ComObject.h"
-#include "TestObjects.h"
+#include "platform/ole/ComObject.h"
+#include "tests/ole/TestObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The ownership toolkit: the one owner template and its aliases give back
 // exactly what they hold, once, on every way out; a move hands it over; only
 // a COM reference is copied, by AddRef.
-#include "OleOwners.h"
-#include "TestObjects.h"
-#include "UniqueOwner.h"
+#include "platform/ole/OleOwners.h"
+#include "platform/ole/UniqueOwner.h"
+#include "tests/ole/TestObjects.h"
 
 #ifdef _WIN32
-#include "WindowsOwners.h"
+#include "platform/ole/WindowsOwners.h"
 #endif
 
 #include <gtest/gtest.h>

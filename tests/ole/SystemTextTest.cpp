@@ -1,5 +1,5 @@
-#include "OleAutomation.h"
-#include "SystemMessages.h"
+#include "platform/ole/OleAutomation.h"
+#include "tests/support/SystemMessages.h"
 
 #include <gtest/gtest.h>
 

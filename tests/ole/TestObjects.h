@@ -2,14 +2,14 @@
 // references, and a fixture that proves no BSTR or array outlives a test.
 #pragma once
 
-#include "ComApartment.h"
-#include "ComObject.h"
-#include "DispatchStub.h"
-#include "LeakGuard.h"
-#include "OleAutomation.h"
-#include "OleCounts.h"
-#include "OleOwners.h"
-#include "UnderWine.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/ComObject.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/OleOwners.h"
+#include "tests/support/DispatchStub.h"
+#include "tests/support/LeakGuard.h"
+#include "tests/support/OleCounts.h"
+#include "tests/support/UnderWine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CaseName.h"
-#include "TestObjects.h"
+#include "tests/ole/TestObjects.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestObjects.h"
+#include "tests/ole/TestObjects.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "CaseName.h"
-#include "SlideNumbers.h"
-#include "Throws.h"
+#include "recolour/SlideNumbers.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "LeakGuard.h"
-#include "RecolourCommand.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/support/LeakGuard.h"
 
-#include "CaseName.h"
-#include "CommandChains.h"
-#include "LateBoundCall.h"
-#include "OleCounts.h"
-#include "RecordingHost.h"
-#include "SlideNumbers.h"
-#include "Throws.h"
+#include "automation/LateBoundCall.h"
+#include "recolour/SlideNumbers.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/CommandChains.h"
+#include "tests/support/OleCounts.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

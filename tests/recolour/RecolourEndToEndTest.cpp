@@ -1,14 +1,14 @@
 // The recolour command against the built-in presentation host, registered
 // under "PowerPoint.Application", with three slides in a new presentation.
-#include "BuiltInHost.h"
-#include "ComApartment.h"
-#include "HostCommands.h"
-#include "LateBoundCall.h"
-#include "LeakGuard.h"
-#include "OleCounts.h"
-#include "RecolourCommand.h"
-#include "SlideNumbers.h"
-#include "Throws.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "platform/ole/ComApartment.h"
+#include "recolour/RecolourCommand.h"
+#include "recolour/SlideNumbers.h"
+#include "tests/support/BuiltInHost.h"
+#include "tests/support/LeakGuard.h"
+#include "tests/support/OleCounts.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

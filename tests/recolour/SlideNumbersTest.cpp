@@ -1,9 +1,9 @@
-#include "LeakGuard.h"
-#include "SlideNumbers.h"
+#include "recolour/SlideNumbers.h"
+#include "tests/support/LeakGuard.h"
 
-#include "CaseName.h"
-#include "OleCounts.h"
-#include "Throws.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/OleCounts.h"
+#include "tests/support/Throws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The commands driven many times against the built-in host, without a window:
 // every object, string and array they make comes back, and the process's
 // memory stays flat.
-#include "Application.h"
-#include "ComApartment.h"
-#include "DispatchObject.h"
-#include "HostCommands.h"
-#include "LateBoundCall.h"
-#include "LeakGuard.h"
-#include "RecolourCommand.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "hosts/builtin/Application.h"
+#include "hosts/builtin/DispatchObject.h"
+#include "platform/ole/ComApartment.h"
+#include "recolour/RecolourCommand.h"
+#include "tests/support/LeakGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 #include <string>
 
 #ifdef _WIN32
-#include "MemoryBackend.h"
-#include "ProcessClass.h"
+#include "hosts/builtin/MemoryBackend.h"
+#include "tests/support/ProcessClass.h"
 
 #include <psapi.h>
 #else
-#include "BuiltInHost.h"
+#include "tests/support/BuiltInHost.h"
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)

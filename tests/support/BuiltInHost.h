@@ -2,7 +2,7 @@
 // whatever SLIDEREMOTE_HOST says and also where an office host is installed.
 #pragma once
 
-#include "HostRegistration.h"
+#include "hosts/selection/HostRegistration.h"
 
 namespace testhost {
 

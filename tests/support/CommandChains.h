@@ -3,8 +3,8 @@
 // handlers' tests all read this one table.
 #pragma once
 
-#include "OleAutomation.h"
-#include "RecordingHost.h"
+#include "platform/ole/OleAutomation.h"
+#include "tests/support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // and, unless a test double overrides them, no members.
 #pragma once
 
-#include "ComObject.h"
-#include "OleAutomation.h"
+#include "platform/ole/ComObject.h"
+#include "platform/ole/OleAutomation.h"
 
 class DispatchStub : public ComObject<IDispatch, IID_IDispatch> {
 public:

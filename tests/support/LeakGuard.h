@@ -4,7 +4,7 @@
 // the test asks.
 #pragma once
 
-#include "OleCounts.h"
+#include "tests/support/OleCounts.h"
 
 #include <gtest/gtest.h>
 

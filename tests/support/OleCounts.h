@@ -9,7 +9,7 @@
 // arrays add to a count.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #ifdef _WIN32
 
@@ -32,7 +32,7 @@ constexpr std::size_t Arrays(std::size_t n) {
 
 #else
 
-#include "OleLayer.h"
+#include "platform/ole/OleLayer.h"
 
 namespace ole {
 constexpr std::size_t Arrays(std::size_t n) {

@@ -1,8 +1,8 @@
 // The tests' counters on Windows: a malloc spy on the system's task
 // allocator, registered before main() and never revoked.
-#include "OleCounts.h"
+#include "tests/support/OleCounts.h"
 
-#include "ComObject.h"
+#include "platform/ole/ComObject.h"
 
 #include <atomic>
 #include <cstdio>

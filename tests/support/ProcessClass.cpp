@@ -1,9 +1,9 @@
-#include "ProcessClass.h"
+#include "tests/support/ProcessClass.h"
 
-#include "ComObject.h"
-#include "OleOwners.h"
-#include "UnderWine.h"
-#include "WindowsOwners.h"
+#include "platform/ole/ComObject.h"
+#include "platform/ole/OleOwners.h"
+#include "platform/ole/WindowsOwners.h"
+#include "tests/support/UnderWine.h"
 
 #include <cwchar>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 // (std::runtime_error): no test replaces another program's registration.
 #pragma once
 
-#include "OleAutomation.h"
-#include "WindowsOwners.h"
+#include "platform/ole/OleAutomation.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // The main of the test binaries that drive widgets: one QApplication for the
 // whole run.
-#include "ErrorBoxWatcher.h"
+#include "tests/support/ErrorBoxWatcher.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,13 +1,13 @@
-#include "RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 
-#include "DispatchStub.h"
-#include "OleOwners.h"
+#include "platform/ole/OleOwners.h"
+#include "tests/support/DispatchStub.h"
 #ifndef _WIN32
-#include "OleLayer.h"
+#include "platform/ole/OleLayer.h"
 #endif
-#include "TextConversion.h"
+#include "automation/TextConversion.h"
 #ifdef _WIN32
-#include "ProcessClass.h"
+#include "tests/support/ProcessClass.h"
 #endif
 
 #include <algorithm>

@@ -40,8 +40,8 @@
 // layer under a ProgID (Linux only), for tests of StartHost.
 #pragma once
 
-#include "OleAutomation.h"
-#include "Variant.h"
+#include "automation/Variant.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <cstddef>
 #include <functional>

@@ -3,7 +3,7 @@
 // repository, so that a text is written down once.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <gtest/gtest.h>
 

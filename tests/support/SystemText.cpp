@@ -1,4 +1,4 @@
-#include "SystemText.h"
+#include "tests/support/SystemText.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 // other words for some).
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // system's documented behaviour, the tests say so and expect what Wine does.
 #pragma once
 
-#include "OleAutomation.h"
+#include "platform/ole/OleAutomation.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
-#include "Controls.h"
-#include "ErrorBoxWatcher.h"
-#include "OleErrors.h"
-#include "TApplication.h"
+#include "automation/OleErrors.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/TApplication.h"
+#include "tests/support/ErrorBoxWatcher.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "Controls.h"
-#include "OleErrors.h"
-#include "TApplication.h"
+#include "automation/OleErrors.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/TApplication.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "Driver.h"
+#include "tests/wingui/Driver.h"
 
 #include <cstdio>
 

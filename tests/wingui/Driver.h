@@ -3,8 +3,8 @@
 // posted to the controls, the error box read through its dialog items.
 #pragma once
 
-#include "WindowsApi.h"
-#include "WindowsOwners.h"
+#include "platform/ole/WindowsApi.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <functional>
 #include <initializer_list>

@@ -4,8 +4,8 @@
 // (clicks sent and posted, a close, the end of the session), waits until that
 // command has ended, and the host sees one call at a time, in the order the
 // clicks came.
-#include "CommandChains.h"
-#include "Driver.h"
+#include "tests/support/CommandChains.h"
+#include "tests/wingui/Driver.h"
 
 #include <gtest/gtest.h>
 

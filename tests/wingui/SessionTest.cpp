@@ -1,16 +1,16 @@
 // A whole session of slideremote.exe against slideremote-host.exe, the
 // built-in host as a COM server: every command clicked in the window, and
 // what it did read back from the host as a second client of the same server.
-#include "ColorChoices.h"
-#include "ComApartment.h"
-#include "Driver.h"
-#include "HostCommands.h"
-#include "HostWindow.h"
-#include "LateBoundCall.h"
-#include "OleErrors.h"
-#include "TextConversion.h"
-#include "Variant.h"
-#include "WindowsOwners.h"
+#include "automation/HostCommands.h"
+#include "automation/LateBoundCall.h"
+#include "automation/OleErrors.h"
+#include "automation/TextConversion.h"
+#include "automation/Variant.h"
+#include "hosts/builtin/window/HostWindow.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/WindowsOwners.h"
+#include "recolour/ColorChoices.h"
+#include "tests/wingui/Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +283,7 @@ TEST_F(SessionFixture, TheHostsWindowIsDrawnAtTheDisplaysResolution) {
 // window's own process), the host's window takes the rectangle that the
 // system suggests and draws its slides at the new resolution.
 TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
-    const auto model = pphost::window::MakeWindowedBackend();
+    const auto model = pphost::window::MakeWindowedModel();
     model->SetVisible(true);
     const auto presentation = model->AddPresentation(true);
     const auto slide = model->AddSlide(presentation, 1, 1);

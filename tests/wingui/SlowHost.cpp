@@ -12,9 +12,9 @@
 //   calls.txt    "pid <n>" at the start, then "create" for each new client,
 //                "begin <Member>" and "end <Member>" around each call, and
 //                "released" when the last object has gone.
-#include "ClassObjectRegistration.h"
-#include "MessageLoop.h"
-#include "OleAutomation.h"
+#include "hosts/builtin/server/ClassObjectRegistration.h"
+#include "hosts/builtin/server/MessageLoop.h"
+#include "platform/ole/OleAutomation.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,8 +1,8 @@
 // slideremote.exe under the system's window manager, driven from outside:
 // the layout of its window, its keyboard, the error box, the title and the
 // exit. Each case runs under the code page that the test's locale gives.
-#include "Driver.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "tests/wingui/Driver.h"
 
 #include <psapi.h>
 

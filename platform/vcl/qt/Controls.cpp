@@ -1,6 +1,6 @@
-#include "Controls.h"
+#include "platform/vcl/qt/Controls.h"
 
-#include "ClickDispatch.h"
+#include "platform/vcl/ClickDispatch.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 // keyboard and click behaviour the program's users expect of them.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/qt/Classes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "TApplication.h"
+#include "platform/vcl/qt/TApplication.h"
 
-#include "Controls.h"
-#include "MessageText.h"
+#include "platform/vcl/qt/Controls.h"
+#include "rules/MessageText.h"
 
 #include <QApplication>
 #include <QImageReader>

@@ -2,9 +2,9 @@
 // and the dispatch in which every click handler runs.
 #pragma once
 
-#include "Classes.h"
-#include "ClickDispatch.h"
-#include "MessageText.h"
+#include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/qt/Classes.h"
+#include "rules/MessageText.h"
 
 #include <QIcon>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "Controls.h"
+#include "platform/vcl/win32/Controls.h"
 
-#include "ClickDispatch.h"
-#include "DisplayResolution.h"
+#include "platform/ole/DisplayResolution.h"
+#include "platform/vcl/ClickDispatch.h"
 
 #include <string>
 

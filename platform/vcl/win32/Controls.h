@@ -3,9 +3,9 @@
 // the program's users expect of them.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "WideText.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/win32/Classes.h"
+#include "platform/vcl/win32/WideText.h"
 
 #include <functional>
 #include <initializer_list>

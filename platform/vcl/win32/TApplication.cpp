@@ -1,7 +1,7 @@
-#include "TApplication.h"
+#include "platform/vcl/win32/TApplication.h"
 
-#include "Controls.h"
-#include "ExecutablePath.h"
+#include "platform/ole/ExecutablePath.h"
+#include "platform/vcl/win32/Controls.h"
 
 #include <vector>
 

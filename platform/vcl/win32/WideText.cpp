@@ -1,4 +1,4 @@
-#include "WideText.h"
+#include "platform/vcl/win32/WideText.h"
 
 #include <climits>
 

@@ -2,7 +2,7 @@
 // wide APIs, so that they read right whatever the ANSI code page.
 #pragma once
 
-#include "WindowsApi.h"
+#include "platform/ole/WindowsApi.h"
 
 #include <string>
 #include <string_view>

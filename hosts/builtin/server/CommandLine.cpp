@@ -1,0 +1,31 @@
+#include "hosts/builtin/server/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace hostserver {
+namespace {
+
+bool IsOption(std::string_view argument, std::string_view name) {
+    if (argument.size() != name.size() + 1 || (argument[0] != '-' && argument[0] != '/')) return false;
+    return std::equal(name.begin(), name.end(), argument.begin() + 1, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace
+
+ServerMode ParseCommandLine(std::span<const std::string_view> arguments) {
+    for (const std::string_view argument : arguments) {
+        if (IsOption(argument, "Embedding") || IsOption(argument, "Automation")) return ServerMode::Serve;
+        if (IsOption(argument, "RegServer")) {
+            const bool allUsers = std::any_of(arguments.begin(), arguments.end(),
+                                              [](std::string_view other) { return IsOption(other, "AllUsers"); });
+            return allUsers ? ServerMode::RegisterForAllUsers : ServerMode::Register;
+        }
+        if (IsOption(argument, "UnregServer")) return ServerMode::Unregister;
+    }
+    return ServerMode::Unknown;
+}
+
+}  // namespace hostserver

@@ -1,0 +1,62 @@
+// What the office tells about a document by calling back: that it closes it
+// (by whatever hand, the user's in the office's window as well as this
+// host's), and each change made to it. The office calls back before the call
+// that caused it returns, so the host knows before its next call reaches the
+// document. Copies watch the same document.
+//
+// Each change reported is a call from the office back into this process,
+// which the office waits for: a round trip per background or text colour
+// set. While the host makes changes of its own it stops listening for them
+// (OwnChanges), and says so to the page map afterwards as before; a change
+// the office's user makes in that moment is missed either way.
+#pragma once
+
+#include "hosts/office/PageColours.h"
+
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+namespace office {
+
+class DocumentWatch {
+public:
+    // Starts watching; throws what the office throws.
+    explicit DocumentWatch(const DocumentRef& document);
+    bool Closed() const { return state_->closed.load(); }
+    // How many changes the office has reported so far, this host's own among them.
+    std::uint64_t Changes() const { return state_->changes.load(); }
+
+    struct State {
+        std::atomic<bool> closed{false};
+        std::atomic<std::uint64_t> changes{0};
+        int quiet = 0;  // OwnChanges alive, on the host's thread
+    };
+
+    // Not told of changes while it lives; nested, the outermost counts. Left
+    // by an exception, it counts one change: what the host's changes left in
+    // the document is not known, so the page map is made again.
+    class Quiet {
+    public:
+        explicit Quiet(const DocumentWatch& watch);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        const DocumentWatch& watch_;
+        int exceptions_ = std::uncaught_exceptions();
+    };
+    [[nodiscard]] Quiet OwnChanges() const { return Quiet(*this); }
+
+private:
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    com::sun::star::uno::Reference<com::sun::star::util::XModifyBroadcaster> broadcaster_;
+    com::sun::star::uno::Reference<com::sun::star::util::XModifyListener> listener_;
+};
+
+}  // namespace office

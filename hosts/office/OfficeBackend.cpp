@@ -1,0 +1,305 @@
+// The members of the office host, each answered from the office's documents.
+#include "hosts/office/OfficeBackend.h"
+
+#include "hosts/office/OfficeBackendState.h"
+#include "hosts/office/OfficeInstallation.h"
+#include "hosts/office/OfficeProfile.h"
+
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace office {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using pphost::HostError;
+using pphost::PresentationId;
+using pphost::SchemeEntry;
+using pphost::SlideId;
+
+// ---- The backend's state -------------------------------------------------------
+
+OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(options.standardScheme) {
+    const bool headless =
+        options.headless.value_or(std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
+    office_ = std::make_unique<OfficeConnection>(
+        options.program.empty() ? OfficeProgramFile("soffice") : options.program,
+        options.profilesDir.empty() ? DefaultProfilesDir() : std::filesystem::path(options.profilesDir), headless,
+        options.startTimeout);
+}
+
+OfficeBackend::Impl::~Impl() {
+    if (quit_ || gone_) return;
+    try {
+        // A shown office stays for its user; one never shown could not be
+        // reached by anyone any more.
+        if (!everShown_) Shutdown();
+    } catch (...) {
+    }
+}
+
+OfficeBackend::Impl::Presentation& OfficeBackend::Impl::Find(PresentationId id) {
+    ForgetClosedDocuments();
+    for (Presentation& p : presentations_)
+        if (p.id == id) return p;
+    throw PresentationClosed();
+}
+
+pphost::HostError OfficeBackend::Impl::Translated(const std::optional<std::string>& message) {
+    if (!office_->Alive()) {
+        gone_ = true;
+        return Gone();
+    }
+    if (ForgetClosedDocuments(true) || !message) return PresentationClosed();
+    return OfficeRefused(*message);
+}
+
+bool OfficeBackend::Impl::ForgetClosedDocuments(bool ask) {
+    auto closed = [ask](const Presentation& p) {
+        if (p.watch.Closed()) return true;
+        if (!ask) return false;
+        try {
+            Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
+            model->getURL();
+            return false;
+        } catch (const css::lang::DisposedException&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    const bool any = std::erase_if(presentations_, closed) > 0;
+    KeepActiveOpen();
+    return any;
+}
+
+void OfficeBackend::Impl::KeepActiveOpen() {
+    if (active_ && std::none_of(presentations_.begin(), presentations_.end(),
+                                [&](const Presentation& p) { return p.id == *active_; })) {
+        active_.reset();
+        if (!presentations_.empty()) active_ = presentations_.back().id;
+    }
+}
+
+void OfficeBackend::Impl::ShowWindow(Presentation& p, bool show) {
+    if (!p.frame.is()) return;
+    Reference<css::awt::XWindow> window = p.frame->getContainerWindow();
+    if (window.is()) window->setVisible(show);
+}
+
+void OfficeBackend::Impl::CloseDocument(Presentation& p) {
+    Reference<css::util::XModifiable> modifiable(p.document, UNO_QUERY);
+    if (modifiable.is()) modifiable->setModified(false);
+    Reference<css::util::XCloseable> closeable(p.document, UNO_QUERY);
+    if (closeable.is()) {
+        // true: ownership passes to whoever vetoes, so it closes as soon as it can.
+        closeable->close(true);
+    } else if (p.document.is()) {
+        p.document->dispose();
+    }
+}
+
+void OfficeBackend::Impl::Shutdown() {
+    try {
+        for (Presentation& p : presentations_) CloseDocument(p);
+    } catch (...) {
+    }
+    presentations_.clear();
+    active_.reset();
+    office_->Terminate();
+}
+
+// ---- The members -----------------------------------------------------------------
+
+OfficeBackend::OfficeBackend(OfficeOptions options) : impl_(std::make_unique<Impl>(options)) {}
+
+OfficeBackend::~OfficeBackend() = default;
+
+bool OfficeBackend::Running() {
+    if (impl_->quit_ || impl_->gone_) return false;
+    if (!impl_->office_->Alive()) impl_->gone_ = true;
+    return !impl_->gone_;
+}
+
+bool OfficeBackend::Visible() {
+    return impl_->Guard([&] { return impl_->visible_; });
+}
+
+void OfficeBackend::SetVisible(bool visible) {
+    impl_->Guard([&] {
+        for (Impl::Presentation& p : impl_->presentations_)
+            if (p.withWindow) impl_->ShowWindow(p, visible);
+        impl_->visible_ = visible;
+        if (visible) impl_->everShown_ = true;
+    });
+}
+
+void OfficeBackend::Quit() {
+    impl_->Guard([&] {
+        impl_->quit_ = true;
+        impl_->Shutdown();
+    });
+}
+
+std::vector<PresentationId> OfficeBackend::Presentations() {
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
+        std::vector<PresentationId> ids;
+        for (const Impl::Presentation& p : impl_->presentations_) ids.push_back(p.id);
+        return ids;
+    });
+}
+
+PresentationId OfficeBackend::AddPresentation(bool withWindow) {
+    return impl_->Guard([&] {
+        Reference<css::frame::XComponentLoader> loader(impl_->office_->Desktop(), UNO_QUERY_THROW);
+        css::uno::Sequence<css::beans::PropertyValue> arguments(1);
+        arguments.getArray()[0].Name = "Hidden";
+        // Made hidden unless it is to be seen now: a document loaded hidden
+        // and shown later lacks some of the office's panes.
+        arguments.getArray()[0].Value <<= !(withWindow && impl_->visible_);
+        DocumentRef document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
+        if (!document.is()) throw Failure("The office made no presentation");
+        const DocumentWatch watch(document);
+        Impl::Presentation p{.id = impl_->nextPresentation_++,
+                             .name = "Presentation" + std::to_string(++impl_->namesGiven_),
+                             .withWindow = withWindow,
+                             .document = document,
+                             .watch = watch,
+                             .frame = {},
+                             .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_)};
+        Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
+        Reference<css::frame::XController> controller = model->getCurrentController();
+        if (controller.is()) p.frame = controller->getFrame();
+        Reference<css::frame::XTitle> title(p.frame, UNO_QUERY);
+        if (title.is()) title->setTitle(ToOUString(p.name));
+        impl_->presentations_.push_back(std::move(p));
+        Impl::Presentation& added = impl_->presentations_.back();
+        added.pages.Current();
+        if (withWindow && impl_->visible_) impl_->ShowWindow(added, true);
+        impl_->active_ = added.id;
+        return added.id;
+    });
+}
+
+std::optional<PresentationId> OfficeBackend::ActivePresentation() {
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
+        return impl_->active_;
+    });
+}
+
+bool OfficeBackend::IsOpen(PresentationId presentation) {
+    return impl_->Guard([&] {
+        impl_->ForgetClosedDocuments();
+        return std::any_of(impl_->presentations_.begin(), impl_->presentations_.end(),
+                           [&](const Impl::Presentation& p) { return p.id == presentation; });
+    });
+}
+
+std::string OfficeBackend::Name(PresentationId presentation) {
+    return impl_->Guard([&] { return impl_->Find(presentation).name; });
+}
+
+void OfficeBackend::Close(PresentationId presentation) {
+    impl_->Guard([&] {
+        auto& all = impl_->presentations_;
+        impl_->Find(presentation);
+        auto it =
+            std::find_if(all.begin(), all.end(), [&](const Impl::Presentation& e) { return e.id == presentation; });
+        // Forget it first: after close it is gone, whatever the office says.
+        Impl::Presentation closing = std::move(*it);
+        all.erase(it);
+        impl_->KeepActiveOpen();
+        impl_->CloseDocument(closing);
+    });
+}
+
+std::vector<SlideId> OfficeBackend::Slides(PresentationId presentation) {
+    return impl_->Guard([&] {
+        std::vector<SlideId> ids;
+        for (const auto& entry : impl_->Find(presentation).pages.Current()) ids.push_back(entry.id);
+        return ids;
+    });
+}
+
+std::size_t OfficeBackend::SlideCount(PresentationId presentation) {
+    return impl_->Guard([&] { return impl_->Find(presentation).pages.Current().size(); });
+}
+
+std::vector<SlideId> OfficeBackend::SlidesAt(PresentationId presentation, std::span<const std::size_t> positions) {
+    return impl_->Guard([&] {
+        const auto& pages = impl_->Find(presentation).pages.Current();
+        std::vector<SlideId> ids;
+        ids.reserve(positions.size());
+        for (const std::size_t position : positions) ids.push_back(pages.at(position).id);
+        return ids;
+    });
+}
+
+SlideId OfficeBackend::AddSlide(PresentationId presentation, int index, int layout) {
+    return impl_->Guard([&] { return impl_->Find(presentation).pages.Insert(index, layout); });
+}
+
+int OfficeBackend::Layout(PresentationId presentation, SlideId slide) {
+    return impl_->Guard([&] {
+        PageMap& pages = impl_->Find(presentation).pages;
+        pages.PageOf(slide);
+        return pages.StateOf(slide).layout;
+    });
+}
+
+std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId slide, SchemeEntry entry) {
+    return impl_->Guard([&] {
+        PageMap& pages = impl_->Find(presentation).pages;
+        const PageRef page = pages.PageOf(slide);
+        const std::int32_t kept = pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1);
+        if (entry == SchemeEntry::Background) {
+            const auto colour = BackgroundColour(page);
+            return colour ? SwapRedBlue(*colour) : kept;
+        }
+        if (entry == SchemeEntry::Foreground || entry == SchemeEntry::Title) {
+            for (std::int32_t colour : TextColours(pages.TextShapesOf(slide, entry == SchemeEntry::Title)))
+                if (colour != -1) return SwapRedBlue(colour);
+        }
+        return kept;
+    });
+}
+
+void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const SlideId> slides, SchemeEntry entry,
+                                   std::int32_t rgb) {
+    impl_->Guard([&] {
+        PageMap& pages = impl_->Find(presentation).pages;
+        const std::int32_t colour = SwapRedBlue(rgb);
+        const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
+        // Every page found before the first is changed: the changes are this host's own.
+        std::vector<std::pair<PageRef, const TextShapes*>> targets;
+        for (SlideId slide : slides)
+            targets.emplace_back(pages.PageOf(slide),
+                                 text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
+        {
+            const DocumentWatch::Quiet quiet = pages.OwnChanges();
+            for (const auto& [page, shapes] : targets) {
+                if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
+                if (shapes) SetTextColour(*shapes, colour);
+            }
+        }
+        for (SlideId slide : slides) pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
+        pages.Settled();
+    });
+}
+
+}  // namespace office

@@ -1,0 +1,89 @@
+// The office host's backing: presentations that live in a running
+// LibreOffice Impress, driven over a UNO pipe connection. The member table of
+// the presentation host answers the same members over this backend as over the
+// built-in one; what differs is noted here.
+//
+// - A new presentation comes with the one slide the office gives every new
+//   Impress document (the built-in host's has none).
+// - Colour entry 1 is the page background, entry 2 the colour of all text on
+//   the slide (text shapes, placeholders, text in groups) but the titles,
+//   entry 4 the titles' text; the other entries are kept here and read back.
+// - Visible shows or hides the windows of the presentations made with a
+//   window. With no display the office runs headless: Visible is remembered
+//   but shows nothing.
+// - Letting go without Quit: an office whose windows were shown stays open
+//   for the user; one that was never shown is closed, since nothing could
+//   reach it any more.
+#pragma once
+
+#include "hosts/builtin/Backend.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace office {
+
+struct OfficeOptions {
+    // The folder of the offices' profiles, created on first use; empty: DefaultProfilesDir().
+    std::string profilesDir;
+    // The office's program; empty: soffice of the installation this library was built against.
+    std::string program;
+    // How long the office may take from its start to the first answer.
+    std::chrono::milliseconds startTimeout{30000};
+    // Empty: headless when there is no display. Tests pin it.
+    std::optional<bool> headless;
+    // The scheme every slide starts with, entries 1 to 8 as 0x00BBGGRR: the
+    // built-in host's (pphost::MemoryBackend::kStandardScheme), passed in so
+    // that this library needs none of the built-in host's code.
+    std::array<std::int32_t, 8> standardScheme{};
+};
+
+class OfficeBackend final : public pphost::Backend {
+public:
+    // Starts an office and connects to it. Throws pphost::HostError with
+    // kServerExecFailure and a description when it cannot be started or does
+    // not answer within the start time-out.
+    explicit OfficeBackend(OfficeOptions options = {});
+    ~OfficeBackend() override;
+
+    std::string HostName() const override { return "Presentation host (LibreOffice Impress)"; }
+
+    bool Running() override;
+    bool Visible() override;
+    void SetVisible(bool visible) override;
+    void Quit() override;
+
+    std::vector<pphost::PresentationId> Presentations() override;
+    pphost::PresentationId AddPresentation(bool withWindow) override;
+    std::optional<pphost::PresentationId> ActivePresentation() override;
+    bool IsOpen(pphost::PresentationId presentation) override;
+    std::string Name(pphost::PresentationId presentation) override;
+    void Close(pphost::PresentationId presentation) override;
+
+    std::vector<pphost::SlideId> Slides(pphost::PresentationId presentation) override;
+    // From the page map, without a list of every slide.
+    std::size_t SlideCount(pphost::PresentationId presentation) override;
+    std::vector<pphost::SlideId> SlidesAt(pphost::PresentationId presentation,
+                                          std::span<const std::size_t> positions) override;
+    pphost::SlideId AddSlide(pphost::PresentationId presentation, int index, int layout) override;
+    int Layout(pphost::PresentationId presentation, pphost::SlideId slide) override;
+
+    std::int32_t SchemeColor(pphost::PresentationId presentation, pphost::SlideId slide,
+                             pphost::SchemeEntry entry) override;
+    void SetSchemeColor(pphost::PresentationId presentation, std::span<const pphost::SlideId> slides,
+                        pphost::SchemeEntry entry, std::int32_t rgb) override;
+
+    class Impl;
+
+private:
+    // The tests' reader of what the office itself holds.
+    friend class OfficeInspector;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace office

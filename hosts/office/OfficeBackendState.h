@@ -1,0 +1,93 @@
+// What an office backend holds: the connection to its office, the
+// presentations it made there and which of them is active. Shared by the
+// backend's members and the tests' inspector; every call into the office
+// goes through Guard.
+#pragma once
+
+#include "hosts/office/DocumentWatch.h"
+#include "hosts/office/OfficeBackend.h"
+#include "hosts/office/OfficeConnection.h"
+#include "hosts/office/OfficeErrors.h"
+#include "hosts/office/PageMap.h"
+#include "hosts/office/UnoText.h"
+
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace office {
+
+class OfficeBackend::Impl {
+public:
+    struct Presentation {
+        pphost::PresentationId id = 0;
+        std::string name;
+        bool withWindow = true;
+        DocumentRef document;
+        DocumentWatch watch;
+        com::sun::star::uno::Reference<com::sun::star::frame::XFrame> frame;
+        PageMap pages;
+    };
+
+    explicit Impl(const OfficeOptions& options);
+    ~Impl();
+
+    // Runs an operation on the office, turning whatever it throws into a
+    // HostError in the host's words: a connection that has gone (the office
+    // ended or was killed) into RPC_S_SERVER_UNAVAILABLE, a document closed
+    // behind the host's back into "The presentation has been closed", any
+    // other office exception into a host exception with the office's message.
+    template <class Operation>
+    auto Guard(Operation&& operation) -> decltype(operation()) {
+        if (quit_ || gone_) throw Gone();
+        try {
+            return operation();
+        } catch (const pphost::HostError&) {
+            throw;
+        } catch (const com::sun::star::lang::DisposedException&) {
+            throw Translated(std::nullopt);
+        } catch (const com::sun::star::uno::Exception& e) {
+            throw Translated(ToUtf8(e.Message));
+        } catch (const std::exception& e) {
+            throw OfficeRefused(e.what());
+        }
+    }
+
+    // What an office exception means here; its message, or nullopt for a
+    // disposed object.
+    pphost::HostError Translated(const std::optional<std::string>& message);
+
+    // The open presentation; PresentationClosed when it is not open (any more).
+    Presentation& Find(pphost::PresentationId id);
+    // Documents closed in the office (by its user) are no longer open here
+    // either; true when there were any. Their watches tell; ask: each
+    // document is asked too (a call into the office for each).
+    bool ForgetClosedDocuments(bool ask = false);
+    // After a presentation has gone: the active one stays if still open, else
+    // the most recently added of the rest becomes active.
+    void KeepActiveOpen();
+    void ShowWindow(Presentation& p, bool show);
+    // Closes the document without asking, whatever it holds.
+    void CloseDocument(Presentation& p);
+    // Closes every document and ends the office; bounded, whatever the office does.
+    void Shutdown();
+
+    std::vector<Presentation> presentations_;
+    std::optional<pphost::PresentationId> active_;
+    pphost::PresentationId nextPresentation_ = 1;
+    pphost::SlideId nextSlide_ = 1;
+    int namesGiven_ = 0;
+    bool visible_ = false;
+    bool everShown_ = false;
+    bool quit_ = false;
+    bool gone_ = false;
+    std::array<std::int32_t, 8> standardScheme_{};
+    std::unique_ptr<OfficeConnection> office_;
+};
+
+}  // namespace office

@@ -1,0 +1,148 @@
+#include "hosts/office/OfficeConnection.h"
+
+#include "hosts/office/OfficeErrors.h"
+#include "hosts/office/UnoBootstrap.h"
+#include "hosts/office/UnoText.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace office {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// A pipe name no other office uses: this process, its count of starts and the time.
+std::string NewPipeName() {
+    static std::atomic<int> starts{0};
+    return "slideremote-" + std::to_string(getpid()) + "-" + std::to_string(++starts) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+std::string Duration(std::chrono::milliseconds timeout) {
+    const auto ms = timeout.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// Why program cannot run, or empty when it looks runnable.
+std::string NotRunnable(const std::filesystem::path& program) {
+    std::error_code error;
+    if (!std::filesystem::exists(program, error))
+        return "LibreOffice Impress is not installed: " + program.string() + " is missing";
+    if (access(program.c_str(), X_OK) != 0) return program.string() + " cannot be run: " + std::strerror(errno);
+    return {};
+}
+
+// Whether the office holds a document with unsaved changes.
+bool HoldsUnsavedWork(const Reference<css::frame::XDesktop2>& desktop) {
+    try {
+        Reference<css::container::XEnumeration> components = desktop->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::util::XModifiable> document(components->nextElement(), UNO_QUERY);
+            if (document.is() && document->isModified()) return true;
+        }
+    } catch (const css::uno::Exception&) {
+        // An office that cannot tell is asked to end like any other.
+    }
+    return false;
+}
+
+}  // namespace
+
+OfficeConnection::OfficeConnection(const std::filesystem::path& program, const std::filesystem::path& profiles,
+                                   bool headless, std::chrono::milliseconds timeout)
+    : profile_([&] {
+          if (const std::string why = NotRunnable(program); !why.empty()) throw StartFailure(why);
+          return ProfileLease::Take(profiles);
+      }()) {
+    const std::string pipe = NewPipeName();
+    std::vector<std::string> args = {
+        "-env:UserInstallation=" + FileUrl(profile_.Folder()),
+        "--accept=pipe,name=" + pipe + ";urp;",
+        "--norestore",
+        "--nologo",
+        "--nodefault",
+        "--nolockcheck",
+    };
+    if (headless) args.push_back("--headless");
+
+    Reference<css::bridge::XUnoUrlResolver> resolver;
+    try {
+        resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+    } catch (const css::uno::Exception& e) {
+        throw StartFailure("the UNO environment cannot start: " + ToUtf8(e.Message));
+    } catch (const std::exception& e) {
+        throw StartFailure(std::string("the UNO environment cannot start: ") + e.what());
+    }
+
+    try {
+        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor());
+    } catch (const std::exception& e) {
+        throw StartFailure(e.what());
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const rtl::OUString url = ToOUString("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+    try {
+        for (;;) {
+            try {
+                remoteContext_.set(resolver->resolve(url), UNO_QUERY_THROW);
+                break;
+            } catch (const css::connection::NoConnectException&) {
+                if (!process_->Running())
+                    throw StartFailure("the office ended before it answered (" + process_->Ending() + ")");
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    process_->Kill();
+                    throw StartFailure("the office did not answer within " + Duration(timeout));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        desktop_ = css::frame::Desktop::create(remoteContext_);
+    } catch (const pphost::HostError&) {
+        throw;
+    } catch (const css::uno::Exception& e) {
+        process_->Kill();
+        throw StartFailure("the office cannot be reached: " + ToUtf8(e.Message));
+    }
+}
+
+OfficeConnection::~OfficeConnection() = default;
+
+bool OfficeConnection::Alive() {
+    if (!process_->Running()) return false;
+    try {
+        return remoteContext_->getServiceManager().is();
+    } catch (...) {
+        return false;
+    }
+}
+
+void OfficeConnection::Terminate() {
+    if (HoldsUnsavedWork(desktop_)) return;
+    try {
+        desktop_->terminate();
+    } catch (...) {
+        // The bridge goes down with the office, sometimes in the middle of this call.
+    }
+    if (!process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+}
+
+}  // namespace office

@@ -1,0 +1,25 @@
+// The office host as a loadable module. The program loads it only when the
+// office is wanted, so that it starts without LibreOffice's libraries and does
+// not pay for loading them when the built-in host serves.
+#pragma once
+
+#include "hosts/office/OfficeBackend.h"
+#include "hosts/office/OfficeErrors.h"
+
+extern "C" {
+// Whether LibreOffice Impress is installed where the module was built against.
+using SlideremoteOfficeInstalledFn = bool();
+// A new office backend, owned by the caller. Throws pphost::HostError as
+// office::OfficeBackend's constructor does.
+using SlideremoteMakeOfficeBackendFn = pphost::Backend*(const office::OfficeOptions& options);
+}
+
+namespace office {
+
+inline constexpr const char* kPluginFile = "slideremote-office.so";
+// Where an installed program finds the module, relative to its executable's folder.
+inline constexpr const char* kPluginInstallDir = "../lib/slideremote";
+inline constexpr const char* kInstalledEntry = "SlideremoteOfficeInstalled";
+inline constexpr const char* kMakeBackendEntry = "SlideremoteMakeOfficeBackend";
+
+}  // namespace office

@@ -1,0 +1,81 @@
+// Which page of an Impress document is which slide of the host. The map is
+// kept up to date as this host adds pages, so that a call touches only the
+// pages it names; each page keeps its slide id, by the page's identity,
+// however the pages move. When the office reports a change that was not this
+// host's (the user's, in the office's window), the map is made again from the
+// office's pages, and pages that came from elsewhere are given an id. Beside
+// each slide it keeps what the office has no place for (the host's layout and
+// the colour-scheme entries) and the page's text shapes once looked up.
+#pragma once
+
+#include "hosts/builtin/Backend.h"
+#include "hosts/office/DocumentWatch.h"
+#include "hosts/office/PageColours.h"
+
+#include <com/sun/star/drawing/XDrawPages.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace office {
+
+struct PageState {
+    int layout = 12;
+    std::array<std::int32_t, 8> scheme{};
+    // The page's text shapes, [0] the rest, [1] the titles; looked up when first needed.
+    std::array<std::optional<TextShapes>, 2> texts;
+};
+
+class PageMap {
+public:
+    struct Entry {
+        pphost::SlideId id;
+        PageRef page;
+    };
+
+    // nextSlide: the host's count of slide ids, shared by every presentation
+    // so that an id is never given twice.
+    PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
+            pphost::SlideId& nextSlide);
+
+    const DocumentRef& Document() const { return document_; }
+    const FactoryRef& Factory();
+    com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages> Pages() const;
+
+    // The office's pages in order, each with its slide id.
+    const std::vector<Entry>& Current();
+    // The page of a slide; HostError (SlideDeleted) when it is no longer there.
+    PageRef PageOf(pphost::SlideId slide);
+    PageState& StateOf(pphost::SlideId slide);
+    // The slide's text shapes (titles or the rest), looked up once.
+    const TextShapes& TextShapesOf(pphost::SlideId slide, bool titles);
+    // A new page at index (1-based, up to count + 1) with the host's layout; its slide id.
+    pphost::SlideId Insert(int index, int layout);
+    // After this host changed the document: the changes reported so far were its own.
+    void Settled() { seen_ = watch_.Changes(); }
+    // For the host's own changes: the office does not report them one by one meanwhile.
+    [[nodiscard]] DocumentWatch::Quiet OwnChanges() const { return watch_.OwnChanges(); }
+    // How often the map was made from all of the office's pages.
+    std::size_t Rebuilds() const { return rebuilds_; }
+
+private:
+    void Rebuild();
+    PageState NewState(const PageRef& page) const;
+    PageRef MakeRoomAtTheFront();
+
+    DocumentRef document_;
+    DocumentWatch watch_;
+    FactoryRef factory_;
+    std::array<std::int32_t, 8> standardScheme_;
+    pphost::SlideId* nextSlide_;
+    std::vector<Entry> pages_;
+    std::unordered_map<pphost::SlideId, PageState> slides_;
+    bool built_ = false;
+    std::size_t rebuilds_ = 0;
+    std::uint64_t seen_ = 0;
+};
+
+}  // namespace office
