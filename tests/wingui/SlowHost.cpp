@@ -14,6 +14,8 @@
 //                "released" when the last object has gone.
 #include "hosts/builtin/server/ClassObjectRegistration.h"
 #include "hosts/builtin/server/MessageLoop.h"
+#include "platform/ole/ComApartment.h"
+#include "platform/ole/ComObject.h"
 #include "platform/ole/OleAutomation.h"
 
 #include <cstdio>
@@ -79,32 +81,9 @@ std::string Narrow(const OLECHAR* name) {
     return text;
 }
 
-class Node final : public IDispatch {
+class Node final : public ComObject<IDispatch, IID_IDispatch> {
 public:
     Node() { ++liveObjects; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-            if (--liveObjects == 0) {
-                Log("released");
-                PostQuitMessage(0);
-            }
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count) *count = 0;
@@ -151,24 +130,21 @@ public:
     }
 
 private:
-    ~Node() = default;
-    ULONG references_ = 1;
+    // The last object gone, the server has served its client.
+    void LastReleased() noexcept override {
+        delete this;
+        if (--liveObjects == 0) {
+            Log("released");
+            PostQuitMessage(0);
+        }
+    }
 };
 
-class Factory final : public IClassFactory {
+// Lives on main()'s stack; COM's registration holds it for the life of the process.
+class Factory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // COM's registration holds the one factory for the life of the process.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    Factory() = default;
+    ~Factory() override = default;
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
@@ -180,6 +156,9 @@ public:
         return result;
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+private:
+    void LastReleased() noexcept override {}
 };
 
 }  // namespace
@@ -188,7 +167,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     folder = argv[1];
     Log("pid " + std::to_string(GetCurrentProcessId()));
-    if (FAILED(CoInitialize(nullptr))) return 1;
+    const ComApartment apartment;
+    if (FAILED(apartment.Result())) return 1;
     {
         Factory factory;
         hostserver::ClassObjectRegistration registration;
@@ -197,6 +177,5 @@ int main(int argc, char** argv) {
         registration.Revoke();
         hostserver::ServeLastCalls(100, 2000);
     }
-    CoUninitialize();
     return 0;
 }
