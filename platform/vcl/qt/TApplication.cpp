@@ -1,7 +1,7 @@
 #include "platform/vcl/qt/TApplication.h"
 
-#include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExecutablePath.h"
 #include "rules/MessageText.h"
 
 #include <QApplication>

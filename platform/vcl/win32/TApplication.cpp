@@ -1,7 +1,7 @@
 #include "platform/vcl/win32/TApplication.h"
 
-#include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExecutablePath.h"
 
 #include <vector>
 
