@@ -1,7 +1,7 @@
 #include "hosts/selection/OfficeModule.h"
 
 #include "hosts/builtin/MemoryBackend.h"
-#include "platform/vcl/TApplication.h"
+#include "platform/vcl/ExecutablePath.h"
 
 #include <dlfcn.h>
 #include <cstdio>

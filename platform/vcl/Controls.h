@@ -1,4 +1,7 @@
-// Controls.h of the system being built: win32/Controls.h on Windows, qt/Controls.h elsewhere.
+// The control kinds of the program, one interface on both systems: what app/
+// uses of them. The backend's header (win32/Controls.h on Windows,
+// qt/Controls.h elsewhere) gives the window, TForm, and each kind's base:
+// the toolkit's control and what the kind does with the toolkit's events.
 #pragma once
 
 #if defined(_WIN32)
@@ -6,3 +9,67 @@
 #else
 #include "platform/vcl/qt/Controls.h"
 #endif
+
+#include <string>
+#include <string_view>
+
+// Every kind is created as a child of its form, which owns it, and placed by
+// SetBounds(left, top, width, height) in the layout's numbers, which hold at
+// 96 pixels per inch, in the form's client area.
+
+// A push button: clicks on a mouse click, and, while it has the focus, on Space
+// or Enter/Return with no Shift, Ctrl or Alt held. Never a default button.
+class TButton : public vcl::ButtonBase {
+public:
+    explicit TButton(TForm* parent);
+    using vcl::ButtonBase::SetBounds;
+    void SetCaption(std::string_view text);
+
+    TNotifyEvent OnClick;
+};
+
+// A two-state check box, box to the left of its caption. Its click is raised
+// after the state has changed, from the mouse (box or caption) and from Space.
+class TCheckBox : public vcl::CheckBoxBase {
+public:
+    explicit TCheckBox(TForm* parent);
+    using vcl::CheckBoxBase::SetBounds;
+    void SetCaption(std::string_view text);
+    bool Checked() const;
+
+    TNotifyEvent OnClick;
+};
+
+// An editable drop-down list. Typed text never adds an item. ItemIndex is the
+// selected item's index while the field shows that item's text; once the user
+// types anything else it reads -1, as the system's editable combo box does
+// when its text is edited. -1 also when nothing is selected.
+class TComboBox : public vcl::ComboBoxBase {
+public:
+    explicit TComboBox(TForm* parent);
+    using vcl::ComboBoxBase::SetBounds;
+    void AddItem(std::string_view text);
+    int ItemIndex() const;
+    // The height of each row of the drop-down list, as the layout's numbers.
+    void SetItemHeight(int height);
+    int ItemHeight() const noexcept { return itemHeight_; }
+};
+
+// A single-line edit box with no length limit.
+class TEdit : public vcl::EditBase {
+public:
+    explicit TEdit(TForm* parent);
+    using vcl::EditBase::SetBounds;
+    // The text as typed, in UTF-8.
+    std::string Text() const;
+};
+
+// A static text that never takes the focus. Like the system's labels it
+// sizes its width to its text (AutoSize), so that the text shows whole in
+// whatever font the system has; the left and top stay where they are placed.
+class TLabel : public vcl::LabelBase {
+public:
+    explicit TLabel(TForm* parent);
+    using vcl::LabelBase::SetBounds;
+    void SetCaption(std::string_view text);
+};

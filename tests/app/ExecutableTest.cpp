@@ -1,5 +1,7 @@
 // The real slideremote executable under Xvfb: its window closed as a user
 // closes it, termination signals, and the start without a display.
+#include "tests/support/FormLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +10,13 @@
 #include <string>
 
 namespace {
+
+// The window's client size and its outer rectangle as the helper describes them.
+const std::string kLayoutSize =
+    "size=" + std::to_string(formlayout::kWindow.width) + "x" + std::to_string(formlayout::kWindow.height);
+const std::string kLayoutOuter =
+    "outer=" + std::to_string(formlayout::kWindow.width) + "x" + std::to_string(formlayout::kWindow.height) + "+" +
+    std::to_string(formlayout::kWindow.left) + "+" + std::to_string(formlayout::kWindow.top);
 
 struct Outcome {
     std::string output;
@@ -52,7 +61,7 @@ TEST(Executable, ClosingTheWindowEndsWithExitCodeZero) {
     EXPECT_NE(outcome.output.find("name=Form1\n"), std::string::npos) << outcome.output;
     // The window class carries the application title, taken from the executable's name.
     EXPECT_NE(outcome.output.find("class=slideremote,slideremote\n"), std::string::npos) << outcome.output;
-    EXPECT_NE(outcome.output.find("size=424x310\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(kLayoutSize + "\n"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
 }
 
@@ -68,10 +77,9 @@ TEST(Executable, UnderAWindowManagerTheFrameIsPartOfTheOuterSize) {
     // outer size. (The first description may come before the frame is fitted.)
     const std::size_t lastSize = outcome.output.rfind("size=", last);
     ASSERT_NE(lastSize, std::string::npos) << outcome.output;
-    EXPECT_NE(outcome.output.substr(lastSize, outcome.output.find('\n', lastSize) - lastSize), "size=424x310")
+    EXPECT_NE(outcome.output.substr(lastSize, outcome.output.find('\n', lastSize) - lastSize), kLayoutSize)
         << outcome.output;
-    EXPECT_EQ(outcome.output.substr(last, outcome.output.find('\n', last) - last), "outer=424x310+192+114")
-        << outcome.output;
+    EXPECT_EQ(outcome.output.substr(last, outcome.output.find('\n', last) - last), kLayoutOuter) << outcome.output;
     EXPECT_NE(outcome.output.find("exit=0\n"), std::string::npos) << outcome.output;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vcl/TApplication.h"
 #include "tests/app/FormFixture.h"
 #include "tests/support/ErrorBoxWatcher.h"
+#include "tests/support/FormLayout.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -20,14 +21,25 @@ protected:
         QTest::keyClick(Form1->windowHandle(), key, modifiers);
     }
 
+    // The form's controls in the order of the layout table.
+    std::vector<QWidget*> LayoutControls() const {
+        return {Form1->Label1,    Form1->Label2,  Form1->Label3,  Form1->Label4,  Form1->Button1,
+                Form1->CheckBox1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->ComboBox1,
+                Form1->ComboBox2, Form1->Button5, Form1->Button6, Form1->Edit1};
+    }
+
     bool active = false;
 };
+
+QRect RectOf(const formlayout::Bounds& b) {
+    return {b.left, b.top, b.width, b.height};
+}
 
 TEST_F(WindowFixture, CaptionPositionSizeAndFont) {
     ASSERT_TRUE(active);
     EXPECT_EQ(Form1->windowTitle(), QString("Form1"));
     // The offscreen platform has no frame: the outer rectangle is the client one.
-    EXPECT_EQ(Form1->frameGeometry(), QRect(192, 114, 424, 310));
+    EXPECT_EQ(Form1->frameGeometry(), RectOf(formlayout::kWindow));
     EXPECT_EQ(Form1->font().pixelSize(), 11);
     EXPECT_EQ(Form1->font().family(), QString("DejaVu Sans"));
     EXPECT_FALSE(Form1->font().bold());
@@ -35,57 +47,37 @@ TEST_F(WindowFixture, CaptionPositionSizeAndFont) {
 }
 
 TEST_F(WindowFixture, ControlsFollowTheLayoutTable) {
-    struct Row {
-        const char* name;
-        QWidget* control;
-        QRect bounds;
+    const std::vector<QWidget*> controls = LayoutControls();
+    for (std::size_t i = 0; i < std::size(formlayout::kControls); ++i) {
+        const formlayout::Control& row = formlayout::kControls[i];
+        if (row.kind == formlayout::Kind::Label) continue;  // as the labels' own test below
+        QWidget* control = controls[i];
+        ASSERT_NE(control, nullptr) << row.name;
+        EXPECT_EQ(control->parentWidget(), Form1) << row.name;
+        EXPECT_EQ(control->geometry(), RectOf(row.bounds)) << row.name;
         QString text;
-    };
-    const Row rows[] = {
-        {"Button1", Form1->Button1, {32, 32, 131, 25}, "Создать окно"},
-        {"CheckBox1", Form1->CheckBox1, {64, 72, 129, 17}, "Отобразить окно"},
-        {"Button2", Form1->Button2, {32, 112, 131, 25}, "Закрыть презентацию"},
-        {"Button3", Form1->Button3, {32, 144, 131, 25}, "Добавить презентацию"},
-        {"Button4", Form1->Button4, {320, 240, 91, 25}, "Закрыть окно"},
-        {"ComboBox1", Form1->ComboBox1, {208, 40, 145, 21}, ""},
-        {"ComboBox2", Form1->ComboBox2, {208, 96, 145, 21}, ""},
-        {"Button5", Form1->Button5, {32, 184, 129, 25}, "Добавить слайд"},
-        {"Button6", Form1->Button6, {32, 224, 129, 25}, "Изменить слайды"},
-        {"Edit1", Form1->Edit1, {208, 189, 177, 21}, ""},
-    };
-    for (const Row& row : rows) {
-        ASSERT_NE(row.control, nullptr) << row.name;
-        EXPECT_EQ(row.control->parentWidget(), Form1) << row.name;
-        EXPECT_EQ(row.control->geometry(), row.bounds) << row.name;
-        QString text;
-        if (auto* button = qobject_cast<QAbstractButton*>(row.control)) text = button->text();
-        if (auto* edit = qobject_cast<QLineEdit*>(row.control)) text = edit->text();
-        if (auto* combo = qobject_cast<QComboBox*>(row.control)) text = combo->currentText();
-        EXPECT_EQ(text, row.text) << row.name;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text();
+        if (auto* combo = qobject_cast<QComboBox*>(control)) text = combo->currentText();
+        EXPECT_EQ(text, QString::fromUtf8(row.text)) << row.name;
     }
 }
 
 TEST_F(WindowFixture, LabelsStandWhereTheLayoutPutsThemAndShowTheirWholeText) {
-    struct Row {
-        const char* name;
-        TLabel* label;
-        QPoint position;
-        QString text;
-    };
-    const Row rows[] = {
-        {"Label1", Form1->Label1, {224, 16}, "Фон"},
-        {"Label2", Form1->Label2, {224, 80}, "Текст"},
-        {"Label3", Form1->Label3, {208, 152}, "Номера слайдов для изменения"},
-        {"Label4", Form1->Label4, {208, 168}, " (через запятую, не больше 10)"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(row.label->pos(), row.position) << row.name;
-        EXPECT_EQ(row.label->height(), 13) << row.name;
-        EXPECT_EQ(row.label->text(), row.text) << row.name;
-        EXPECT_GE(row.label->width(), row.label->fontMetrics().horizontalAdvance(row.text)) << row.name;
-        EXPECT_EQ(row.label->focusPolicy(), Qt::NoFocus) << row.name;
+    const std::vector<QWidget*> controls = LayoutControls();
+    for (std::size_t i = 0; i < std::size(formlayout::kControls); ++i) {
+        const formlayout::Control& row = formlayout::kControls[i];
+        if (row.kind != formlayout::Kind::Label) continue;
+        auto* label = dynamic_cast<TLabel*>(controls[i]);
+        ASSERT_NE(label, nullptr) << row.name;
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(label->pos(), QPoint(row.bounds.left, row.bounds.top)) << row.name;
+        EXPECT_EQ(label->height(), row.bounds.height) << row.name;
+        EXPECT_EQ(label->text(), text) << row.name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text)) << row.name;
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << row.name;
         // Everything fits in the window.
-        EXPECT_LE(row.label->geometry().right(), Form1->width()) << row.name;
+        EXPECT_LE(label->geometry().right(), Form1->width()) << row.name;
     }
 }
 
@@ -102,23 +94,20 @@ TEST_F(WindowFixture, ControlsAreCreatedAndStackedInLayoutOrder) {
     for (QObject* child : Form1->children()) {
         if (child->isWidgetType() && static_cast<QWidget*>(child)->parentWidget() == Form1) widgets.push_back(child);
     }
-    const std::vector<QObject*> expected = {Form1->Label1,  Form1->Label2,    Form1->Label3,    Form1->Label4,
-                                            Form1->Button1, Form1->CheckBox1, Form1->Button2,   Form1->Button3,
-                                            Form1->Button4, Form1->ComboBox1, Form1->ComboBox2, Form1->Button5,
-                                            Form1->Button6, Form1->Edit1};
+    const std::vector<QWidget*> controls = LayoutControls();
+    const std::vector<QObject*> expected(controls.begin(), controls.end());
     EXPECT_EQ(widgets, expected);
 }
 
 TEST_F(WindowFixture, ColourListsHoldTheFiveColours) {
-    const QStringList colours = {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"};
     for (TComboBox* list : {Form1->ComboBox1, Form1->ComboBox2}) {
         ASSERT_EQ(list->count(), 5);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(list->itemText(i), colours[i]);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(list->itemText(i), QString::fromUtf8(formlayout::kColours[i]));
         EXPECT_EQ(list->ItemIndex(), -1);
         EXPECT_TRUE(list->isEditable());
         EXPECT_EQ(list->insertPolicy(), QComboBox::NoInsert);
-        EXPECT_EQ(list->ItemHeight(), 13);
-        EXPECT_EQ(list->view()->sizeHintForRow(0), 13);
+        EXPECT_EQ(list->ItemHeight(), formlayout::kListRowHeight);
+        EXPECT_EQ(list->view()->sizeHintForRow(0), formlayout::kListRowHeight);
     }
 }
 
@@ -130,10 +119,12 @@ TEST_F(WindowFixture, InitialState) {
 
 TEST_F(WindowFixture, FocusStartsOnButton1AndTabFollowsTheTabOrder) {
     ASSERT_TRUE(active);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
-    const std::vector<QWidget*> order = {Form1->CheckBox1, Form1->Button2,   Form1->Button3, Form1->Button4,
-                                         Form1->ComboBox1, Form1->ComboBox2, Form1->Button5, Form1->Button6,
-                                         Form1->Edit1,     Form1->Button1};
+    const std::vector<QWidget*> controls = LayoutControls();
+    EXPECT_EQ(QApplication::focusWidget(), controls[formlayout::kTabOrder[0]]);
+    // Once round the tab order, back to where the focus started.
+    std::vector<QWidget*> order;
+    for (std::size_t i = 1; i <= std::size(formlayout::kTabOrder); ++i)
+        order.push_back(controls[formlayout::kTabOrder[i % std::size(formlayout::kTabOrder)]]);
     for (QWidget* expected : order) {
         Key(Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();

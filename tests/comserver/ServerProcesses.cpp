@@ -1,7 +1,7 @@
 #include "tests/comserver/ServerProcesses.h"
 
-#include "platform/ole/ExecutablePath.h"
 #include "platform/ole/WindowsOwners.h"
+#include "platform/vcl/ExecutablePath.h"
 
 #include <tlhelp32.h>
 
@@ -19,7 +19,7 @@ bool SameFileName(const wchar_t* a, const wchar_t* b) {
 }  // namespace
 
 std::wstring ThisProgram() {
-    return ExecutablePath();
+    return ExecutablePath().native();
 }
 
 std::wstring BesideThisProgram(const std::wstring& fileName) {

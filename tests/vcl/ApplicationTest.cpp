@@ -1,5 +1,6 @@
 #include "automation/OleErrors.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/TApplication.h"
 #include "tests/support/ErrorBoxWatcher.h"
 
@@ -44,7 +45,7 @@ TEST(ApplicationTitle, ComesFromTheExecutableFileName) {
 }
 
 TEST(ApplicationTitle, ExecutablePathIsTheRunningProgram) {
-    const std::string path = ExecutablePath();
+    const std::string path = ExecutablePath().native();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(ApplicationTitleFromPath(path), "vcl_tests");

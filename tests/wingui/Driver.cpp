@@ -1,5 +1,7 @@
 #include "tests/wingui/Driver.h"
 
+#include "automation/TextConversion.h"
+
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,11 @@ HWND FindWindowOf(DWORD processId, const wchar_t* className) {
 }
 
 }  // namespace
+
+std::wstring Wide(const std::string& utf8) {
+    const OleString text = ToOleString(utf8);
+    return std::wstring(text.begin(), text.end());
+}
 
 std::string Printable(const std::wstring& text) {
     std::string out;

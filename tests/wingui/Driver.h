@@ -7,28 +7,19 @@
 #include "platform/ole/WindowsOwners.h"
 
 #include <functional>
+#include "tests/support/FormLayout.h"
+
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The form's controls in their order of stacking, which is the layout's.
-enum Index {
-    Label1,
-    Label2,
-    Label3,
-    Label4,
-    Button1,
-    CheckBox1,
-    Button2,
-    Button3,
-    Button4,
-    ComboBox1,
-    ComboBox2,
-    Button5,
-    Button6,
-    Edit1
-};
+using formlayout::Index;
+using enum formlayout::Index;
+
+// A UTF-8 text as the system's wide characters.
+std::wstring Wide(const std::string& utf8);
 
 // A text for a test's message: ASCII as it is, every other character as \uXXXX.
 std::string Printable(const std::wstring& text);

@@ -46,11 +46,6 @@ std::optional<DWORD> RunHost(const wchar_t* option) {
     return code;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const OleString text = ToOleString(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
 // The window's error box text for a failure's message: the message and the "." rule.
 std::wstring Shown(const std::string& message) {
     std::wstring text = Wide(message);

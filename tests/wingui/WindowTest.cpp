@@ -22,29 +22,38 @@ const std::wstring kProgram = SLIDEREMOTE_EXE;
 struct ControlRow {
     const char* name;
     const wchar_t* className;
-    RECT bounds;  // left, top, right, bottom; a label's right is its text's end
-    const wchar_t* text;
+    RECT bounds;  // left, top, right, bottom
+    std::wstring text;
 };
 
-const ControlRow kLayout[] = {
-    {"Label1", L"Static", {224, 16, 247, 29}, L"Фон"},
-    {"Label2", L"Static", {224, 80, 254, 93}, L"Текст"},
-    {"Label3", L"Static", {208, 152, 373, 165}, L"Номера слайдов для изменения"},
-    {"Label4", L"Static", {208, 168, 365, 181}, L" (через запятую, не больше 10)"},
-    {"Button1", L"Button", {32, 32, 163, 57}, L"Создать окно"},
-    {"CheckBox1", L"Button", {64, 72, 193, 89}, L"Отобразить окно"},
-    {"Button2", L"Button", {32, 112, 163, 137}, L"Закрыть презентацию"},
-    {"Button3", L"Button", {32, 144, 163, 169}, L"Добавить презентацию"},
-    {"Button4", L"Button", {320, 240, 411, 265}, L"Закрыть окно"},
-    {"ComboBox1", L"ComboBox", {208, 40, 353, 61}, L""},
-    {"ComboBox2", L"ComboBox", {208, 96, 353, 117}, L""},
-    {"Button5", L"Button", {32, 184, 161, 209}, L"Добавить слайд"},
-    {"Button6", L"Button", {32, 224, 161, 249}, L"Изменить слайды"},
-    {"Edit1", L"Edit", {208, 189, 385, 210}, L""},
-};
-constexpr Index kTabOrder[] = {Button1,   CheckBox1, Button2, Button3, Button4,
-                               ComboBox1, ComboBox2, Button5, Button6, Edit1};
-const wchar_t* const kColours[] = {L"Красный", L"Зелёный", L"Синий", L"Чёрный", L"Белый"};
+const wchar_t* ClassNameOf(formlayout::Kind kind) {
+    switch (kind) {
+        case formlayout::Kind::Label:
+            return L"Static";
+        case formlayout::Kind::Button:
+        case formlayout::Kind::CheckBox:
+            return L"Button";
+        case formlayout::Kind::ComboBox:
+            return L"ComboBox";
+        case formlayout::Kind::Edit:
+            return L"Edit";
+    }
+    return L"";
+}
+
+// The shared layout table as this system's windows show it.
+std::vector<ControlRow> LayoutRows() {
+    std::vector<ControlRow> rows;
+    for (const formlayout::Control& c : formlayout::kControls) {
+        const formlayout::Bounds& b = c.bounds;
+        rows.push_back(
+            {c.name, ClassNameOf(c.kind), {b.left, b.top, b.left + b.width, b.top + b.height}, Wide(c.text)});
+    }
+    return rows;
+}
+
+const std::vector<ControlRow> kLayout = LayoutRows();
+using formlayout::kTabOrder;
 
 HFONT WindowFont(const wchar_t* face, int height) {
     return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
@@ -111,7 +120,7 @@ void ExpectLayoutAt(const std::vector<HWND>& controls, int dpi) {
         }
     }
     for (Index list : {ComboBox1, ComboBox2}) {
-        EXPECT_EQ(SendMessageW(controls[list], CB_GETITEMHEIGHT, 0, 0), Scaled(13, dpi))
+        EXPECT_EQ(SendMessageW(controls[list], CB_GETITEMHEIGHT, 0, 0), Scaled(formlayout::kListRowHeight, dpi))
             << kLayout[list].name << "'s rows at " << dpi;
     }
 }
@@ -267,10 +276,10 @@ TEST_F(WindowFixture, FormHasItsCaptionPlaceSizeAndColour) {
     EXPECT_EQ(TextOf(program.Form()), L"Form1");
     EXPECT_EQ(ClassOf(program.Form()), L"TForm");
     const RECT outer = BoundsOf(program.Form());
-    EXPECT_EQ(outer.left, 192);
-    EXPECT_EQ(outer.top, 114);
-    EXPECT_EQ(outer.right - outer.left, 424);
-    EXPECT_EQ(outer.bottom - outer.top, 310);
+    EXPECT_EQ(outer.left, formlayout::kWindow.left);
+    EXPECT_EQ(outer.top, formlayout::kWindow.top);
+    EXPECT_EQ(outer.right - outer.left, formlayout::kWindow.width);
+    EXPECT_EQ(outer.bottom - outer.top, formlayout::kWindow.height);
     const LONG style = GetWindowLongW(program.Form(), GWL_STYLE);
     for (LONG part : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME}) {
         EXPECT_TRUE(style & part) << std::hex << part;
@@ -327,10 +336,10 @@ TEST_F(WindowFixture, ColourListsHoldTheFiveColoursWithNothingSelected) {
         for (int i = 0; i < 5; ++i) {
             wchar_t item[64] = {};
             SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-            EXPECT_EQ(std::wstring(item), kColours[i]) << kLayout[list].name << " item " << i;
+            EXPECT_EQ(std::wstring(item), Wide(formlayout::kColours[i])) << kLayout[list].name << " item " << i;
         }
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << kLayout[list].name;
-        EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 13) << kLayout[list].name;
+        EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), formlayout::kListRowHeight) << kLayout[list].name;
     }
     EXPECT_GE(static_cast<unsigned long>(SendMessageW(Control(Edit1), EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEul);
 }
@@ -505,13 +514,13 @@ TEST_P(ScaledWindowTest, LayoutFontAndTextsFollowTheResolution) {
     HWND form = program.Form();
 
     const RECT outer = BoundsOf(form);
-    EXPECT_EQ(outer.left, 192);
-    EXPECT_EQ(outer.top, 114);
+    EXPECT_EQ(outer.left, formlayout::kWindow.left);
+    EXPECT_EQ(outer.top, formlayout::kWindow.top);
     RECT client{};
     GetClientRect(form, &client);
     const RECT designedFrame = FrameAt(form, 96), frame = FrameAt(form, dpi);
-    EXPECT_NEAR(client.right, Scaled(424 - WidthOf(designedFrame), dpi), 1);
-    EXPECT_NEAR(client.bottom, Scaled(310 - HeightOf(designedFrame), dpi), 1);
+    EXPECT_NEAR(client.right, Scaled(formlayout::kWindow.width - WidthOf(designedFrame), dpi), 1);
+    EXPECT_NEAR(client.bottom, Scaled(formlayout::kWindow.height - HeightOf(designedFrame), dpi), 1);
     EXPECT_EQ(WidthOf(outer), client.right + WidthOf(frame));
     EXPECT_EQ(HeightOf(outer), client.bottom + HeightOf(frame));
 
@@ -555,7 +564,8 @@ TEST(Window, LaysItselfOutAnewWhenItsResolutionChanges) {
     const auto form = std::make_unique<TForm1>();
     const std::vector<HWND> controls = ControlsOf(form->Handle());
     for (int dpi : {144, 120, 192, 96}) {
-        RECT suggested{100, 80, 100 + Scaled(424, dpi), 80 + Scaled(310, dpi)};
+        RECT suggested{100, 80, 100 + Scaled(formlayout::kWindow.width, dpi),
+                       80 + Scaled(formlayout::kWindow.height, dpi)};
         SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         const RECT outer = BoundsOf(form->Handle());
         EXPECT_TRUE(EqualRect(&outer, &suggested))

@@ -18,8 +18,8 @@
 #include "hosts/builtin/server/ShutdownDeadline.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "platform/ole/ComApartment.h"
-#include "platform/ole/ExecutablePath.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/vcl/ExecutablePath.h"
 
 #include <cstdlib>
 #include <memory>
@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
             case hostserver::ServerMode::Serve:
                 return Serve();
             case hostserver::ServerMode::Register:
-                hostserver::RegisterServer(ExecutablePath());
+                hostserver::RegisterServer(ExecutablePath().native());
                 return 0;
             case hostserver::ServerMode::RegisterForAllUsers:
-                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
+                hostserver::RegisterServer(ExecutablePath().native(), hostserver::RegistrationScope::AllUsers);
                 return 0;
             case hostserver::ServerMode::Unregister:
                 hostserver::UnregisterServer();

@@ -1,4 +1,4 @@
-#include "platform/vcl/qt/Controls.h"
+#include "platform/vcl/Controls.h"
 
 #include "platform/vcl/ClickDispatch.h"
 
@@ -132,7 +132,7 @@ bool TForm::event(QEvent* event) {
 
 // ---- TButton ----------------------------------------------------------------
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
+TButton::TButton(TForm* parent) : vcl::ButtonBase(parent) {
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
@@ -142,7 +142,7 @@ void TButton::SetCaption(std::string_view text) {
     setText(FromUtf8(text));
 }
 
-void TButton::keyPressEvent(QKeyEvent* event) {
+void vcl::ButtonBase::keyPressEvent(QKeyEvent* event) {
     const bool modifiersHeld = (event->modifiers() & kHeldModifiers) != Qt::NoModifier;
     switch (event->key()) {
         case Qt::Key_Return:
@@ -168,7 +168,7 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 // ---- TCheckBox --------------------------------------------------------------
 
-TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {
+TCheckBox::TCheckBox(TForm* parent) : vcl::CheckBoxBase(parent) {
     setTristate(false);
     // clicked comes after the state has changed, and only from the user.
     connect(this, &QAbstractButton::clicked, this,
@@ -179,9 +179,13 @@ void TCheckBox::SetCaption(std::string_view text) {
     setText(FromUtf8(text));
 }
 
+bool TCheckBox::Checked() const {
+    return isChecked();
+}
+
 // ---- TComboBox --------------------------------------------------------------
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+TComboBox::TComboBox(TForm* parent) : vcl::ComboBoxBase(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // No completion: the field shows what the user typed, no more.
@@ -216,7 +220,7 @@ int TComboBox::ItemIndex() const {
 
 // ---- TEdit, TLabel ----------------------------------------------------------
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+TEdit::TEdit(TForm* parent) : vcl::EditBase(parent) {
     setMaxLength(std::numeric_limits<int>::max());
 }
 
@@ -224,11 +228,11 @@ std::string TEdit::Text() const {
     return text().toStdString();
 }
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TLabel::SetBounds(int left, int top, int width, int height) {
+void vcl::LabelBase::SetBounds(int left, int top, int width, int height) {
     SetControlBounds(*this, left, top, width, height);
     FitWidth();
 }
@@ -238,11 +242,11 @@ void TLabel::SetCaption(std::string_view text) {
     FitWidth();
 }
 
-void TLabel::changeEvent(QEvent* event) {
+void vcl::LabelBase::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) FitWidth();
 }
 
-void TLabel::FitWidth() {
+void vcl::LabelBase::FitWidth() {
     resize(sizeHint().width(), height());
 }

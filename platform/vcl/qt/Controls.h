@@ -1,5 +1,6 @@
-// The window and the control kinds of the program, over Qt Widgets, with the
-// keyboard and click behaviour the program's users expect of them.
+// The window of the program and the Qt part of its control kinds, over Qt
+// Widgets, with the keyboard and click behaviour the program's users expect
+// of them. Included through platform/vcl/Controls.h, which declares the kinds.
 #pragma once
 
 #include "platform/vcl/Graphics.h"
@@ -60,76 +61,58 @@ private:
 // Places a control at its client position and size.
 void SetControlBounds(QWidget& control, int left, int top, int width, int height);
 
-// A push button: clicks on a mouse click, and, while it has the focus, on Space
-// or Enter/Return with no Shift, Ctrl or Alt held. Never a default button.
-class TButton : public QPushButton {
+// The Qt part of each control kind that platform/vcl/Controls.h declares.
+namespace vcl {
+
+// Keys: Enter/Return clicks, Space only with no modifier held.
+class ButtonBase : public QPushButton {
     Q_OBJECT
 public:
-    explicit TButton(QWidget* parent);
     void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
-    void SetCaption(std::string_view text);
-
-    TNotifyEvent OnClick;
 
 protected:
+    using QPushButton::QPushButton;
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A two-state check box, box to the left of its caption. Its click is raised
-// after the state has changed, from the mouse (box or caption) and from Space.
-class TCheckBox : public QCheckBox {
+class CheckBoxBase : public QCheckBox {
     Q_OBJECT
 public:
-    explicit TCheckBox(QWidget* parent);
     void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
-    void SetCaption(std::string_view text);
-    bool Checked() const { return isChecked(); }
 
-    TNotifyEvent OnClick;
+protected:
+    using QCheckBox::QCheckBox;
 };
 
-// An editable drop-down list. Typed text never adds an item. ItemIndex is the
-// selected item's index while the field shows that item's text; once the user
-// types anything else it reads -1, as the platform's editable combo box does
-// when its text is edited. -1 also when nothing is selected.
-class TComboBox : public QComboBox {
+class ComboBoxBase : public QComboBox {
     Q_OBJECT
 public:
-    explicit TComboBox(QWidget* parent);
     void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
-    void AddItem(std::string_view text);
-    int ItemIndex() const;
-    // The height of each row of the drop-down list, in pixels.
-    void SetItemHeight(int height);
-    int ItemHeight() const noexcept { return itemHeight_; }
 
-private:
+protected:
+    using QComboBox::QComboBox;
     int itemHeight_ = 0;
 };
 
-// A single-line edit box with no length limit.
-class TEdit : public QLineEdit {
+class EditBase : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TEdit(QWidget* parent);
     void SetBounds(int left, int top, int width, int height) { SetControlBounds(*this, left, top, width, height); }
-    // The text as typed, in UTF-8.
-    std::string Text() const;
-};
-
-// A static text that never takes the focus. Like the platform's labels it
-// sizes its width to its text (AutoSize), so that the text shows whole in
-// whatever font the system has; the left and top stay where they are placed.
-class TLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TLabel(QWidget* parent);
-    void SetBounds(int left, int top, int width, int height);
-    void SetCaption(std::string_view text);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    using QLineEdit::QLineEdit;
+};
 
-private:
+// The width follows the text and the font.
+class LabelBase : public QLabel {
+    Q_OBJECT
+public:
+    void SetBounds(int left, int top, int width, int height);
+
+protected:
+    using QLabel::QLabel;
+    void changeEvent(QEvent* event) override;
     void FitWidth();
 };
+
+}  // namespace vcl

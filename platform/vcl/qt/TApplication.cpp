@@ -1,6 +1,7 @@
 #include "platform/vcl/qt/TApplication.h"
 
-#include "platform/vcl/qt/Controls.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/ExecutablePath.h"
 #include "rules/MessageText.h"
 
 #include <QApplication>
@@ -29,19 +30,6 @@ std::string ApplicationTitleFromPath(std::string_view path) {
     const QString title =
         QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
     return title.toUtf8().toStdString();
-}
-
-std::string ExecutablePath() {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) return {};
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);  // may have been cut: try again with more room
-    }
 }
 
 bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay) {
@@ -93,7 +81,7 @@ void TApplication::Start(QApplication& qtApplication) {
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
-    SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    SetTitle(ApplicationTitleFromPath(ExecutablePath().native()));
     SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
 

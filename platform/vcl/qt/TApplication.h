@@ -22,8 +22,6 @@ class TForm;
 // The title a program of that executable path carries: the file name after
 // the last "/", cut at its first ".", every character after the first lower-cased.
 std::string ApplicationTitleFromPath(std::string_view path);
-// The full path of the running executable, as the kernel reports it (no length limit).
-std::string ExecutablePath();
 // Whether Qt has a display to open windows on: a platform plugin that needs
 // none was asked for, or an X11 or Wayland display is named.
 bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay);

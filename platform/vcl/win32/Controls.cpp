@@ -1,4 +1,4 @@
-#include "platform/vcl/win32/Controls.h"
+#include "platform/vcl/Controls.h"
 
 #include "platform/ole/DisplayResolution.h"
 #include "platform/vcl/ClickDispatch.h"
@@ -335,18 +335,22 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- TButton --------------------------------------------------------------------
 
-TButton::TButton(TForm* parent) : TControl(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+TButton::TButton(TForm* parent) : vcl::ButtonBase(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
 
-void TButton::Click() {
+void TButton::SetCaption(std::string_view text) {
+    SetText(text);
+}
+
+void vcl::ButtonBase::Click() {
     // As the system's button does it, press and release included.
     SendMessageW(handle_, BM_CLICK, 0, 0);
 }
 
-void TButton::Notified(WORD code) {
-    if (code == BN_CLICKED) DispatchClick(OnClick, this);
+void vcl::ButtonBase::Notified(WORD code) {
+    if (code == BN_CLICKED) DispatchClick(static_cast<TButton*>(this)->OnClick, this);
 }
 
-bool TButton::KeyDown(const MSG& message) {
+bool vcl::ButtonBase::KeyDown(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     switch (message.wParam) {
         case VK_RETURN:
@@ -363,33 +367,39 @@ bool TButton::KeyDown(const MSG& message) {
 
 // ---- TCheckBox ------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TForm* parent) : TControl(parent, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0) {}
+TCheckBox::TCheckBox(TForm* parent) : vcl::CheckBoxBase(parent, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0) {}
+
+void TCheckBox::SetCaption(std::string_view text) {
+    SetText(text);
+}
 
 bool TCheckBox::Checked() const {
     return SendMessageW(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TCheckBox::Notified(WORD code) {
+void vcl::CheckBoxBase::Notified(WORD code) {
     // The system's check box has toggled its state before it notifies.
     if (code != BN_CLICKED) return;
-    DispatchToggleClick(OnClick, this,
-                        [this] { SendMessageW(handle_, BM_SETCHECK, Checked() ? BST_UNCHECKED : BST_CHECKED, 0); });
+    auto* box = static_cast<TCheckBox*>(this);
+    DispatchToggleClick(box->OnClick, this, [box] {
+        SendMessageW(box->Handle(), BM_SETCHECK, box->Checked() ? BST_UNCHECKED : BST_CHECKED, 0);
+    });
 }
 
 // ---- TComboBox ------------------------------------------------------------------
 
 TComboBox::TComboBox(TForm* parent)
-    : TControl(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 100) {
+    : vcl::ComboBoxBase(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 100) {
     SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-int TComboBox::FieldHeight() const {
+int vcl::ComboBoxBase::FieldHeight() const {
     RECT field{};
     GetWindowRect(handle_, &field);
     return static_cast<int>(field.bottom - field.top);
 }
 
-void TComboBox::Place() {
+void vcl::ComboBoxBase::Place() {
     const Bounds& designed = Designed();
     // The field's own height, borders included. The borders are what the
     // system draws around the selection (6 pixels at 96 pixels per inch, on
@@ -446,7 +456,7 @@ void TComboBox::SetItemHeight(int height) {
 
 // ---- TEdit, TLabel ----------------------------------------------------------------
 
-TEdit::TEdit(TForm* parent) : TControl(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
+TEdit::TEdit(TForm* parent) : vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
     SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);  // 0: as much as the system allows
 }
 
@@ -454,14 +464,14 @@ std::string TEdit::Text() const {
     return ToUtf8(WindowText(handle_));
 }
 
-TLabel::TLabel(TForm* parent) : TControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
+TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
 
 void TLabel::SetCaption(std::string_view text) {
     SetText(text);
     Place();
 }
 
-void TLabel::Place() {
+void vcl::LabelBase::Place() {
     const Bounds& designed = Designed();
     const std::wstring text = WindowText(handle_);
     HDC context = GetDC(handle_);

@@ -1,6 +1,7 @@
-// The window and the control kinds of the program, over the system's own
-// windows and controls (user32), with the keyboard and click behaviour that
-// the program's users expect of them.
+// The window of the program and the system's part of its control kinds, over
+// the system's own windows and controls (user32), with the keyboard and click
+// behaviour that the program's users expect of them. Included through
+// platform/vcl/Controls.h, which declares the kinds.
 #pragma once
 
 #include "platform/vcl/Graphics.h"
@@ -130,75 +131,47 @@ private:
     std::function<void()> closed_;
 };
 
-// A push button: clicks on a mouse click, and, while it has the focus, on Space
-// or Enter/Return with no Shift, Ctrl or Alt held. Never a default button.
-class TButton : public TControl {
+// The system's part of each control kind that platform/vcl/Controls.h declares.
+// Each base is the base of that one kind, whose click handler it raises.
+namespace vcl {
+
+// BN_CLICKED raises the click; Enter/Return clicks, Space only with no modifier held.
+class ButtonBase : public TControl {
 public:
-    explicit TButton(TForm* parent);
-    void SetCaption(std::string_view text) { SetText(text); }
     // Clicks the button as the user does.
     void Click();
 
-    TNotifyEvent OnClick;
-
 protected:
+    using TControl::TControl;
     void Notified(WORD code) override;
     bool KeyDown(const MSG& message) override;
 };
 
-// A two-state check box, box to the left of its caption. Its click is raised
-// after the state has changed, from the mouse (box or caption) and from Space.
-class TCheckBox : public TControl {
-public:
-    explicit TCheckBox(TForm* parent);
-    void SetCaption(std::string_view text) { SetText(text); }
-    bool Checked() const;
-
-    TNotifyEvent OnClick;
-
+// BN_CLICKED, after the system has toggled the state, raises the click.
+class CheckBoxBase : public TControl {
 protected:
+    using TControl::TControl;
     void Notified(WORD code) override;
 };
 
-// An editable drop-down list. Typed text never adds an item. ItemIndex is the
-// selected item's index while the field shows that item's text; once the user
-// types anything else it reads -1. -1 also when nothing is selected.
-class TComboBox : public TControl {
-public:
-    explicit TComboBox(TForm* parent);
-    void AddItem(std::string_view text);
-    int ItemIndex() const;
-    // The height of each row of the drop-down list, as the layout's numbers.
-    void SetItemHeight(int height);
-    int ItemHeight() const noexcept { return itemHeight_; }
-
+class ComboBoxBase : public TControl {
 protected:
+    using TControl::TControl;
     // The bounds' height is that of the closed field; the list drops below it.
     void Place() override;
-
-private:
     // The closed field's height, as the system has made it.
     int FieldHeight() const;
 
     int itemHeight_ = 0;
 };
 
-// A single-line edit box with no length limit.
-class TEdit : public TControl {
-public:
-    explicit TEdit(TForm* parent);
-    // The text as typed, in UTF-8.
-    std::string Text() const;
-};
+using EditBase = TControl;
 
-// A static text that never takes the focus. Like the platform's labels it
-// sizes its width to its text (AutoSize), so that the text shows whole in
-// whatever font the system has; the left and top stay where they are placed.
-class TLabel : public TControl {
-public:
-    explicit TLabel(TForm* parent);
-    void SetCaption(std::string_view text);
-
+// The width is the text's in the form's font, at its resolution.
+class LabelBase : public TControl {
 protected:
+    using TControl::TControl;
     void Place() override;
 };
+
+}  // namespace vcl

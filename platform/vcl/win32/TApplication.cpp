@@ -1,7 +1,7 @@
 #include "platform/vcl/win32/TApplication.h"
 
-#include "platform/ole/ExecutablePath.h"
-#include "platform/vcl/win32/Controls.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/ExecutablePath.h"
 
 #include <vector>
 
@@ -65,7 +65,7 @@ TApplication::TApplication(int&, char**) {
     windowClass.hIcon = icon_ ? icon_ : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath()));
+    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath().native()));
     // No size: never seen itself, it stands for the program on the taskbar.
     window_ = CreateWindowExW(0, kApplicationClass, ToWide(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,

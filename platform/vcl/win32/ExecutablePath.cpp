@@ -1,13 +1,11 @@
-// The full path of the running program's own executable, however long
-// (GetModuleFileNameW, with more room each time the path is cut short);
-// empty where the system cannot tell it. Windows only.
-#pragma once
+#include "platform/vcl/ExecutablePath.h"
 
 #include "platform/ole/WindowsApi.h"
 
 #include <string>
 
-inline std::wstring ExecutablePath() {
+// GetModuleFileNameW, with more room each time the path is cut short.
+std::filesystem::path ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
