@@ -2,6 +2,7 @@
 
 #include "platform/ole/DisplayResolution.h"
 #include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/win32/ProgramIcon.h"
 
 #include <string>
 
@@ -29,8 +30,8 @@ void RegisterFormClass() {
         windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window once its object is known
         windowClass.hInstance = GetModuleHandleW(nullptr);
         // A form has no icon of its own: it shows the program's.
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
-        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        windowClass.hIcon = TheProgramIcon().large;
+        windowClass.hIconSm = TheProgramIcon().small;
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // clBtnFace
         windowClass.lpszClassName = kFormClass;

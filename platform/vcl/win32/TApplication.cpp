@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
+#include "platform/vcl/win32/ProgramIcon.h"
 
 #include <vector>
 
@@ -57,12 +58,14 @@ std::wstring ApplicationTitleFromPath(std::wstring_view path) {
 TApplication::TApplication(int&, char**) {
     Application = this;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    icon_ = LoadIconW(instance, L"MAINICON");
+    const ProgramIcon& icon = TheProgramIcon();
+    icon_ = icon.large;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &TApplication::WindowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = icon_ ? icon_ : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hIcon = icon.large;
+    windowClass.hIconSm = icon.small;
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
     title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath().native()));
