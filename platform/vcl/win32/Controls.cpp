@@ -92,7 +92,7 @@ TWinControl::~TWinControl() {
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     designed_ = {left, top, width, height};
-    Place();
+    PlaceOnceLaidOut();
 }
 
 // ---- TControl -------------------------------------------------------------------
@@ -108,6 +108,10 @@ TControl::TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD e
 
 void TControl::SetText(std::string_view text) {
     SetWindowTextW(handle_, ToWide(text).c_str());
+}
+
+bool TControl::LaidOut() const noexcept {
+    return parent_->LaidOut();
 }
 
 int TControl::Scaled(int designed) const {
@@ -189,8 +193,8 @@ void TForm::ApplyFont() {
     // A new font sets a control's own heights anew (a colour list's rows):
     // each is placed again after it.
     for (const auto& control : controls_) {
-        SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-        control->Place();
+        SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), laidOut_);
+        control->PlaceOnceLaidOut();
     }
     if (previous) DeleteObject(previous);
 }
@@ -224,7 +228,14 @@ void TForm::FocusFirstControl() {
     if (!tabOrder_.empty()) SetFocus(tabOrder_.front()->Handle());
 }
 
+void TForm::LayOut() {
+    laidOut_ = true;
+    Place();
+    for (const auto& control : controls_) control->Place();
+}
+
 void TForm::Show(int showCommand) {
+    if (!laidOut_) LayOut();
     ShowWindow(handle_, showCommand);
     UpdateWindow(handle_);
 }
@@ -285,6 +296,7 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             // Moved to a monitor of another resolution: laid out anew at it,
             // in the rectangle that the system suggests.
             dpi_ = HIWORD(wParam);
+            laidOut_ = true;
             ApplyFont();
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -452,7 +464,7 @@ int TComboBox::ItemIndex() const {
 
 void TComboBox::SetItemHeight(int height) {
     itemHeight_ = height;
-    Place();
+    PlaceOnceLaidOut();
 }
 
 // ---- TEdit, TLabel ----------------------------------------------------------------
@@ -469,7 +481,7 @@ TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_N
 
 void TLabel::SetCaption(std::string_view text) {
     SetText(text);
-    Place();
+    PlaceOnceLaidOut();
 }
 
 void vcl::LabelBase::Place() {

@@ -25,7 +25,8 @@ public:
     // Left, top, width and height in the layout's numbers, which hold at 96
     // pixels per inch: a form's outer rectangle on the screen, a control's
     // rectangle in its form's client area. The window takes them at its own
-    // resolution, and again whenever that changes.
+    // resolution, and again whenever that changes. A form and its controls
+    // take them when the form is laid out, before it first shows.
     void SetBounds(int left, int top, int width, int height);
 
 protected:
@@ -34,6 +35,12 @@ protected:
     };
     // Puts the window where its layout's bounds fall at its resolution.
     virtual void Place() = 0;
+    // Whether its form is laid out: until then what would move the window
+    // is only noted, and the form places each window once, as it lays out.
+    virtual bool LaidOut() const noexcept = 0;
+    void PlaceOnceLaidOut() {
+        if (LaidOut()) Place();
+    }
     const Bounds& Designed() const noexcept { return designed_; }
 
     HWND handle_ = nullptr;
@@ -54,6 +61,7 @@ protected:
     // The layout's number at the form's resolution.
     int Scaled(int designed) const;
     void Place() override;
+    bool LaidOut() const noexcept override;
 
     // A notification (WM_COMMAND) that the control sent its form.
     virtual void Notified(WORD) {}
@@ -114,6 +122,9 @@ private:
     // The outer size follows from the layout's client area at this
     // resolution and the frame at this resolution; the position stays.
     void Place() override;
+    bool LaidOut() const noexcept override { return laidOut_; }
+    // Places the window and every control, and from then on each change at once.
+    void LayOut();
     // The font at the window's resolution, and every control placed again in it.
     void ApplyFont();
     void Adopt(TControl* control);
@@ -126,6 +137,7 @@ private:
     TFont designedFont_;
     HFONT font_ = nullptr;
     int dpi_ = 96;
+    bool laidOut_ = false;
     HWND savedFocus_ = nullptr;
     bool activatedOnce_ = false;
     std::function<void()> closed_;
