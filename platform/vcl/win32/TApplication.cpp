@@ -69,13 +69,12 @@ TApplication::TApplication(int&, char**) {
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
     title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath().native()));
-    // No size: never seen itself, it stands for the program on the taskbar.
+    // No size: never seen itself, it stands for the program on the taskbar
+    // once Run shows it.
     window_ = CreateWindowExW(0, kApplicationClass, ToWide(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, nullptr);
-    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     TForm::SetOwnerWindow(window_);
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
@@ -105,6 +104,9 @@ void TApplication::CreateForm(TForm* form) {
 void TApplication::Run(std::function<void()> orderlyExit) {
     orderlyExit_ = std::move(orderlyExit);
     if (mainForm_) mainForm_->Show(StartupShowCommand());
+    // The taskbar entry after the main form: the form is up and drawn first.
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     running_ = true;
     MSG message{};
     while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0) {

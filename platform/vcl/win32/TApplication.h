@@ -44,7 +44,8 @@ public:
     TForm* MainForm() const noexcept { return mainForm_; }
 
     // Shows the main form (maximised or minimised when the process was
-    // started with that request, normal otherwise) and runs the event loop
+    // started with that request, normal otherwise), then the taskbar entry
+    // (the hidden window, of no size), and runs the event loop
     // until Terminate, or until the session ends; then the orderly exit.
     // When the session ends, that exit has run before the system is told
     // that the program may go.
