@@ -25,9 +25,11 @@ struct InterfaceTraits {
 
 struct VariantTraits {
     using Type = VARIANT;
+    // VT_EMPTY, as VariantInit leaves it, without the call: an empty owner
+    // made at start (a global) loads no OLE Automation library.
     static VARIANT Empty() noexcept {
         VARIANT value{};
-        VariantInit(&value);
+        value.vt = VT_EMPTY;
         return value;
     }
     static bool Holds(const VARIANT& value) noexcept { return value.vt != VT_EMPTY; }
