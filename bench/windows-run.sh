@@ -6,7 +6,9 @@
 #  - one late-bound get (GetIDsOfNames + Invoke) on slideremote-host.exe vs
 #    on bench/windows/BareServer.cpp's bare LocalServer32 (wine_call_bench);
 #  - slideremote.exe's start-up until Form1 is shown, and its peak memory, vs
-#    bench/windows/BareWindow.cpp's bare window (wine_startup_bench).
+#    bench/windows/BareWindow.cpp's bare window (wine_startup_bench); then
+#    again vs the same window after CoInitialize, which the program must do
+#    at start (a second reference, the goal stays the bare window's).
 #
 #   bench/windows-run.sh [BUILD_DIR]     build/windows unless given;
 #                                        REPETITIONS=15 of CALLS=2000 calls,
@@ -20,8 +22,8 @@ calls=${CALLS:-2000}
 runs=${RUNS:-25}
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset windows-cross >/dev/null
-cmake --build "$build" --target slideremote slideremote-host bare_window bare_server wine_call_bench \
-  wine_startup_bench >/dev/null
+cmake --build "$build" --target slideremote slideremote-host bare_window bare_com_window bare_server \
+  wine_call_bench wine_startup_bench >/dev/null
 build=$(cd "$build" && pwd)
 release=$build/release
 floors=$build/bench/windows/release
@@ -60,4 +62,10 @@ printf '\n==== start-up and peak memory\n'
 output=$prefix.startup
 run "$drivers/wine_startup_bench.exe" "$runs" "$(winpath "$release/slideremote.exe")" \
   "$(winpath "$floors/bare_window.exe")" >"$output" 2>&1 || { report "$output"; exit 1; }
+report "$output"
+
+printf '\n==== start-up and peak memory, against the bare window with COM opened\n'
+output=$prefix.startup-com
+run "$drivers/wine_startup_bench.exe" "$runs" "$(winpath "$release/slideremote.exe")" \
+  "$(winpath "$floors/bare_com_window.exe")" "bare window with COM" >"$output" 2>&1 || { report "$output"; exit 1; }
 report "$output"

@@ -3,7 +3,15 @@
 // with the same captions, styles, font and colour lists, the program's icon
 // and its manifest (visual styles), shown as the program shows it; nothing
 // else (no COM, no application window, no handlers, no tab order).
+//
+// Built as bare_com_window.exe with BARE_WINDOW_OPENS_COM, it first opens COM
+// as the program must at start (CoInitialize, a single-threaded apartment),
+// and closes it at the end: the second reference for the program's start-up.
 #include "platform/ole/WindowsApi.h"
+
+#ifdef BARE_WINDOW_OPENS_COM
+#include <objbase.h>
+#endif
 
 #include <string_view>
 
@@ -66,6 +74,9 @@ void ColourList(HWND form, HFONT font, int left, int top) {
 }  // namespace
 
 int main() {
+#ifdef BARE_WINDOW_OPENS_COM
+    const HRESULT apartment = CoInitialize(nullptr);
+#endif
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -107,5 +118,8 @@ int main() {
         DispatchMessageW(&message);
     }
     DeleteObject(font);
+#ifdef BARE_WINDOW_OPENS_COM
+    if (SUCCEEDED(apartment)) CoUninitialize();
+#endif
     return 0;
 }

@@ -1,5 +1,6 @@
-// wine_startup_bench RUNS PROGRAM BARE: starts PROGRAM (slideremote.exe) and
-// BARE (bare_window.exe) RUNS times each, alternating, the one first in even
+// wine_startup_bench RUNS PROGRAM BARE [BARE_NAME]: starts PROGRAM
+// (slideremote.exe) and BARE (bare_window.exe, or another floor that
+// BARE_NAME names in the figures) RUNS times each, alternating, the one first in even
 // runs second in odd ones, after one run of each that is not counted. A run
 // lasts from CreateProcess until the process's top-level window "Form1" is
 // visible; then, once the process waits for input (its first paint done), its
@@ -100,13 +101,14 @@ std::wstring Wide(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc == 4 ? std::atoi(argv[1]) : 0;
+    const int runs = argc == 4 || argc == 5 ? std::atoi(argv[1]) : 0;
     if (runs < 1) {
-        std::fprintf(stderr, "usage: wine_startup_bench RUNS PROGRAM BARE\n");
+        std::fprintf(stderr, "usage: wine_startup_bench RUNS PROGRAM BARE [BARE_NAME]\n");
         return 2;
     }
     const std::wstring program = Wide(argv[2]);
     const std::wstring bare = Wide(argv[3]);
+    const char* bareName = argc == 5 ? argv[4] : "bare window";
     Measure(program);
     Measure(bare);
 
@@ -128,8 +130,8 @@ int main(int argc, char** argv) {
         privateMemory.Add(subject.peakPrivateKib, floor.peakPrivateKib);
     }
     std::printf("%d runs of each\n", runs);
-    bench::PrintRatio("start-up until Form1 is shown", "slideremote.exe", "bare window", "ms", milliseconds, 1.1);
-    bench::PrintRatio("peak working set", "slideremote.exe", "bare window", "KiB", workingSet, 1.1);
-    bench::PrintRatio("peak private memory", "slideremote.exe", "bare window", "KiB", privateMemory, 1.1);
+    bench::PrintRatio("start-up until Form1 is shown", "slideremote.exe", bareName, "ms", milliseconds, 1.1);
+    bench::PrintRatio("peak working set", "slideremote.exe", bareName, "KiB", workingSet, 1.1);
+    bench::PrintRatio("peak private memory", "slideremote.exe", bareName, "KiB", privateMemory, 1.1);
     return 0;
 }
