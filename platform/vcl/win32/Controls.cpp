@@ -118,10 +118,14 @@ int TControl::Scaled(int designed) const {
     return ScaleToDpi(designed, parent_->Dpi());
 }
 
+bool TControl::Drawn() const noexcept {
+    return parent_->Visible();
+}
+
 void TControl::Place() {
     const Bounds& designed = Designed();
     MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width), Scaled(designed.height),
-               TRUE);
+               Drawn());
 }
 
 // ---- TForm ----------------------------------------------------------------------
@@ -441,7 +445,7 @@ void vcl::ComboBoxBase::Place() {
     const int row = static_cast<int>(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
     // The window's height also holds the dropped list.
     MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width),
-               height + kDropDownRows * row + 2, TRUE);
+               height + kDropDownRows * row + 2, Drawn());
 }
 
 void TComboBox::AddItem(std::string_view text) {
@@ -495,5 +499,5 @@ void vcl::LabelBase::Place() {
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(context, previous);
     ReleaseDC(handle_, context);
-    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), extent.cx, Scaled(designed.height), TRUE);
+    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), extent.cx, Scaled(designed.height), Drawn());
 }

@@ -60,6 +60,9 @@ protected:
     void SetText(std::string_view text);
     // The layout's number at the form's resolution.
     int Scaled(int designed) const;
+    // Whether its form shows, so that a move is drawn at once: a form laid
+    // out before it first shows is drawn whole as it shows.
+    bool Drawn() const noexcept;
     void Place() override;
     bool LaidOut() const noexcept override;
 
