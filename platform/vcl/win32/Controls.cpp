@@ -1,7 +1,7 @@
 #include "platform/vcl/Controls.h"
 
-#include "platform/ole/DisplayResolution.h"
 #include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/win32/DisplayResolution.h"
 #include "platform/vcl/win32/ProgramIcon.h"
 
 #include <string>

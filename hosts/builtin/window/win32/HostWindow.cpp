@@ -1,7 +1,7 @@
 #include "hosts/builtin/window/win32/HostWindow.h"
 
 #include "hosts/builtin/window/ThumbnailLayout.h"
-#include "platform/ole/DisplayResolution.h"
+#include "platform/vcl/win32/DisplayResolution.h"
 
 #include <algorithm>
 #include <string>
