@@ -3,8 +3,18 @@
 // where the system cannot tell it. The application's title comes from it;
 // on Windows the host server registers it and the tests find their
 // neighbours beside it.
+//
+// A path's text as the system has it, not std::filesystem::path: the
+// program's one use of paths needs none of the library's parsing, which would
+// more than treble the size of the Windows executables.
 #pragma once
 
-#include <filesystem>
+#include <string>
 
-std::filesystem::path ExecutablePath();
+#if defined(_WIN32)
+using NativePathText = std::wstring;
+#else
+using NativePathText = std::string;
+#endif
+
+NativePathText ExecutablePath();

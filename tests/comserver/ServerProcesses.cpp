@@ -19,7 +19,7 @@ bool SameFileName(const wchar_t* a, const wchar_t* b) {
 }  // namespace
 
 std::wstring ThisProgram() {
-    return ExecutablePath().native();
+    return ExecutablePath();
 }
 
 std::wstring BesideThisProgram(const std::wstring& fileName) {

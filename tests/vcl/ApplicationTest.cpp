@@ -45,7 +45,7 @@ TEST(ApplicationTitle, ComesFromTheExecutableFileName) {
 }
 
 TEST(ApplicationTitle, ExecutablePathIsTheRunningProgram) {
-    const std::string path = ExecutablePath().native();
+    const std::string path = ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(ApplicationTitleFromPath(path), "vcl_tests");

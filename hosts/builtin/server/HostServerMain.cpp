@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
             case hostserver::ServerMode::Serve:
                 return Serve();
             case hostserver::ServerMode::Register:
-                hostserver::RegisterServer(ExecutablePath().native());
+                hostserver::RegisterServer(ExecutablePath());
                 return 0;
             case hostserver::ServerMode::RegisterForAllUsers:
-                hostserver::RegisterServer(ExecutablePath().native(), hostserver::RegistrationScope::AllUsers);
+                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
                 return 0;
             case hostserver::ServerMode::Unregister:
                 hostserver::UnregisterServer();

@@ -4,7 +4,7 @@
 #include <string>
 
 // As the kernel reports it, with no length limit.
-std::filesystem::path ExecutablePath() {
+NativePathText ExecutablePath() {
     std::string buffer(256, '\0');
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -81,7 +81,7 @@ void TApplication::Start(QApplication& qtApplication) {
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
-    SetTitle(ApplicationTitleFromPath(ExecutablePath().native()));
+    SetTitle(ApplicationTitleFromPath(ExecutablePath()));
     SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
 

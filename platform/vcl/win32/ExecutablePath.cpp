@@ -5,7 +5,7 @@
 #include <string>
 
 // GetModuleFileNameW, with more room each time the path is cut short.
-std::filesystem::path ExecutablePath() {
+NativePathText ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -68,7 +68,7 @@ TApplication::TApplication(int&, char**) {
     windowClass.hIconSm = icon.small;
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath().native()));
+    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath()));
     // No size: never seen itself, it stands for the program on the taskbar
     // once Run shows it.
     window_ = CreateWindowExW(0, kApplicationClass, ToWide(title_).c_str(),
