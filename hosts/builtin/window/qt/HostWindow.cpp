@@ -119,9 +119,11 @@ QSize SlideSorter::sizeHint() const {
 }
 
 int SlideSorter::heightForWidth(int width) const {
-    // No taller than a widget can be: Qt refuses more, with a warning at every try.
-    const long long height = thumbnails::kGap + static_cast<long long>(Rows(width)) * thumbnails::kRowHeight;
-    return static_cast<int>(std::min<long long>(height, QWIDGETSIZE_MAX));
+    // No taller than a widget can be: Qt refuses more, with a warning at every
+    // try. The rows are bounded first, so that the height cannot overflow.
+    constexpr int kMostRows = (QWIDGETSIZE_MAX - thumbnails::kGap) / thumbnails::kRowHeight;
+    const int rows = Rows(width);
+    return rows > kMostRows ? QWIDGETSIZE_MAX : thumbnails::AreaHeight(rows);
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
