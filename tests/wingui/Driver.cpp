@@ -124,9 +124,22 @@ Program::Program(const std::wstring& executable, WORD showCommand) {
     });
 }
 
+Program::Program(const std::wstring& executable, const std::wstring& arguments) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + executable + L"\" " + arguments;
+    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+        process_ = {};
+        return;
+    }
+    processHandle_.Reset(process_.hProcess);
+    threadHandle_.Reset(process_.hThread);
+}
+
 Program::~Program() {
     if (Running()) {
-        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (form_) PostMessageW(form_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
         WaitForSingleObject(process_.hProcess, 5000);
     }

@@ -54,6 +54,9 @@ public:
     // Starts the executable with that start-up request to show its window,
     // and waits for its windows to exist.
     explicit Program(const std::wstring& executable, WORD showCommand = SW_SHOWNORMAL);
+    // Starts the executable with that command line after its name, and does
+    // not wait for its windows: a line it answers without opening them.
+    Program(const std::wstring& executable, const std::wstring& arguments);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
