@@ -75,18 +75,24 @@ std::string Described(const Seen& seen) {
            std::to_string(seen.slides) + " slides";
 }
 
+// The host as the remote starts it: by its ProgID.
+Variant StartRegisteredHost() {
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&dispatch)),
+              S_OK);
+    return Variant::AttachDispatch(dispatch);
+}
+
 class WindowMenuTest : public HostTest {
 protected:
     // A registered host, shown, with three presentations: the last active, with one slide.
     void SetUp() override {
         HostTest::SetUp();
-        CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
-        IDispatch* dispatch = nullptr;
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&dispatch)),
-                  S_OK);
-        app_ = Variant::AttachDispatch(dispatch);
+        app_ = StartRegisteredHost();
+        ASSERT_EQ(app_.Get().vt, VT_DISPATCH);
         Put(app_, "Visible", true);
         const Variant presentations = Get(app_, "Presentations");
         for (int i = 0; i < 3; ++i) Call(presentations, "Add");
@@ -195,13 +201,7 @@ TEST_F(WindowMenuTest, QuitEndsTheHostAsAClientsQuitDoes) {
     EXPECT_EQ(RawGet(app_, "Visible").hr, HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE));
     EXPECT_EQ(RawGet(app_, "Presentations").hr, HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE));
     // The next start is a new host, with nothing open.
-    CLSID clsid{};
-    ASSERT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
-    IDispatch* dispatch = nullptr;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                               reinterpret_cast<void**>(&dispatch)),
-              S_OK);
-    const Variant again = Variant::AttachDispatch(dispatch);
+    const Variant again = StartRegisteredHost();
     EXPECT_NE(again.Get().pdispVal, app_.Get().pdispVal);
     EXPECT_EQ(IntOf(Get(Get(again, "Presentations"), "Count")), 0);
 }

@@ -78,6 +78,9 @@ public:
     bool Running() const;
 
 private:
+    // Starts the process (with that request to show its window, when given); whether it started.
+    bool Start(const std::wstring& executable, std::wstring commandLine, std::optional<WORD> showCommand);
+
     PROCESS_INFORMATION process_{};
     // Its handles' owners, closed once the destructor has let the program end.
     UniqueHandle processHandle_;
