@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,8 @@ struct QtStart {
     const TApplication::TNoDisplayLine* noDisplayLine = nullptr;
 };
 QtStart* qtStart = nullptr;
+// Qt's own threads may speak while its application object starts.
+std::mutex qtStartMutex;
 
 [[noreturn]] void EndWithoutDisplay(const TApplication::TNoDisplayLine& noDisplayLine, std::string_view reason) {
     const std::string line = noDisplayLine ? noDisplayLine(reason) : "no display: " + std::string(reason);
@@ -103,6 +106,13 @@ QtStart* qtStart = nullptr;
 }
 
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    std::unique_lock lock(qtStartMutex);
+    if (!qtStart) {
+        // Late, from another thread: the start is over and its handler back.
+        lock.unlock();
+        qt_message_output(type, context, text);
+        return;
+    }
     if (type != QtFatalMsg) {
         qtStart->held.push_back({type, context.file, context.function, context.category, context.line, text});
         return;
@@ -131,7 +141,10 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
-    qtStart = nullptr;
+    {
+        const std::lock_guard lock(qtStartMutex);
+        qtStart = nullptr;
+    }
     for (const QtStart::Message& message : start.held) {
         const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
                                          message.category.constData());
