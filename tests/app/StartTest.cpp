@@ -207,4 +207,14 @@ TEST(Start, APlatformPluginThatCannotStartEndsWithStatusOneNotAnAbort) {
     EXPECT_FALSE(Contains(outcome.err, "Reinstalling")) << Described(outcome);
 }
 
+TEST(Start, WhatQtSaysWhileItStartsStillReachesStderr) {
+    // Held back while Qt starts, in case no display comes of it; told once it has.
+    const Outcome outcome = RunScript(
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen QT_STYLE_OVERRIDE=nonexistent timeout "
+        "--preserve-status -s TERM 3 "
+        "\"$0\"");
+    EXPECT_EQ(outcome.status, 0) << Described(outcome);
+    EXPECT_TRUE(Contains(outcome.err, "invalid style override 'nonexistent'")) << Described(outcome);
+}
+
 }  // namespace
