@@ -131,9 +131,11 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication::TNoDisplayLine& noDisplayLine) {
+    // Open until Qt has its own connection.
+    std::optional<XDisplayProbe> probe;
     if (OpensXDisplayOnly(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
-        if (const std::optional<std::string> refusal = XDisplayRefusal(nullptr))
-            EndWithoutDisplay(noDisplayLine, *refusal);
+        probe.emplace(nullptr);
+        if (probe->Refusal()) EndWithoutDisplay(noDisplayLine, *probe->Refusal());
     }
     QtStart start;
     start.noDisplayLine = &noDisplayLine;

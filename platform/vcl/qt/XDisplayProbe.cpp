@@ -12,14 +12,9 @@
 
 namespace {
 
-inline void DisconnectXcb(xcb_connection_t* connection) noexcept {
-    xcb_disconnect(connection);
-}
 inline void CloseDescriptor(int descriptor) noexcept {
     ::close(descriptor);
 }
-// Even a connection that failed is an object to give back.
-using XcbConnection = UniqueAny<xcb_connection_t*, DisconnectXcb>;
 using FileDescriptor = UniqueAny<int, CloseDescriptor, -1>;
 
 // Puts standard error back where it was.
@@ -30,56 +25,66 @@ inline void RestoreStderr(int saved) noexcept {
 }
 using StderrRedirection = UniqueAny<int, RestoreStderr, -1>;
 
-// A display that refuses the connection sends its reason, which libxcb
-// writes to standard error: kept here, it becomes part of ours.
-struct Connection {
-    XcbConnection connection;
-    std::string said;
-};
-
-Connection Connect(const char* display) {
-    Connection result;
-    const FileDescriptor kept(::memfd_create("xcb-connect", MFD_CLOEXEC));
-    StderrRedirection redirection;
-    if (kept) {
+// What libxcb writes to standard error while it connects: a display that
+// refuses the connection sends its reason, which becomes part of ours.
+class StderrKept {
+public:
+    StderrKept() : kept_(::memfd_create("xcb-connect", MFD_CLOEXEC)) {
+        if (!kept_) return;
         std::fflush(stderr);
         const int saved = ::dup(STDERR_FILENO);
-        if (saved >= 0 && ::dup2(kept.Get(), STDERR_FILENO) >= 0)
-            redirection.Reset(saved);
+        if (saved >= 0 && ::dup2(kept_.Get(), STDERR_FILENO) >= 0)
+            redirection_.Reset(saved);
         else if (saved >= 0)
             ::close(saved);
     }
-    result.connection.Reset(xcb_connect(display, nullptr));
-    redirection.Reset();
-    if (kept && ::lseek(kept.Get(), 0, SEEK_SET) == 0) {
-        std::array<char, 512> buffer{};
-        const ssize_t length = ::read(kept.Get(), buffer.data(), buffer.size());
-        if (length > 0) result.said.assign(buffer.data(), static_cast<std::size_t>(length));
+    // Standard error back where it was, and what was written meanwhile, on one line.
+    std::string Said() {
+        redirection_.Reset();
+        std::string said;
+        if (kept_ && ::lseek(kept_.Get(), 0, SEEK_SET) == 0) {
+            std::array<char, 512> buffer{};
+            const ssize_t length = ::read(kept_.Get(), buffer.data(), buffer.size());
+            if (length > 0) said.assign(buffer.data(), static_cast<std::size_t>(length));
+        }
+        for (char& c : said)
+            if (c == '\n' || c == '\r') c = ' ';
+        while (!said.empty() && (said.back() == ' ' || said.back() == '.')) said.pop_back();
+        return said;
     }
-    // One line of plain words.
-    for (char& c : result.said)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!result.said.empty() && (result.said.back() == ' ' || result.said.back() == '.')) result.said.pop_back();
-    return result;
-}
+
+private:
+    FileDescriptor kept_;
+    StderrRedirection redirection_;
+};
 
 }  // namespace
 
-std::optional<std::string> XDisplayRefusal(const char* display) {
+void XDisplayProbe::Disconnect(xcb_connection_t* connection) noexcept {
+    xcb_disconnect(connection);
+}
+
+XDisplayProbe::XDisplayProbe(const char* display) {
     const char* named = display ? display : std::getenv("DISPLAY");
     const std::string shown = named && *named ? named : "(none)";
-    const Connection connection = Connect(display);
-    const int error = connection.connection ? xcb_connection_has_error(connection.connection.Get())
-                                            : XCB_CONN_CLOSED_MEM_INSUFFICIENT;
+    StderrKept stderrKept;
+    // Even a connection that failed is an object to give back.
+    connection_.Reset(xcb_connect(display, nullptr));
+    const std::string said = stderrKept.Said();
+    const int error = connection_ ? xcb_connection_has_error(connection_.Get()) : XCB_CONN_CLOSED_MEM_INSUFFICIENT;
     switch (error) {
         case 0:
-            return std::nullopt;
+            break;
         case XCB_CONN_CLOSED_PARSE_ERR:
-            return "DISPLAY=" + shown + " names no X display";
+            refusal_ = "DISPLAY=" + shown + " names no X display";
+            break;
         case XCB_CONN_CLOSED_INVALID_SCREEN:
-            return "the X display " + shown + " has no such screen";
+            refusal_ = "the X display " + shown + " has no such screen";
+            break;
         default:
-            if (!connection.said.empty()) return "the X display " + shown + " refuses this program: " + connection.said;
-            return "cannot connect to the X display " + shown + ": it is gone, or refuses this program";
+            refusal_ = said.empty()
+                           ? "cannot connect to the X display " + shown + ": it is gone, or refuses this program"
+                           : "the X display " + shown + " refuses this program: " + said;
+            break;
     }
 }
