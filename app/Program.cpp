@@ -4,9 +4,36 @@
 #include "automation/OleErrors.h"
 #include "platform/ole/ComApartment.h"
 
-std::string NoDisplayMessage() {
-    return "slideremote: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-           "to run it under Xvfb: xvfb-run -a ./run";
+TProgramAbout ProgramAbout() {
+    return {"slideremote", SLIDEREMOTE_VERSION,
+            "A remote control for a presentation program: one window that starts it, shows or hides it and\n"
+            "tells it to quit, adds presentations and slides, and recolours the slides whose numbers are typed."};
+}
+
+namespace {
+
+// A word that a POSIX shell reads back as it is: quoted unless it is plain.
+std::string ShellWord(std::string_view word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_@%+=:,./-") == std::string_view::npos;
+    if (plain) return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string NoDisplayMessage(std::string_view reason, std::string_view startedAs) {
+    std::string line = "slideremote: no display to open its window on (";
+    line += reason;
+    line += "); start it in a desktop session, or under Xvfb: xvfb-run -a ";
+    line += ShellWord(startedAs.empty() ? "slideremote" : startedAs);
+    // One line, whatever the reason says.
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
 }
 
 std::string CommandFailureMessage() {

@@ -2,13 +2,29 @@
 #include "hosts/selection/HostRegistration.h"
 #endif
 #include "app/Program.h"
+#include "platform/vcl/CommandLine.h"
 #include "platform/vcl/TApplication.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a window, and need no display.
+    const TCommandLine commandLine = ReadCommandLine(argc, argv, ProgramAbout());
+    if (commandLine.request != TCommandLineRequest::Run) return AnswerCommandLine(commandLine);
+    const std::string startedAs = argc > 0 && argv[0] ? argv[0] : "";
+#ifndef _WIN32
+    classes::HostChoice hostChoice;
+    try {
+        hostChoice = classes::HostChoiceFromEnvironment();
+    } catch (const classes::UnknownHostChoice& unknown) {
+        std::fprintf(stderr, "slideremote: %s\n", unknown.what());
+        return 2;
+    }
+#endif
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
+        std::fprintf(stderr, "%s\n", NoDisplayMessage(kNoDisplayNamed, startedAs).c_str());
         return 1;
     }
 #ifndef _WIN32
@@ -16,10 +32,11 @@ int main(int argc, char* argv[]) {
     // (on Windows the system's registry names the servers that do): the one
     // that SLIDEREMOTE_HOST pins, or else the office where it is installed;
     // the built-in host with a window of its own, beside the program's.
-    const ole::ScopedClassRegistration hosts =
-        classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::Attached);
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts(hostChoice, classes::BuiltInWindow::Attached);
 #endif
-    TApplication application(argc, argv);
+    // A display that is gone, or refuses us, ends the program here with exit status 1.
+    TApplication application(argc, argv,
+                             [&startedAs](std::string_view reason) { return NoDisplayMessage(reason, startedAs); });
 #ifndef _WIN32
     // The desktop entry is installed under the program's AppStream id.
     application.SetDesktopFileName(SLIDEREMOTE_APP_ID);

@@ -55,7 +55,10 @@ class HostObject : public DispatchObject {
 protected:
     explicit HostObject(std::shared_ptr<HostContext> host) : host_(std::move(host)) {}
 
-    HRESULT Availability() const override { return host_->gone ? HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) : S_OK; }
+    HRESULT Availability() const override {
+        const bool gone = host_->gone || host_->backend->HasQuit();
+        return gone ? HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) : S_OK;
+    }
     std::string SourceName() const override { return host_->hostName; }
 
     Backend& Host() { return *host_->backend; }

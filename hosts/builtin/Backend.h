@@ -66,6 +66,10 @@ public:
     // office that was killed) is not handed out again: the next
     // CreateApplication starts a new one.
     virtual bool Running() { return true; }
+    // Whether the host has ended by itself (its user quit it in its own
+    // window): every object of it then answers as a host that has gone.
+    // Asked before every call, so it only reads a state.
+    virtual bool HasQuit() const { return false; }
 
     virtual bool Visible() = 0;
     virtual void SetVisible(bool visible) = 0;

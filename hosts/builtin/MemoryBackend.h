@@ -61,7 +61,8 @@ public:
     const PresentationState* Find(PresentationId presentation) const;
     // Its position in State(), or nothing when it is not open.
     std::optional<std::size_t> PresentationPosition(PresentationId presentation) const;
-    bool HasQuit() const { return quit_; }
+    bool HasQuit() const override { return quit_; }
+    bool Running() override { return !quit_; }
     // Makes an open presentation the active one (a user choosing its window).
     void Activate(PresentationId presentation);
 

@@ -9,10 +9,28 @@
 
 namespace classes {
 
+namespace {
+
+// The value as one line of plain text: control characters shown as "?".
+std::string Shown(std::string_view pin) {
+    std::string shown(pin);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
+}  // namespace
+
+UnknownHostChoice::UnknownHostChoice(std::string_view pin)
+    : std::invalid_argument("SLIDEREMOTE_HOST=" + Shown(pin) +
+                            " names no presentation host: the values are builtin (the built-in host) and office "
+                            "(LibreOffice Impress), in lower case; unset, the office serves where it is installed") {}
+
 HostChoice HostChoiceFrom(std::string_view pin) {
+    if (pin.empty()) return HostChoice::Installed;
     if (pin == "builtin") return HostChoice::BuiltIn;
     if (pin == "office") return HostChoice::Office;
-    return HostChoice::Installed;
+    throw UnknownHostChoice(pin);
 }
 
 HostChoice HostChoiceFromEnvironment() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace classes {
@@ -15,8 +16,16 @@ namespace classes {
 // or one of them pinned.
 enum class HostChoice { Installed, BuiltIn, Office };
 
-// SLIDEREMOTE_HOST=builtin|office pins the choice; unset, or any other value,
-// leaves it to what is installed.
+// A SLIDEREMOTE_HOST value that names no host: "Office", a typo. The values
+// are matched as they are spelt, in lower case, as the documentation gives them.
+class UnknownHostChoice : public std::invalid_argument {
+public:
+    explicit UnknownHostChoice(std::string_view pin);
+};
+
+// SLIDEREMOTE_HOST=builtin|office pins the choice; unset or empty leaves it
+// to what is installed; any other value throws UnknownHostChoice, whose
+// message names the value and lists the valid ones.
 HostChoice HostChoiceFromEnvironment();
 // The same for a SLIDEREMOTE_HOST value ("" when unset).
 HostChoice HostChoiceFrom(std::string_view pin);

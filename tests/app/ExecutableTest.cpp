@@ -94,8 +94,9 @@ TEST(Executable, TerminationSignalsEndWithExitCodeZero) {
 TEST(Executable, WithoutADisplayItSaysSoInOneLine) {
     const Outcome outcome = RunShell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
                                      SLIDEREMOTE_EXECUTABLE + "' 2>&1");
-    EXPECT_NE(outcome.status, 0);
-    EXPECT_NE(outcome.output.find("xvfb-run -a ./run"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find(std::string("xvfb-run -a ") + SLIDEREMOTE_EXECUTABLE), std::string::npos)
+        << outcome.output;
     ASSERT_FALSE(outcome.output.empty());
     EXPECT_EQ(outcome.output.find('\n'), outcome.output.size() - 1) << outcome.output;
 }

@@ -228,8 +228,52 @@ TEST(DisplayAvailable, NeedsADisplayOnlyForPluginsThatTalkToOne) {
             << (c.platform ? c.platform : "(unset)") << " " << (c.display ? c.display : "(unset)") << " "
             << (c.wayland ? c.wayland : "(unset)");
     }
-    EXPECT_NE(NoDisplayMessage().find("xvfb-run -a ./run"), std::string::npos);
-    EXPECT_EQ(NoDisplayMessage().find('\n'), std::string::npos);
+}
+
+TEST(DisplayAvailable, TheXDisplayIsAskedFirstOnlyWhereQtOpensNothingElse) {
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool onlyX;
+    };
+    const Case cases[] = {
+        {nullptr, ":0", nullptr, true},      {"xcb", ":0", nullptr, true},
+        {"xcb", ":0", "wayland-0", true},    {"", ":0", nullptr, true},
+        {nullptr, nullptr, nullptr, false},  {nullptr, "", nullptr, false},
+        {nullptr, ":0", "wayland-0", false}, {"wayland", ":0", nullptr, false},
+        {"offscreen", ":0", nullptr, false}, {"xcb;offscreen", ":0", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpensXDisplayOnly(c.platform, c.display, c.wayland), c.onlyX)
+            << (c.platform ? c.platform : "(unset)") << " " << (c.display ? c.display : "(unset)") << " "
+            << (c.wayland ? c.wayland : "(unset)");
+    }
+}
+
+TEST(NoDisplayMessage, IsOneLineThatSaysWhyAndWhatToRun) {
+    struct Case {
+        const char* reason;
+        const char* startedAs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"neither DISPLAY nor WAYLAND_DISPLAY is set", "./run",
+         "slideremote: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start it in a "
+         "desktop session, or under Xvfb: xvfb-run -a ./run"},
+        {"gone", "slideremote",
+         "slideremote: no display to open its window on (gone); start it in a desktop session, "
+         "or under Xvfb: xvfb-run -a slideremote"},
+        // Started with no name: the installed one's.
+        {"gone", "",
+         "slideremote: no display to open its window on (gone); start it in a desktop session, or under "
+         "Xvfb: xvfb-run -a slideremote"},
+        // Quoted for the shell where it must be; a reason over lines on one.
+        {"a\nb", "/opt/it's here/slideremote",
+         "slideremote: no display to open its window on (a b); start it in a desktop session, or under Xvfb: "
+         "xvfb-run -a '/opt/it'\\''s here/slideremote'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NoDisplayMessage(c.reason, c.startedAs), c.line) << c.startedAs;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
         const char* choice;
         bool asksForTheModule;
     };
-    for (const Case c : {Case{"", true}, Case{"anything", true}, Case{"builtin", false}}) {
+    for (const Case c : {Case{"", true}, Case{"builtin", false}}) {
         SCOPED_TRACE(c.choice);
         int asked = 0;
         const auto backend = classes::ChooseHostBackend(classes::HostChoiceFrom(c.choice), classes::BuiltInWindow::None,
@@ -149,6 +149,32 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
             EXPECT_EQ(e.Description(), reason);
         }));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + reason + "\n");
+}
+
+TEST(HostChoice, SlideremoteHostNamesTheHostInLowerCaseOrIsRefused) {
+    struct Case {
+        const char* pin;
+        classes::HostChoice choice;
+    };
+    const Case cases[] = {
+        {"", classes::HostChoice::Installed},
+        {"builtin", classes::HostChoice::BuiltIn},
+        {"office", classes::HostChoice::Office},
+    };
+    for (const Case& c : cases) EXPECT_EQ(classes::HostChoiceFrom(c.pin), c.choice) << c.pin;
+    for (const char* pin : {"Office", "BuiltIn", "buitin", "anything", " office", "office\n"}) {
+        SCOPED_TRACE(pin);
+        try {
+            classes::HostChoiceFrom(pin);
+            ADD_FAILURE() << "taken";
+        } catch (const classes::UnknownHostChoice& unknown) {
+            const std::string message = unknown.what();
+            // One line, that names the value and lists the valid ones.
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_EQ(message.rfind("SLIDEREMOTE_HOST=", 0), 0u) << message;
+            EXPECT_TRUE(Contains(message, "builtin (the built-in host) and office (LibreOffice Impress)")) << message;
+        }
+    }
 }
 
 // What the user reads when the host cannot start: the system's text for the

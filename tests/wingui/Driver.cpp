@@ -105,18 +105,7 @@ DisplayResolution::~DisplayResolution() {
 }
 
 Program::Program(const std::wstring& executable, WORD showCommand) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = showCommand;
-    std::wstring commandLine = L"\"" + executable + L"\"";
-    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
-        process_ = {};
-        return;
-    }
-    processHandle_.Reset(process_.hProcess);
-    threadHandle_.Reset(process_.hThread);
+    if (!Start(executable, L"\"" + executable + L"\"", showCommand)) return;
     WaitFor([this] {
         form_ = FindWindowOf(process_.dwProcessId, L"TForm");
         application_ = FindWindowOf(process_.dwProcessId, L"TApplication");
@@ -124,9 +113,30 @@ Program::Program(const std::wstring& executable, WORD showCommand) {
     });
 }
 
+Program::Program(const std::wstring& executable, const std::wstring& arguments) {
+    Start(executable, L"\"" + executable + L"\" " + arguments, std::nullopt);
+}
+
+bool Program::Start(const std::wstring& executable, std::wstring commandLine, std::optional<WORD> showCommand) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (showCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
+    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+        process_ = {};
+        return false;
+    }
+    processHandle_.Reset(process_.hProcess);
+    threadHandle_.Reset(process_.hThread);
+    return true;
+}
+
 Program::~Program() {
     if (Running()) {
-        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (form_) PostMessageW(form_, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
         WaitForSingleObject(process_.hProcess, 5000);
     }

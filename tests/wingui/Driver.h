@@ -54,6 +54,9 @@ public:
     // Starts the executable with that start-up request to show its window,
     // and waits for its windows to exist.
     explicit Program(const std::wstring& executable, WORD showCommand = SW_SHOWNORMAL);
+    // Starts the executable with that command line after its name, and does
+    // not wait for its windows: a line it answers without opening them.
+    Program(const std::wstring& executable, const std::wstring& arguments);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -75,6 +78,9 @@ public:
     bool Running() const;
 
 private:
+    // Starts the process (with that request to show its window, when given); whether it started.
+    bool Start(const std::wstring& executable, std::wstring commandLine, std::optional<WORD> showCommand);
+
     PROCESS_INFORMATION process_{};
     // Its handles' owners, closed once the destructor has let the program end.
     UniqueHandle processHandle_;

@@ -720,6 +720,40 @@ TEST(Executable, RunsWithItsManifest) {
         << Printable(controlLibraries[0]);
 }
 
+// A GUI program has no console to print on: it answers its command line in
+// a message box captioned with its title, and opens no window of its own.
+TEST(Executable, AnswersItsCommandLineInAMessageBoxWithoutItsWindow) {
+    struct Case {
+        const wchar_t* arguments;
+        std::wstring said;  // in the box
+        DWORD exitCode;
+    };
+    const std::wstring version = std::wstring(L"slideremote ") + PROJECT_VERSION_TEXT;
+    const Case cases[] = {
+        {L"/?", L"Usage: slideremote [options]", 0},
+        {L"-?", L"/?, -h, --help", 0},
+        {L"--HELP", L"-v, --version", 0},
+        {L"-h", L"presentation program", 0},
+        {L"/version", version, 0},
+        {L"-V", version, 0},
+        {L"/bogus", L"Unknown option '/bogus'. slideremote /? lists its options.", 2},
+        {L"slides.pptx", L"It takes no arguments ('slides.pptx').", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Printable(c.arguments));
+        Program program(kProgram, c.arguments);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = program.ErrorBox()) != nullptr; }));
+        EXPECT_EQ(TextOf(box), L"slideremote");
+        wchar_t text[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 2048);
+        EXPECT_NE(std::wstring_view(text).find(c.said), std::wstring_view::npos) << Printable(text);
+        EXPECT_FALSE(program.Form());
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(c.exitCode));
+    }
+}
+
 TEST(Window, TheTitleComesFromTheExecutablesName) {
     wchar_t folder[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
+#include "platform/vcl/qt/XDisplayProbe.h"
 #include "rules/MessageText.h"
 
 #include <QApplication>
@@ -16,7 +17,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -41,6 +46,13 @@ bool DisplayAvailable(const char* platform, const char* display, const char* way
         if (!needsServer) return true;
     }
     return named(display) || named(waylandDisplay);
+}
+
+bool OpensXDisplayOnly(const char* platform, const char* display, const char* waylandDisplay) {
+    const auto named = [](const char* value) { return value && *value; };
+    if (!named(display)) return false;
+    if (named(platform)) return std::string_view(platform) == "xcb";
+    return !named(waylandDisplay);
 }
 
 bool DisplayAvailable() {
@@ -68,7 +80,85 @@ QIcon LoadIcon(const QString& resource, const char* format) {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-TApplication::TApplication(int& argc, char** argv) : ownQtApplication_(std::make_unique<QApplication>(argc, argv)) {
+namespace {
+
+// What Qt says while its application object starts, held back: should no
+// platform plugin start, the first of its plugins' words is the reason told.
+struct QtStart {
+    struct Message {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString text;
+    };
+    std::vector<Message> held;
+    const TApplication::TNoDisplayLine* noDisplayLine = nullptr;
+};
+QtStart* qtStart = nullptr;
+// Qt's own threads may speak while its application object starts.
+std::mutex qtStartMutex;
+
+[[noreturn]] void EndWithoutDisplay(const TApplication::TNoDisplayLine& noDisplayLine, std::string_view reason) {
+    const std::string line = noDisplayLine ? noDisplayLine(reason) : "no display: " + std::string(reason);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    std::unique_lock lock(qtStartMutex);
+    if (!qtStart) {
+        // Late, from another thread: the start is over and its handler back.
+        lock.unlock();
+        qt_message_output(type, context, text);
+        return;
+    }
+    if (type != QtFatalMsg) {
+        qtStart->held.push_back({type, context.file, context.function, context.category, context.line, text});
+        return;
+    }
+    // Qt ends the process after a fatal message: here, without a platform to
+    // start on. The plugin's own words say why ("could not connect to display :1").
+    std::string reason = "no Qt platform plugin could start";
+    for (const QtStart::Message& message : qtStart->held) {
+        if (message.category.startsWith("qt.qpa")) {
+            reason = message.text.trimmed().toStdString();
+            while (!reason.empty() && reason.back() == '.') reason.pop_back();
+            break;
+        }
+    }
+    EndWithoutDisplay(*qtStart->noDisplayLine, reason);
+}
+
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication::TNoDisplayLine& noDisplayLine) {
+    // Open until Qt has its own connection.
+    std::optional<XDisplayProbe> probe;
+    if (OpensXDisplayOnly(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+        probe.emplace(nullptr);
+        if (probe->Refusal()) EndWithoutDisplay(noDisplayLine, *probe->Refusal());
+    }
+    QtStart start;
+    start.noDisplayLine = &noDisplayLine;
+    qtStart = &start;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    {
+        const std::lock_guard lock(qtStartMutex);
+        qtStart = nullptr;
+    }
+    for (const QtStart::Message& message : start.held) {
+        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
+                                         message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    return application;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv, const TNoDisplayLine& noDisplayLine)
+    : ownQtApplication_(StartQt(argc, argv, noDisplayLine)) {
     Start(*ownQtApplication_);
 }
 

@@ -27,16 +27,26 @@ std::string ApplicationTitleFromPath(std::string_view path);
 bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay);
 // The same, for this process's environment.
 bool DisplayAvailable();
+// Whether Qt will open that X display and nothing else: the platform is xcb,
+// or none is named and no Wayland display is either (Qt would try that first).
+bool OpensXDisplayOnly(const char* platform, const char* display, const char* waylandDisplay);
 // An icon read from a file or resource in the format named ("png").
 QIcon LoadIcon(const QString& resource, const char* format);
 
 class TApplication : public QObject {
     Q_OBJECT
 public:
-    // Starts Qt for the program's command line (DisplayAvailable must hold);
-    // takes the title from the running executable and the icon from the
-    // program's resources.
-    TApplication(int& argc, char** argv);
+    // What to print when Qt cannot start on the display, for Qt's reason.
+    using TNoDisplayLine = std::function<std::string(std::string_view reason)>;
+
+    // Starts Qt for the program's command line; takes the title from the
+    // running executable and the icon from the program's resources. Where Qt
+    // finds no display to open windows on (none named, or the one named gone
+    // or refusing this program) it does not return: noDisplayLine's line goes
+    // to stderr and the process ends with exit status 1, where Qt itself
+    // would abort. What Qt says while it starts is held back until then and
+    // told as usual once it has started.
+    TApplication(int& argc, char** argv, const TNoDisplayLine& noDisplayLine);
     // The same over an existing QApplication.
     explicit TApplication(QApplication& qtApplication);
     ~TApplication() override;

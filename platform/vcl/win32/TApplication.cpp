@@ -55,7 +55,7 @@ std::wstring ApplicationTitleFromPath(std::wstring_view path) {
     return title;
 }
 
-TApplication::TApplication(int&, char**) {
+TApplication::TApplication(int&, char**, const TNoDisplayLine&) {
     Application = this;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const ProgramIcon& icon = TheProgramIcon();

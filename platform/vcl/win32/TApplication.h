@@ -24,10 +24,13 @@ inline bool DisplayAvailable() {
 
 class TApplication {
 public:
+    // What to print when there is no display: never, on this system.
+    using TNoDisplayLine = std::function<std::string(std::string_view reason)>;
+
     // Takes the title from the running executable and the icon "MAINICON"
     // from its resources, and creates the hidden window that carries the
     // title and the taskbar entry. The command line is not read.
-    TApplication(int& argc, char** argv);
+    TApplication(int& argc, char** argv, const TNoDisplayLine& noDisplayLine = {});
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;

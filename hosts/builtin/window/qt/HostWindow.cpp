@@ -1,6 +1,7 @@
 #include "hosts/builtin/window/qt/HostWindow.h"
 
 #include "hosts/builtin/window/ThumbnailLayout.h"
+#include "platform/vcl/ClickDispatch.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -207,16 +209,7 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(920, 620);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Скрыть окно"), this, &QWidget::close);
-    // The rest is done through automation; the menus say what the window is.
-    const auto offer = [this](const char* menu, const char* item) {
-        menuBar()->addMenu(QString::fromUtf8(menu))->addAction(QString::fromUtf8(item))->setEnabled(false);
-    };
-    offer("Правка", "Отменить");
-    offer("Вид", "Сортировщик слайдов");
-    offer("Вставка", "Новый слайд");
-    offer("Показ слайдов", "С начала");
+    AddMenus();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -252,6 +245,101 @@ HostWindow::~HostWindow() {
     model_.RemoveObserver(observer_);
 }
 
+// ---- The menus: what the host does for a client, by hand -----------------------------
+
+// The usual shortcuts, the same under every desktop: Qt's standard keys
+// differ by platform theme, and leave Quit without one where the theme
+// follows Windows.
+void HostWindow::AddMenus() {
+    const auto item = [this](QMenu* menu, const char* text, const QList<QKeySequence>& keys,
+                             void (HostWindow::*command)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, [this, command] { RunFromMenu(command); });
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    item(file, "Новая презентация", {QKeySequence(Qt::CTRL | Qt::Key_N)}, &HostWindow::AddPresentationFromMenu);
+    closeActive_ =
+        item(file, "Закрыть презентацию", {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)},
+             &HostWindow::CloseActiveFromMenu);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Скрыть окно"), this, &QWidget::close);
+    item(file, "Выход", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, &HostWindow::QuitFromMenu);
+
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("Вставка"));
+    // Ctrl+M, as presentation programs have it.
+    addSlide_ = item(insert, "Новый слайд", {QKeySequence(Qt::CTRL | Qt::Key_M)}, &HostWindow::AddSlideFromMenu);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+    // As between the tabs of any program.
+    showNext_ = item(view, "Следующая презентация",
+                     {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                     &HostWindow::ShowNextFromMenu);
+    showPrevious_ =
+        item(view, "Предыдущая презентация",
+             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             &HostWindow::ShowPreviousFromMenu);
+    EnableMenuItems();
+}
+
+void HostWindow::RunFromMenu(void (HostWindow::*command)()) {
+    // The window may go before a command that waits runs: with the host.
+    DispatchClick([window = QPointer<HostWindow>(this), command] {
+        if (window) (window->*command)();
+    });
+}
+
+void HostWindow::AddPresentationFromMenu() {
+    model_.AddPresentation(true);
+}
+
+// A new slide at the end of the active presentation: a title slide where it
+// is the first, a slide of text otherwise.
+void HostWindow::AddSlideFromMenu() {
+    const auto active = model_.ActivePresentation();
+    if (!active) return;
+    const std::size_t count = model_.SlideCount(*active);
+    model_.AddSlide(*active, static_cast<int>(count + 1), count == 0 ? 1 : 2);
+}
+
+void HostWindow::CloseActiveFromMenu() {
+    if (const auto active = model_.ActivePresentation()) model_.Close(*active);
+}
+
+void HostWindow::ShowNextFromMenu() {
+    ActivateBy(1);
+}
+
+void HostWindow::ShowPreviousFromMenu() {
+    ActivateBy(-1);
+}
+
+// The presentation step tabs away from the active one, round the ends.
+void HostWindow::ActivateBy(int step) {
+    const auto active = model_.ActivePresentation();
+    const auto position = active ? model_.PresentationPosition(*active) : std::nullopt;
+    const auto count = static_cast<long long>(model_.State().size());
+    if (!position || count < 2) return;
+    const long long next = ((static_cast<long long>(*position) + step) % count + count) % count;
+    model_.Activate(model_.State()[static_cast<std::size_t>(next)].id);
+}
+
+// The host ends as a client's Quit ends it: every presentation closed, the
+// window hidden, and every object a client holds answers as a host that has gone.
+void HostWindow::QuitFromMenu() {
+    model_.Quit();
+}
+
+void HostWindow::EnableMenuItems() {
+    const bool active = model_.ActivePresentation().has_value();
+    closeActive_->setEnabled(active);
+    addSlide_->setEnabled(active);
+    const bool several = active && model_.State().size() > 1;
+    showNext_->setEnabled(several);
+    showPrevious_->setEnabled(several);
+}
+
 void HostWindow::Follow(const MemoryBackend::Change& change) {
     using Kind = MemoryBackend::Change::Kind;
     // Any change may move the shown list in memory, so the sorter hears of
@@ -263,6 +351,7 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
     const bool ownSlides = shown && change.presentation == shown->id &&
                            (change.kind == Kind::SlideAdded || change.kind == Kind::SlidesRecoloured);
     if (ownSlides || &sorter_->Slides() != before || change.kind == Kind::Activated) sorter_->update();
+    EnableMenuItems();
 
     if (!model_.Visible() && !isVisible()) {
         stale_ = true;
@@ -316,8 +405,11 @@ void HostWindow::ShowActive() {
 
     const QString name = shown ? QString::fromStdString(shown->name) : QString();
     setWindowTitle(TitleFor(name));
-    status_->setText(shown ? QStringLiteral("%1 · %2").arg(name, SlidesText(shown->slides.size()))
-                           : QStringLiteral("Готово"));
+    // The host lives in the remote's process, and everything in it goes when the remote closes.
+    const QString closesWithTheRemote = QStringLiteral(" · закроется вместе с пультом");
+    status_->setText(
+        (shown ? QStringLiteral("%1 · %2").arg(name, SlidesText(shown->slides.size())) : QStringLiteral("Готово")) +
+        closesWithTheRemote);
 }
 
 void HostWindow::TabChosen(int index) {

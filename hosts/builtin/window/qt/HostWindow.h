@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QScrollArea;
 
@@ -74,6 +75,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AddMenus();
+    // A menu item's command, one at a time with every other: as a client's
+    // call is, after the command that runs now.
+    void RunFromMenu(void (HostWindow::*command)());
+    void AddPresentationFromMenu();
+    void AddSlideFromMenu();
+    void CloseActiveFromMenu();
+    void ShowNextFromMenu();
+    void ShowPreviousFromMenu();
+    void ActivateBy(int step);
+    void QuitFromMenu();
+    // The items that need an active presentation, or two, are enabled when there is one.
+    void EnableMenuItems();
+
     void Follow(const MemoryBackend::Change& change);
     void FollowInTabs(const MemoryBackend::Change& change);
     void RebuildTabs();
@@ -87,6 +102,10 @@ private:
     SlideSorter* sorter_;
     QLabel* empty_;
     QLabel* status_;
+    QAction* addSlide_ = nullptr;
+    QAction* closeActive_ = nullptr;
+    QAction* showNext_ = nullptr;
+    QAction* showPrevious_ = nullptr;
     // While the window is hidden the tabs and texts are left as they are,
     // and brought up to date once, when it is shown.
     bool stale_ = false;
