@@ -325,47 +325,15 @@ private:
     void* data_ = nullptr;
 };
 
-// The size of an element of a SAFEARRAY of that type whose elements are
-// plain values a number is read from; 0 for any other.
-ULONG ElementSize(VARTYPE element) {
-    switch (element) {
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_R4:
-            return 4;
-        case VT_I8:
-        case VT_UI8:
-        case VT_R8:
-        case VT_CY:
-        case VT_DATE:
-            return 8;
-        case VT_BSTR:
-            return sizeof(BSTR);
-        case VT_DECIMAL:
-            return sizeof(DECIMAL);
-        case VT_VARIANT:
-            return sizeof(VARIANT);
-        default:
-            return 0;
-    }
-}
-
 std::vector<std::int32_t> ArrayIntegers(const VARIANT& value) {
     SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
     const VARTYPE element = value.vt & VT_TYPEMASK;
-    // The tag must agree with the array itself, or its elements would be
-    // read with the wrong size.
-    const ULONG size = ElementSize(element);
-    if (!array || size == 0 || array->cbElements != size) TypeMismatch();
+    // The tag must agree with the array's own type, or its elements would be
+    // read with the wrong size; each is read as a VARIANT of that type.
+    VARTYPE stored = VT_EMPTY;
+    if (!array || FAILED(SafeArrayGetVartype(array, &stored)) || stored != element) TypeMismatch();
+    const ULONG size = array->cbElements;
+    if (element != VT_VARIANT && element != VT_DECIMAL && (size == 0 || size > sizeof(LONGLONG))) TypeMismatch();
     std::size_t count = array->cDims > 0 ? 1 : 0;
     for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
 

@@ -314,30 +314,17 @@ std::optional<bool> TruthWord(BSTR text) {
     return std::nullopt;
 }
 
-// The width of an integer type in bytes, 0 for any other type.
-int IntegerWidth(VARTYPE vt) {
-    switch (vt) {
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-            return 4;
-        case VT_I8:
-        case VT_UI8:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 bool IsUnsigned(VARTYPE vt) {
     return vt == VT_UI1 || vt == VT_UI2 || vt == VT_UI4 || vt == VT_UINT || vt == VT_UI8;
+}
+
+bool IsInteger(VARTYPE vt) {
+    return IsUnsigned(vt) || vt == VT_I1 || vt == VT_I2 || vt == VT_I4 || vt == VT_INT || vt == VT_I8;
+}
+
+// The width of an integer type in bytes, 0 for any other type.
+ULONG IntegerWidth(VARTYPE vt) {
+    return IsInteger(vt) ? ole::detail::ElementSize(vt) : 0;
 }
 
 // Where the system copies the bits instead of the value: between the signed

@@ -4,6 +4,7 @@
 // does not convert is DISP_E_TYPEMISMATCH, what is out of range
 // DISP_E_OVERFLOW. On Windows the same table runs against oleaut32 itself.
 #include "tests/ole/TestObjects.h"
+#include "tests/support/VariantForm.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,29 +19,13 @@ constexpr LCID kEnglish = 0x0409;
 constexpr LCID kGerman = 0x0407;
 constexpr LCID kRussian = 0x0419;
 
-// One source value: its type, and the payload that type reads.
-struct Source {
-    VARTYPE vt;
-    long long integer = 0;  // the integer types, VT_BOOL, VT_CY (ten-thousandths), VT_ERROR
-    double real = 0;        // VT_R4, VT_R8
-    const OLECHAR* text = nullptr;
-    // VT_DECIMAL: ±lo64 / 10^scale
-    unsigned long long lo64 = 0;
-    BYTE scale = 0;
-    bool negative = false;
-};
+using testsupport::Dec;
+using testsupport::Int;
+using testsupport::Text;
+using Source = testsupport::VariantForm;
 
-constexpr Source Int(VARTYPE vt, long long value) {
-    return Source{vt, value};
-}
 constexpr Source Dbl(VARTYPE vt, double value) {
-    return Source{vt, 0, value};
-}
-constexpr Source Text(const OLECHAR* text) {
-    return Source{VT_BSTR, 0, 0, text};
-}
-constexpr Source Dec(unsigned long long lo64, BYTE scale, bool negative = false) {
-    return Source{VT_DECIMAL, 0, 0, nullptr, lo64, scale, negative};
+    return testsupport::Real(vt, value);
 }
 
 struct Case {
@@ -217,58 +202,6 @@ const Case kCases[] = {
 };
 // clang-format on
 
-// The source as a VARIANT in value; for a case by reference, ref points at it.
-void Fill(const Source& source, VARIANT& value) {
-    VariantInit(&value);
-    switch (source.vt) {
-        case VT_R4:
-            value.fltVal = static_cast<FLOAT>(source.real);
-            break;
-        case VT_R8:
-        case VT_DATE:
-            value.dblVal = source.real;
-            break;
-        case VT_BSTR:
-            value.bstrVal = SysAllocString(source.text);
-            break;
-        case VT_CY:
-            value.cyVal.int64 = source.integer;
-            break;
-        case VT_DECIMAL:
-            value.decVal.scale = source.scale;
-            value.decVal.sign = source.negative ? DECIMAL_NEG : 0;
-            value.decVal.Hi32 = 0;
-            value.decVal.Lo64 = source.lo64;
-            break;
-        case VT_I1:
-            value.cVal = static_cast<CHAR>(source.integer);
-            break;
-        case VT_UI1:
-            value.bVal = static_cast<BYTE>(source.integer);
-            break;
-        case VT_I2:
-        case VT_BOOL:
-            value.iVal = static_cast<SHORT>(source.integer);
-            break;
-        case VT_UI2:
-            value.uiVal = static_cast<USHORT>(source.integer);
-            break;
-        case VT_I4:
-        case VT_ERROR:
-        case VT_INT:
-            value.lVal = static_cast<LONG>(source.integer);
-            break;
-        case VT_UI4:
-        case VT_UINT:
-            value.ulVal = static_cast<ULONG>(source.integer);
-            break;
-        default:
-            value.llVal = source.integer;
-            break;
-    }
-    value.vt = source.vt;
-}
-
 long long IntegerIn(const VARIANT& v) {
     switch (v.vt) {
         case VT_I1:
@@ -308,12 +241,12 @@ TEST_F(VariantChangeTypeTest, ConvertsAsTheSystemDoes) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         VARIANT value;
-        Fill(c.source, value);
+        testsupport::FillVariant(c.source, value);
         VARIANT source;
         VariantInit(&source);
         if (c.byReference) {
             source.vt = VT_BYREF | c.source.vt;
-            source.byref = c.source.vt == VT_DECIMAL ? static_cast<void*>(&value.decVal) : &value.llVal;
+            source.byref = testsupport::PayloadOf(value);
         } else {
             source = value;
         }
@@ -341,7 +274,7 @@ TEST_F(VariantChangeTypeTest, ConvertsAsTheSystemDoes) {
 // A by-reference VARIANT leads to the one it points at.
 TEST_F(VariantChangeTypeTest, AVariantByReferenceIsItsValue) {
     VARIANT text;
-    Fill(Text(OLESTR("3")), text);
+    testsupport::FillVariant(Text(OLESTR("3")), text);
     VARIANT reference;
     VariantInit(&reference);
     reference.vt = VT_BYREF | VT_VARIANT;
@@ -358,13 +291,13 @@ TEST_F(VariantChangeTypeTest, AVariantByReferenceIsItsValue) {
 // In place, the source's text goes and the number takes its place; a failure leaves it.
 TEST_F(VariantChangeTypeTest, InPlaceReplacesTheSource) {
     VARIANT v;
-    Fill(Text(OLESTR("17")), v);
+    testsupport::FillVariant(Text(OLESTR("17")), v);
     ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_I4), S_OK);
     EXPECT_EQ(v.vt, VT_I4);
     EXPECT_EQ(v.lVal, 17);
 
     VARIANT word;
-    Fill(Text(OLESTR("seventeen")), word);
+    testsupport::FillVariant(Text(OLESTR("seventeen")), word);
     EXPECT_EQ(VariantChangeType(&word, &word, 0, VT_I4), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(word.vt, VT_BSTR);
     VariantClear(&word);
