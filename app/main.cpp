@@ -1,4 +1,6 @@
-#ifndef _WIN32
+#ifdef _WIN32
+#include "hosts/registry/ClaimReview.h"
+#else
 #include "hosts/selection/HostRegistration.h"
 #endif
 #include "app/Program.h"
@@ -27,7 +29,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage(kNoDisplayNamed, startedAs).c_str());
         return 1;
     }
-#ifndef _WIN32
+#ifdef _WIN32
+    // A claim of our built-in host on "PowerPoint.Application" for this user
+    // gives way to a real presentation program installed since.
+    hostregistry::YieldToRealProgram();
+#else
     // The presentation hosts this system carries answer "PowerPoint.Application"
     // (on Windows the system's registry names the servers that do): the one
     // that SLIDEREMOTE_HOST pins, or else the office where it is installed;

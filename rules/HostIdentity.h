@@ -11,6 +11,9 @@
 namespace rules {
 
 inline constexpr OLECHAR kHostProgId[] = OLESTR("PowerPoint.Application");
+// The ProgID of our class itself, which no other program has: it stays
+// registered where "PowerPoint.Application" is left to a real program.
+inline constexpr OLECHAR kHostOwnProgId[] = OLESTR("Slideremote.Host");
 
 // Our own class, never the real host's. The build reads it from this line
 // for the installer's check (rules/CMakeLists.txt).

@@ -8,6 +8,7 @@
 #include "rules/MessageText.h"
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -36,43 +37,45 @@ std::string Described(std::string_view kind, std::string_view member, const std:
     return rules::WithFullStop(std::move(text));
 }
 
-// Checks one argument against its rule; nullopt is a type mismatch.
-std::optional<Argument> Checked(const VARIANT& raw, const ArgRule& rule) {
+// The value as type vt by VariantChangeType's rules, as a server's Invoke
+// converts its arguments: S_OK, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW.
+HRESULT ConvertedTo(const VARIANT& value, VARTYPE vt, Variant& converted) {
+    // Some headers declare the source non-const; it is only read.
+    const HRESULT hr = VariantChangeType(&converted.Get(), const_cast<VARIANT*>(&value), 0, vt);
+    if (SUCCEEDED(hr)) return converted.Type() == vt ? S_OK : DISP_E_TYPEMISMATCH;
+    return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+}
+
+// Checks one argument against its rule and converts it to the rule's type:
+// S_OK, DISP_E_TYPEMISMATCH (also for a required one left out) or DISP_E_OVERFLOW.
+HRESULT Checked(const VARIANT& raw, const ArgRule& rule, Argument& arg) {
     const VARIANT& value = Dereferenced(raw);
-    Argument arg;
+    arg = Argument{};
     if (IsMissing(value)) {
         if (rule.kind == ArgKind::Value) {
             // Value arguments see a VT_EMPTY too; the member decides.
             arg.given = !rule.optional;
             arg.value = &value;
-            return arg;
+            return S_OK;
         }
-        if (!rule.optional) return std::nullopt;
-        return arg;
+        return rule.optional ? S_OK : DISP_E_TYPEMISMATCH;
     }
     arg.given = true;
+    Variant converted;
     switch (rule.kind) {
         case ArgKind::Integer:
-            if (auto n = IntegerOf(value)) {
-                arg.number = *n;
-                return arg;
-            }
-            return std::nullopt;
+            if (const HRESULT hr = ConvertedTo(value, VT_I4, converted); hr != S_OK) return hr;
+            arg.number = converted.Get().lVal;
+            return S_OK;
         case ArgKind::Flag:
-            if (value.vt == VT_BOOL) {
-                arg.number = value.boolVal != 0 ? -1 : 0;
-                return arg;
-            }
-            if (auto n = IntegerOf(value)) {
-                arg.number = *n != 0 ? -1 : 0;
-                return arg;
-            }
-            return std::nullopt;
+            if (const HRESULT hr = ConvertedTo(value, VT_BOOL, converted); hr != S_OK) return hr;
+            arg.number = converted.Get().boolVal != VARIANT_FALSE ? -1 : 0;
+            return S_OK;
         case ArgKind::Value:
             arg.value = &value;
-            return arg;
+            return S_OK;
     }
-    return std::nullopt;
+    return DISP_E_TYPEMISMATCH;
 }
 
 const Member* MemberWithId(const MemberTable& members, DISPID id) {
@@ -94,12 +97,12 @@ HRESULT ReadPut(const Member& member, const DISPPARAMS& params, std::vector<Argu
     if (!(member.access & kPut)) return DISP_E_MEMBERNOTFOUND;
     if (params.cNamedArgs != 1 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTFOUND;
     if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
-    const auto arg = Checked(params.rgvarg[0], ArgRule{member.putKind, false});
-    if (!arg) {
+    Argument arg;
+    if (const HRESULT hr = Checked(params.rgvarg[0], ArgRule{member.putKind, false}, arg); hr != S_OK) {
         if (puArgErr) *puArgErr = 0;
-        return DISP_E_TYPEMISMATCH;
+        return hr;
     }
-    args.push_back(*arg);
+    args.push_back(arg);
     return S_OK;
 }
 
@@ -117,12 +120,12 @@ HRESULT ReadMethodArguments(const Member& member, const DISPPARAMS& params, std:
             continue;
         }
         const UINT slot = params.cArgs - 1 - i;  // rgvarg holds the arguments last first
-        const auto arg = Checked(params.rgvarg[slot], member.args[i]);
-        if (!arg) {
+        Argument arg;
+        if (const HRESULT hr = Checked(params.rgvarg[slot], member.args[i], arg); hr != S_OK) {
             if (puArgErr) *puArgErr = slot;
-            return DISP_E_TYPEMISMATCH;
+            return hr;
         }
-        args.push_back(*arg);
+        args.push_back(arg);
     }
     return S_OK;
 }
@@ -239,8 +242,8 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
 HRESULT DispatchObject::Report(const HostError& error, const Member& member, Form form, const DISPPARAMS& params,
                                EXCEPINFO* pExcepInfo, UINT* puArgErr) const {
     if (error.Description().empty()) {
-        // A value the member looked into itself was of the wrong type.
-        if (error.Code() == DISP_E_TYPEMISMATCH && form == Form::Method) {
+        // A value the member looked into itself was of the wrong type, or out of range.
+        if ((error.Code() == DISP_E_TYPEMISMATCH || error.Code() == DISP_E_OVERFLOW) && form == Form::Method) {
             for (UINT i = 0; i < params.cArgs && i < member.args.size(); ++i)
                 if (member.args[i].kind == ArgKind::Value) {
                     if (puArgErr) *puArgErr = params.cArgs - 1 - i;
@@ -283,21 +286,9 @@ const VARIANT& Dereferenced(const VARIANT& value) {
 }
 
 std::optional<std::int32_t> IntegerOf(const VARIANT& raw) {
-    const VARIANT& value = Dereferenced(raw);
-    switch (value.vt) {
-        case VT_I2:
-            return value.iVal;
-        case VT_I4:
-            return value.lVal;
-        case VT_BYREF | VT_I2:
-            if (value.piVal) return *value.piVal;
-            return std::nullopt;
-        case VT_BYREF | VT_I4:
-            if (value.plVal) return *value.plVal;
-            return std::nullopt;
-        default:
-            return std::nullopt;
-    }
+    Variant converted;
+    if (ConvertedTo(Dereferenced(raw), VT_I4, converted) != S_OK) return std::nullopt;
+    return converted.Get().lVal;
 }
 
 bool IsMissing(const VARIANT& raw) {
@@ -311,6 +302,14 @@ namespace {
     throw HostError(DISP_E_TYPEMISMATCH, "");
 }
 
+// One value as a slide number, by VariantChangeType's rules.
+std::int32_t NumberOf(const VARIANT& value) {
+    Variant converted;
+    const HRESULT hr = ConvertedTo(value, VT_I4, converted);
+    if (hr != S_OK) throw HostError(hr, "");
+    return converted.Get().lVal;
+}
+
 // Held open while it is read; let go on every way out.
 class ArrayData {
 public:
@@ -319,10 +318,7 @@ public:
         access_.Reset(array);
     }
 
-    template <class T>
-    const T& At(std::size_t i) const {
-        return static_cast<const T*>(data_)[i];
-    }
+    const void* At(std::size_t i, ULONG size) const { return static_cast<const BYTE*>(data_) + i * size; }
 
 private:
     ArrayAccess access_;
@@ -332,32 +328,39 @@ private:
 std::vector<std::int32_t> ArrayIntegers(const VARIANT& value) {
     SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
     const VARTYPE element = value.vt & VT_TYPEMASK;
-    // The tag must agree with the array itself, or its elements would be
-    // read with the wrong size.
-    const ULONG size = element == VT_VARIANT ? sizeof(VARIANT) : element == VT_I4 ? sizeof(LONG) : sizeof(SHORT);
-    if (!array || (element != VT_VARIANT && element != VT_I4 && element != VT_I2) || array->cbElements != size)
-        TypeMismatch();
+    // The tag must agree with the array's own type, or its elements would be
+    // read with the wrong size; each is read as a VARIANT of that type.
+    VARTYPE stored = VT_EMPTY;
+    if (!array || FAILED(SafeArrayGetVartype(array, &stored)) || stored != element) TypeMismatch();
+    const ULONG size = array->cbElements;
+    if (element != VT_VARIANT && element != VT_DECIMAL && (size == 0 || size > sizeof(LONGLONG))) TypeMismatch();
     std::size_t count = array->cDims > 0 ? 1 : 0;
     for (USHORT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
 
     std::vector<std::int32_t> numbers;
     const ArrayData data(array);
-    bool typeMismatch = false;
+    HRESULT failure = S_OK;
     for (std::size_t i = 0; i < count; ++i) {
-        if (element == VT_I4) {
-            numbers.push_back(data.At<LONG>(i));
-        } else if (element == VT_I2) {
-            numbers.push_back(data.At<SHORT>(i));
-        } else {
-            const VARIANT& item = data.At<VARIANT>(i);
+        const void* at = data.At(i, size);
+        // The element viewed as a VARIANT of its type; it owns nothing.
+        VARIANT item{};
+        if (element == VT_VARIANT) {
+            item = *static_cast<const VARIANT*>(at);
             if (IsMissing(item)) continue;
-            if (auto number = IntegerOf(item))
-                numbers.push_back(*number);
-            else
-                typeMismatch = true;
+        } else if (element == VT_DECIMAL) {
+            item.decVal = *static_cast<const DECIMAL*>(at);
+        } else {
+            std::memcpy(&item.llVal, at, size);
+        }
+        item.vt = element == VT_VARIANT ? item.vt : element;
+        try {
+            numbers.push_back(NumberOf(Dereferenced(item)));
+        } catch (const HostError& error) {
+            // The first failure counts, an overflow or a mismatch, but every element is looked at.
+            if (failure == S_OK) failure = error.Code();
         }
     }
-    if (typeMismatch) TypeMismatch();
+    if (failure != S_OK) throw HostError(failure, "");
     return numbers;
 }
 
@@ -366,9 +369,8 @@ std::vector<std::int32_t> ArrayIntegers(const VARIANT& value) {
 std::vector<std::int32_t> IntegersOf(const VARIANT& raw) {
     const VARIANT& value = Dereferenced(raw);
     if (IsMissing(value)) return {};
-    if (auto number = IntegerOf(value)) return {*number};
     if ((value.vt & VT_ARRAY) && (value.vt & VT_TYPEMASK) != 0) return ArrayIntegers(value);
-    TypeMismatch();
+    return {NumberOf(value)};
 }
 
 }  // namespace pphost

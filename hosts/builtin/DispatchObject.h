@@ -29,8 +29,12 @@ std::size_t LiveObjectCount();
 // object lives. None by default; an empty function removes it.
 void SetObjectLifetimeObserver(std::function<void(bool created)> observer);
 
-// What one argument must be. Integer: VT_I2 or VT_I4. Flag: VT_BOOL, VT_I2 or
-// VT_I4 (non-zero is true). Value: anything; the member looks at it itself.
+// What one argument must be, converted as a server's Invoke converts its
+// arguments, by VariantChangeType's rules (texts of numbers in the user's
+// locale, numbers rounded half to even, by reference too): Integer to VT_I4,
+// Flag to VT_BOOL. What does not convert is DISP_E_TYPEMISMATCH, what is out
+// of range DISP_E_OVERFLOW, each with the argument's position. Value:
+// anything; the member looks at it itself.
 enum class ArgKind { Integer, Flag, Value };
 
 struct ArgRule {
@@ -114,15 +118,16 @@ void SetResultDispatch(Variant& result, IDispatch* object);
 
 // Resolves VT_BYREF|VT_VARIANT chains, so a member sees the value itself.
 const VARIANT& Dereferenced(const VARIANT& value);
-// The integer in a VT_I2/VT_I4 (or VT_BYREF to one), if it is one.
+// The value as a VT_I4 by VariantChangeType's rules, if it converts.
 std::optional<std::int32_t> IntegerOf(const VARIANT& value);
 // VT_EMPTY, VT_ERROR DISP_E_PARAMNOTFOUND: an argument left out.
 bool IsMissing(const VARIANT& value);
-// The integers a value holds: none when it is missing, the one in a VT_I2 or
-// VT_I4, or every element of a SAFEARRAY of VT_I4, VT_I2 or VT_VARIANT (whose
-// left-out entries are passed over), in storage order. Anything else, or an
-// array entry that is no integer, throws HostError(DISP_E_TYPEMISMATCH)
-// without a description.
+// The integers a value holds, each converted to VT_I4 by VariantChangeType's
+// rules: none when it is missing, the one value, or every element of a
+// SAFEARRAY of numbers, texts, Booleans or VARIANTs (whose left-out entries
+// are passed over), in storage order. A value or an element that does not
+// convert throws HostError(DISP_E_TYPEMISMATCH), one out of range
+// HostError(DISP_E_OVERFLOW), without a description.
 std::vector<std::int32_t> IntegersOf(const VARIANT& value);
 
 }  // namespace pphost

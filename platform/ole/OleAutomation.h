@@ -229,6 +229,10 @@ enum VARENUM : VARTYPE {
     VT_TYPEMASK = 0x0FFF,
 };
 
+// VariantChangeType's flags.
+constexpr USHORT VARIANT_NOVALUEPROP = 0x01;  // an object's default value is not asked for
+constexpr USHORT VARIANT_ALPHABOOL = 0x02;
+
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
@@ -259,42 +263,88 @@ struct tagSAFEARRAY {
 using SAFEARRAY = tagSAFEARRAY;
 using LPSAFEARRAY = SAFEARRAY*;
 
+// Currency: a 64-bit integer of ten-thousandths.
+union tagCY {
+    struct {
+        ULONG Lo;
+        LONG Hi;
+    };
+    LONGLONG int64;
+};
+using CY = tagCY;
+
+// A decimal number: a 96-bit magnitude (Hi32 over Lo64), a sign (0x80
+// negative) and a scale of 0 to 28 decimal places. It fills a VARIANT whole,
+// its first two bytes being the VARIANT's type.
+struct tagDEC {
+    USHORT wReserved;
+    BYTE scale;
+    BYTE sign;
+    ULONG Hi32;
+    ULONGLONG Lo64;
+};
+using DECIMAL = tagDEC;
+constexpr BYTE DECIMAL_NEG = 0x80;
+
+// The layout of the system's VARIANT: the type and three reserved words, then
+// the value, 16 bytes in all; a DECIMAL takes all of them.
 struct tagVARIANT {
-    VARTYPE vt;
-    WORD wReserved1;
-    WORD wReserved2;
-    WORD wReserved3;
     union {
-        LONGLONG llVal;
-        LONG lVal;
-        BYTE bVal;
-        SHORT iVal;
-        FLOAT fltVal;
-        DOUBLE dblVal;
-        VARIANT_BOOL boolVal;
-        SCODE scode;
-        DATE date;
-        BSTR bstrVal;
-        IUnknown* punkVal;
-        IDispatch* pdispVal;
-        SAFEARRAY* parray;
-        CHAR cVal;
-        USHORT uiVal;
-        ULONG ulVal;
-        ULONGLONG ullVal;
-        INT intVal;
-        UINT uintVal;
-        LONG* plVal;
-        SHORT* piVal;
-        VARIANT_BOOL* pboolVal;
-        BSTR* pbstrVal;
-        IUnknown** ppunkVal;
-        IDispatch** ppdispVal;
-        SAFEARRAY** pparray;
-        tagVARIANT* pvarVal;
-        PVOID byref;
+        struct {
+            VARTYPE vt;
+            WORD wReserved1;
+            WORD wReserved2;
+            WORD wReserved3;
+            union {
+                LONGLONG llVal;
+                LONG lVal;
+                BYTE bVal;
+                SHORT iVal;
+                FLOAT fltVal;
+                DOUBLE dblVal;
+                VARIANT_BOOL boolVal;
+                SCODE scode;
+                CY cyVal;
+                DATE date;
+                BSTR bstrVal;
+                IUnknown* punkVal;
+                IDispatch* pdispVal;
+                SAFEARRAY* parray;
+                CHAR cVal;
+                USHORT uiVal;
+                ULONG ulVal;
+                ULONGLONG ullVal;
+                INT intVal;
+                UINT uintVal;
+                BYTE* pbVal;
+                SHORT* piVal;
+                LONG* plVal;
+                LONGLONG* pllVal;
+                FLOAT* pfltVal;
+                DOUBLE* pdblVal;
+                VARIANT_BOOL* pboolVal;
+                SCODE* pscode;
+                CY* pcyVal;
+                DATE* pdate;
+                BSTR* pbstrVal;
+                IUnknown** ppunkVal;
+                IDispatch** ppdispVal;
+                SAFEARRAY** pparray;
+                tagVARIANT* pvarVal;
+                PVOID byref;
+                CHAR* pcVal;
+                USHORT* puiVal;
+                ULONG* pulVal;
+                ULONGLONG* pullVal;
+                INT* pintVal;
+                UINT* puintVal;
+                DECIMAL* pdecVal;
+            };
+        };
+        DECIMAL decVal;
     };
 };
+static_assert(sizeof(tagVARIANT) == 16 && sizeof(tagDEC) == 16, "the system's sizes");
 using VARIANT = tagVARIANT;
 using VARIANTARG = tagVARIANT;
 using LPVARIANT = VARIANT*;
@@ -358,6 +408,16 @@ void SysFreeString(BSTR bstrString);
 void VariantInit(VARIANTARG* pvarg);
 HRESULT VariantClear(VARIANTARG* pvarg);
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
+// The value of pvarSrc (by reference or not) as type vt, into pvargDest,
+// by the system's rules of coercion: numbers rounded half to even where an
+// integer is wanted, DISP_E_OVERFLOW out of the type's range,
+// DISP_E_TYPEMISMATCH where the value has no such meaning, texts read as
+// numbers in the locale (VariantChangeType: the user's). Its targets here
+// are the numeric types, VT_BOOL, VT_CY and VT_DECIMAL, and the source's own
+// type; others are DISP_E_TYPEMISMATCH (the system has them, the program
+// never asks for them).
+HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
+HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt);
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound);
 HRESULT SafeArrayDestroy(SAFEARRAY* psa);
@@ -409,5 +469,6 @@ constexpr UINT CP_UTF8 = 65001;
 
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+constexpr LCID LOCALE_INVARIANT = 0x007F;
 
 #endif  // _WIN32

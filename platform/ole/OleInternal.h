@@ -12,4 +12,8 @@ BSTR DuplicateBstr(BSTR source) noexcept;
 // Whether vt (without VT_BYREF and VT_ARRAY) is a type that a VARIANT can hold.
 bool IsVariantBaseType(VARTYPE vt) noexcept;
 
+// The size of one value of type vt in an array (or a VARIANT's payload); 0
+// for a type the layer keeps in no array.
+ULONG ElementSize(VARTYPE vt) noexcept;
+
 }  // namespace ole::detail

@@ -13,28 +13,9 @@
 #include <limits>
 #include <new>
 
-namespace {
+namespace ole::detail {
 
-std::atomic<std::size_t> liveArrays{0};
-std::atomic<bool> createFails{false};
-
-constexpr ULONG kMaxLocks = 0xFFFF;
-
-// What lies in front of the descriptor; padded so the descriptor keeps the
-// alignment of its pointer member.
-struct alignas(alignof(std::max_align_t)) ArrayPrefix {
-    VARTYPE vt;
-};
-
-ArrayPrefix* PrefixOf(SAFEARRAY* psa) {
-    return reinterpret_cast<ArrayPrefix*>(reinterpret_cast<unsigned char*>(psa) - sizeof(ArrayPrefix));
-}
-
-SAFEARRAYBOUND* Bounds(SAFEARRAY* psa) {
-    return psa->rgsabound;
-}
-
-ULONG ElementSize(VARTYPE vt) {
+ULONG ElementSize(VARTYPE vt) noexcept {
     switch (vt) {
         case VT_I1:
         case VT_UI1:
@@ -66,6 +47,31 @@ ULONG ElementSize(VARTYPE vt) {
         default:
             return 0;  // not an element type of ours
     }
+}
+
+}  // namespace ole::detail
+
+namespace {
+
+using ole::detail::ElementSize;
+
+std::atomic<std::size_t> liveArrays{0};
+std::atomic<bool> createFails{false};
+
+constexpr ULONG kMaxLocks = 0xFFFF;
+
+// What lies in front of the descriptor; padded so the descriptor keeps the
+// alignment of its pointer member.
+struct alignas(alignof(std::max_align_t)) ArrayPrefix {
+    VARTYPE vt;
+};
+
+ArrayPrefix* PrefixOf(SAFEARRAY* psa) {
+    return reinterpret_cast<ArrayPrefix*>(reinterpret_cast<unsigned char*>(psa) - sizeof(ArrayPrefix));
+}
+
+SAFEARRAYBOUND* Bounds(SAFEARRAY* psa) {
+    return psa->rgsabound;
 }
 
 USHORT FeaturesFor(VARTYPE vt) {

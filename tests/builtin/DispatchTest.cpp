@@ -160,8 +160,9 @@ TEST_F(DispatchTest, ArgumentTypes) {
     Variant app = StartHost();
     Variant slides = AddPresentation(app, 3);
     Variant presentations = Get(app, "Presentations");
-    const Variant i4 = Int(2), i2 = Short(2), flag = Bool(true), text = Text("2"), real = Double(2.0), empty,
-                  missing = Error(DISP_E_PARAMNOTFOUND), otherError = Error(E_FAIL);
+    const Variant i4 = Int(2), i2 = Short(2), flag = Bool(true), text = Text("2"), word = Text("two"),
+                  real = Double(2.0), huge = Double(1e10), empty, missing = Error(DISP_E_PARAMNOTFOUND),
+                  otherError = Error(E_FAIL);
     struct Case {
         const char* what;
         const Variant* target;
@@ -173,42 +174,52 @@ TEST_F(DispatchTest, ArgumentTypes) {
     const Case cases[] = {
         {"Item VT_I4", &slides, "Item", {&i4}, S_OK, 0},
         {"Item VT_I2", &slides, "Item", {&i2}, S_OK, 0},
-        {"Item VT_BOOL", &slides, "Item", {&flag}, DISP_E_TYPEMISMATCH, 0},
-        {"Item VT_BSTR", &slides, "Item", {&text}, DISP_E_TYPEMISMATCH, 0},
-        {"Item VT_R8", &slides, "Item", {&real}, DISP_E_TYPEMISMATCH, 0},
+        {"Item VT_BOOL, -1: out of range", &slides, "Item", {&flag}, DISP_E_EXCEPTION, 0},
+        {"Item VT_BSTR", &slides, "Item", {&text}, S_OK, 0},
+        {"Item VT_BSTR a word", &slides, "Item", {&word}, DISP_E_TYPEMISMATCH, 0},
+        {"Item VT_R8", &slides, "Item", {&real}, S_OK, 0},
+        {"Item VT_R8 too large", &slides, "Item", {&huge}, DISP_E_OVERFLOW, 0},
         {"Item VT_EMPTY (not optional)", &slides, "Item", {&empty}, DISP_E_TYPEMISMATCH, 0},
-        {"Add index VT_BSTR", &slides, "Add", {&text, &i4}, DISP_E_TYPEMISMATCH, 1},
-        {"Add layout VT_R8", &slides, "Add", {&i4, &real}, DISP_E_TYPEMISMATCH, 0},
+        {"Add index VT_BSTR", &slides, "Add", {&text, &i4}, S_OK, 0},
+        {"Add index a word", &slides, "Add", {&word, &i4}, DISP_E_TYPEMISMATCH, 1},
+        {"Add layout VT_R8", &slides, "Add", {&i4, &real}, S_OK, 0},
+        {"Add layout too large", &slides, "Add", {&i4, &huge}, DISP_E_OVERFLOW, 0},
         {"Add VT_I2 both", &slides, "Add", {&i2, &i2}, S_OK, 0},
         {"Range VT_I2", &slides, "Range", {&i2}, S_OK, 0},
-        {"Range VT_BSTR", &slides, "Range", {&text}, DISP_E_TYPEMISMATCH, 0},
-        {"Range VT_R8", &slides, "Range", {&real}, DISP_E_TYPEMISMATCH, 0},
+        {"Range VT_BSTR", &slides, "Range", {&text}, S_OK, 0},
+        {"Range VT_BSTR a word", &slides, "Range", {&word}, DISP_E_TYPEMISMATCH, 0},
+        {"Range VT_R8", &slides, "Range", {&real}, S_OK, 0},
         {"Presentations.Add VT_BOOL", &presentations, "Add", {&flag}, S_OK, 0},
         {"Presentations.Add VT_I4", &presentations, "Add", {&i4}, S_OK, 0},
         {"Presentations.Add VT_I2", &presentations, "Add", {&i2}, S_OK, 0},
         {"Presentations.Add left out as VT_EMPTY", &presentations, "Add", {&empty}, S_OK, 0},
         {"Presentations.Add left out as VT_ERROR", &presentations, "Add", {&missing}, S_OK, 0},
         {"Presentations.Add another VT_ERROR", &presentations, "Add", {&otherError}, DISP_E_TYPEMISMATCH, 0},
-        {"Presentations.Add VT_BSTR", &presentations, "Add", {&text}, DISP_E_TYPEMISMATCH, 0},
+        {"Presentations.Add VT_BSTR of a number", &presentations, "Add", {&text}, S_OK, 0},
+        {"Presentations.Add VT_BSTR a word", &presentations, "Add", {&word}, DISP_E_TYPEMISMATCH, 0},
     };
     for (const Case& c : cases) {
         const Outcome out = RawCall(*c.target, c.member, c.args);
         EXPECT_EQ(out.hr, c.expected) << c.what;
-        if (c.expected == DISP_E_TYPEMISMATCH) {
+        if (c.expected == DISP_E_TYPEMISMATCH || c.expected == DISP_E_OVERFLOW) {
             EXPECT_EQ(out.argErr, c.argErr) << c.what;
         }
     }
-    // The refused Slides.Add calls added nothing; the one VT_I2 call did.
-    EXPECT_EQ(IntOf(Get(slides, "Count")), 4);
-    EXPECT_EQ(IntOf(Get(presentations, "Count")), 1 + 5);
+    // The refused Slides.Add calls added nothing; the three others did.
+    EXPECT_EQ(IntOf(Get(slides, "Count")), 6);
+    EXPECT_EQ(IntOf(Get(presentations, "Count")), 1 + 6);
 
     // Puts: Visible takes a flag, RGB an integer.
     Variant entry = CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {1});
     EXPECT_EQ(RawPut(app, "Visible", i4).hr, S_OK);
-    EXPECT_EQ(RawPut(app, "Visible", text).hr, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(RawPut(app, "Visible", text).hr, S_OK);
+    EXPECT_EQ(RawPut(app, "Visible", word).hr, DISP_E_TYPEMISMATCH);
     EXPECT_EQ(RawPut(entry, "RGB", i2).hr, S_OK);
-    EXPECT_EQ(RawPut(entry, "RGB", flag).hr, DISP_E_TYPEMISMATCH);
-    EXPECT_EQ(RawPut(entry, "RGB", real).hr, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(RawPut(entry, "RGB", word).hr, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(RawPut(entry, "RGB", huge).hr, DISP_E_OVERFLOW);
+    EXPECT_EQ(IntOf(Get(entry, "RGB")), 2);
+    EXPECT_EQ(RawPut(entry, "RGB", real).hr, S_OK);
+    EXPECT_EQ(RawPut(entry, "RGB", flag).hr, DISP_E_EXCEPTION) << "true is -1, no colour";
     EXPECT_EQ(IntOf(Get(entry, "RGB")), 2);
 }
 
@@ -290,22 +301,31 @@ TEST_F(DispatchTest, IntegersOfAValueAMemberReadsItself) {
     byReference.pparray = &inner;
     EXPECT_EQ(pphost::IntegersOf(byReference), (Numbers{5, 6}));
 
-    const auto mismatch = [](const VARIANT& value) {
-        try {
-            pphost::IntegersOf(value);
-        } catch (const pphost::HostError& error) {
-            return error.Code() == DISP_E_TYPEMISMATCH && error.Description().empty();
-        }
-        return false;
-    };
-    EXPECT_TRUE(mismatch(Text("1").Get()));
-    EXPECT_TRUE(mismatch(Bool(true).Get()));
-    EXPECT_TRUE(mismatch(TypedArray(VT_R8, {1}).Get()));
+    // Converted as arguments are: texts, Booleans, doubles, in arrays too.
+    EXPECT_EQ(pphost::IntegersOf(Text("1").Get()), Numbers{1});
+    EXPECT_EQ(pphost::IntegersOf(Bool(true).Get()), Numbers{-1});
+    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_R8, {1}).Get()), Numbers{1});
     Variant withText = NumberArray({1, 2});
     LONG at = 1;
     Variant text = Text("2");
     SafeArrayPutElement(withText.Get().parray, &at, &text.Get());
-    EXPECT_TRUE(mismatch(withText.Get()));
+    EXPECT_EQ(pphost::IntegersOf(withText.Get()), (Numbers{1, 2}));
+
+    const auto refused = [](const VARIANT& value, HRESULT code) {
+        try {
+            pphost::IntegersOf(value);
+        } catch (const pphost::HostError& error) {
+            return error.Code() == code && error.Description().empty();
+        }
+        return false;
+    };
+    const auto mismatch = [&refused](const VARIANT& value) { return refused(value, DISP_E_TYPEMISMATCH); };
+    EXPECT_TRUE(mismatch(Text("one").Get()));
+    EXPECT_TRUE(refused(Double(1e10).Get(), DISP_E_OVERFLOW));
+    Variant withWord = NumberArray({1, 2});
+    Variant word = Text("two");
+    SafeArrayPutElement(withWord.Get().parray, &at, &word.Get());
+    EXPECT_TRUE(mismatch(withWord.Get()));
     // A tag that disagrees with the array's own element size.
     Variant mislabelled = TypedArray(VT_I2, {1, 2});
     mislabelled.Get().vt = VT_ARRAY | VT_I4;

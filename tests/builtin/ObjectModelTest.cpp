@@ -286,14 +286,14 @@ TEST_F(ObjectModelTest, RangeRefusals) {
         {"only empty entries", NumberArray({0, 0, 0}), DISP_E_EXCEPTION, "Slides.Range : No slide was given."},
         {"empty array", NumberArray({}), DISP_E_EXCEPTION, "Slides.Range : No slide was given."},
         {"VT_EMPTY", Variant(), DISP_E_EXCEPTION, "Slides.Range : No slide was given."},
-        {"an array entry that is text", Variant(), DISP_E_TYPEMISMATCH, ""},
+        {"an array entry that is a word", Variant(), DISP_E_TYPEMISMATCH, ""},
     };
-    // The last case: an array whose second entry is a BSTR.
+    // The last case: an array whose second entry is a BSTR that is no number.
     {
         SAFEARRAYBOUND bound{2, 0};
         SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 1, &bound);
         LONG at = 0;
-        Variant one = Int(1), text = Text("2");
+        Variant one = Int(1), text = Text("two");
         SafeArrayPutElement(array, &at, &one.Get());
         at = 1;
         SafeArrayPutElement(array, &at, &text.Get());

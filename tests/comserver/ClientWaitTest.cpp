@@ -10,19 +10,6 @@
 namespace comservertest {
 namespace {
 
-// The server's wait for its client, shortened for the servers started while
-// this lives (they inherit the environment of whoever starts them).
-class ShortClientWait {
-public:
-    explicit ShortClientWait(const wchar_t* milliseconds) { SetEnvironmentVariableW(kVariable, milliseconds); }
-    ~ShortClientWait() { SetEnvironmentVariableW(kVariable, nullptr); }
-    ShortClientWait(const ShortClientWait&) = delete;
-    ShortClientWait& operator=(const ShortClientWait&) = delete;
-
-private:
-    static constexpr const wchar_t* kVariable = L"SLIDEREMOTE_HOST_CLIENT_WAIT_MS";
-};
-
 using ClientWaitTest = HostServerTest;
 
 // Long enough for Wine to hand a client that does come its class object, and

@@ -45,6 +45,39 @@ std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD timeoutMs) 
     return code;
 }
 
+Finished RunToEndWithOutput(const std::wstring& commandLine, DWORD timeoutMs) {
+    Finished finished;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    UniqueHandle readEnd;
+    UniqueHandle writeEnd;
+    if (!CreatePipe(readEnd.Put(), writeEnd.Put(), &inherited, 0)) return finished;
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    PROCESS_INFORMATION process{};
+    std::wstring writable = commandLine;
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return finished;
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
+    writeEnd.Reset();  // the child's copy alone is left: the pipe ends with the child
+    if (WaitForSingleObject(processHandle.Get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(processHandle.Get(), 99);
+        return finished;
+    }
+    // A line or two: it fits the pipe, so the child never waited for this read.
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+        finished.output.append(buffer, read);
+    DWORD code = 0;
+    if (GetExitCodeProcess(processHandle.Get(), &code)) finished.code = code;
+    return finished;
+}
+
 std::vector<DWORD> HostServerProcesses() {
     std::vector<DWORD> ids;
     const UniqueHandle snapshot(HandleOrNull(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));

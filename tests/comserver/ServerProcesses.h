@@ -20,6 +20,27 @@ std::wstring ThisProgram();
 // start or did not end within the time.
 std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD timeoutMs = 30000);
 
+// A program's exit code and what it wrote to its output (UTF-8).
+struct Finished {
+    std::optional<DWORD> code;
+    std::string output;
+};
+// Runs a command line to its end with its output into a pipe.
+Finished RunToEndWithOutput(const std::wstring& commandLine, DWORD timeoutMs = 30000);
+
+// The server's wait for its client, shortened for the servers started while
+// this lives (they inherit the environment of whoever starts them).
+class ShortClientWait {
+public:
+    explicit ShortClientWait(const wchar_t* milliseconds) { SetEnvironmentVariableW(kVariable, milliseconds); }
+    ~ShortClientWait() { SetEnvironmentVariableW(kVariable, nullptr); }
+    ShortClientWait(const ShortClientWait&) = delete;
+    ShortClientWait& operator=(const ShortClientWait&) = delete;
+
+private:
+    static constexpr const wchar_t* kVariable = L"SLIDEREMOTE_HOST_CLIENT_WAIT_MS";
+};
+
 // Ids of the running slideremote-host.exe processes.
 std::vector<DWORD> HostServerProcesses();
 // True once none runs, false when one still runs at the end of the time.

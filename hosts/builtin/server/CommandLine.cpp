@@ -13,19 +13,26 @@ bool IsOption(std::string_view argument, std::string_view name) {
     });
 }
 
+bool HasOption(std::span<const std::string_view> arguments, std::string_view name) {
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [name](std::string_view argument) { return IsOption(argument, name); });
+}
+
 }  // namespace
 
 ServerMode ParseCommandLine(std::span<const std::string_view> arguments) {
     for (const std::string_view argument : arguments) {
         if (IsOption(argument, "Embedding") || IsOption(argument, "Automation")) return ServerMode::Serve;
-        if (IsOption(argument, "RegServer")) {
-            const bool allUsers = std::any_of(arguments.begin(), arguments.end(),
-                                              [](std::string_view other) { return IsOption(other, "AllUsers"); });
-            return allUsers ? ServerMode::RegisterForAllUsers : ServerMode::Register;
-        }
-        if (IsOption(argument, "UnregServer")) return ServerMode::Unregister;
+        if (IsOption(argument, "RegServer"))
+            return HasOption(arguments, "AllUsers") ? ServerMode::RegisterForAllUsers : ServerMode::Register;
+        if (IsOption(argument, "UnregServer"))
+            return HasOption(arguments, "AllUsers") ? ServerMode::UnregisterForAllUsers : ServerMode::Unregister;
     }
     return ServerMode::Unknown;
+}
+
+bool RunByInstaller(std::span<const std::string_view> arguments) {
+    return HasOption(arguments, "Installer");
 }
 
 }  // namespace hostserver

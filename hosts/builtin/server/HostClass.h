@@ -8,6 +8,7 @@ namespace hostserver {
 
 using rules::kHostClsid;
 using rules::kHostClsidText;
+using rules::kHostOwnProgId;
 using rules::kHostProgId;
 
 inline constexpr wchar_t kHostDescription[] = L"Slideremote built-in presentation host";

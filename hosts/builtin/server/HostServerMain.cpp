@@ -2,26 +2,30 @@
 // process of its own, as the real presentation program is. COM starts it
 // with -Embedding for its first client; /RegServer and /UnregServer register
 // it for the current user (with /AllUsers: for the machine, as its installer
-// does) and remove that registration again.
+// does) and remove that registration again, each with a line that says what
+// it did and an exit code (CommandLine.h).
 #include "hosts/builtin/Application.h"
 #include "hosts/builtin/DispatchObject.h"
 #include "hosts/builtin/MemoryBackend.h"
 #include "hosts/builtin/server/ClassObjectRegistration.h"
 #include "hosts/builtin/server/CommandLine.h"
+#include "hosts/builtin/server/ConsoleLine.h"
 #include "hosts/builtin/server/HostClass.h"
 #include "hosts/builtin/server/HostClassFactory.h"
 #include "hosts/builtin/server/LiveObjectReport.h"
 #include "hosts/builtin/server/MessageLoop.h"
-#include "hosts/builtin/server/RegistryKey.h"
 #include "hosts/builtin/server/ServerLifetime.h"
 #include "hosts/builtin/server/ServerRegistration.h"
 #include "hosts/builtin/server/ShutdownDeadline.h"
 #include "hosts/builtin/window/HostWindow.h"
+#include "hosts/registry/ClaimReview.h"
+#include "hosts/registry/RegistryKey.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/OleOwners.h"
 #include "platform/vcl/ExecutablePath.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,9 +47,11 @@ UINT ClientWaitMs() {
 }
 
 int Serve() {
+    // A real presentation program installed since our registration takes the ProgID back from the next client on.
+    hostregistry::YieldToRealProgram();
     hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
     const ComApartment apartment;
-    if (FAILED(apartment.Result())) return 1;
+    if (FAILED(apartment.Result())) return hostserver::kExitFailed;
 
     hostserver::ClassObjectRegistration registration;
     hostserver::ServerLifetime lifetime([&registration] { registration.Revoke(); });
@@ -67,7 +73,7 @@ int Serve() {
         return model;
     };
     const ComRef<IClassFactory> factory(new hostserver::HostClassFactory(makeBackend, lifetime));
-    if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return 1;
+    if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return hostserver::kExitFailed;
     // A client that never comes leaves no server behind.
     lifetime.StopUnlessClaimedWithin(ClientWaitMs());
 
@@ -78,32 +84,52 @@ int Serve() {
     // Objects that clients still hold go with the apartment, after this.
     pphost::SetObjectLifetimeObserver(nullptr);
     deadline.Arm(5000);
-    return 0;
+    return hostserver::kExitDone;
+}
+
+int Register(hostserver::RegistrationScope scope, bool byInstaller) {
+    const hostserver::RegistrationResult result = hostserver::RegisterServer(ExecutablePath(), scope);
+    hostserver::PrintLine(result.message);
+    if (result.claim == hostserver::ProgIdClaim::Registered || byInstaller) return hostserver::kExitDone;
+    return hostserver::kExitDeclined;
+}
+
+int Unregister(hostserver::RegistrationScope scope) {
+    hostserver::PrintLine(hostserver::UnregisterServer(scope));
+    return hostserver::kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using hostserver::RegistrationScope;
+    using hostserver::ServerMode;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const bool byInstaller = hostserver::RunByInstaller(arguments);
     try {
         switch (hostserver::ParseCommandLine(arguments)) {
-            case hostserver::ServerMode::Serve:
+            case ServerMode::Serve:
                 return Serve();
-            case hostserver::ServerMode::Register:
-                hostserver::RegisterServer(ExecutablePath());
-                return 0;
-            case hostserver::ServerMode::RegisterForAllUsers:
-                hostserver::RegisterServer(ExecutablePath(), hostserver::RegistrationScope::AllUsers);
-                return 0;
-            case hostserver::ServerMode::Unregister:
-                hostserver::UnregisterServer();
-                return 0;
-            case hostserver::ServerMode::Unknown:
+            case ServerMode::Register:
+                return Register(RegistrationScope::CurrentUser, byInstaller);
+            case ServerMode::RegisterForAllUsers:
+                return Register(RegistrationScope::AllUsers, byInstaller);
+            case ServerMode::Unregister:
+                return Unregister(RegistrationScope::CurrentUser);
+            case ServerMode::UnregisterForAllUsers:
+                return Unregister(RegistrationScope::AllUsers);
+            case ServerMode::Unknown:
                 break;
         }
-    } catch (const hostserver::RegistryError&) {
-        return 1;
+    } catch (const hostregistry::RegistryError& error) {
+        hostserver::PrintLine(L"The registry refused the change (" +
+                              std::wstring(error.what(), error.what() + std::strlen(error.what())) + L", code " +
+                              std::to_wstring(error.Code()) + L"): nothing more was done.");
+        return hostserver::kExitFailed;
     }
     // Started by hand, not by COM, the host has no client to serve.
-    return 2;
+    hostserver::PrintLine(
+        L"slideremote-host.exe is started by COM; /RegServer or /UnregServer (with /AllUsers: for "
+        L"the machine) registers it or removes its registration.");
+    return hostserver::kExitNoClient;
 }

@@ -1,30 +1,41 @@
-// /RegServer and /UnregServer: the server's class and "PowerPoint.Application"
-// in the current user's classes (or the machine's, for all users), never over
-// another program's registration.
+// /RegServer and /UnregServer: the server's class under its own ProgID and
+// "PowerPoint.Application", in the current user's classes or (for all users)
+// the machine's; never over a real program's registration, and never a key
+// or value of another program or of the other scope.
 #pragma once
+
+#include "hosts/registry/Classes.h"
 
 #include <string>
 
 namespace hostserver {
 
+using hostregistry::RegistrationScope;
+
 enum class ProgIdClaim {
-    Registered,     // "PowerPoint.Application" now leads to this server
-    HeldByAnother,  // another program holds it; this server's class alone is registered
+    Registered,     // "PowerPoint.Application" now leads to this server in the scope
+    HeldByAnother,  // another program keeps it; this server's class is registered under its own ProgID alone
 };
 
-// Where a registration goes: the current user's classes, or the machine's,
-// which every user sees (an installer for all users, with the right to write them).
-enum class RegistrationScope { CurrentUser, AllUsers };
+struct RegistrationResult {
+    ProgIdClaim claim;
+    std::wstring message;  // what was done and why, one line for the user
+};
 
-// Registers the server at exePath in the scope's classes: its own class always
-// (no other program has it), "PowerPoint.Application" only where no other
-// program holds that ProgID for this user or for the machine. Where another
-// does, an earlier claim of ours on it is withdrawn, so that a presentation
-// program installed after us is never hidden. Throws RegistryError.
-ProgIdClaim RegisterServer(const std::wstring& exePath, RegistrationScope scope = RegistrationScope::CurrentUser);
+// Registers the server at exePath in the scope's classes: its class and its
+// own ProgID always, "PowerPoint.Application" unless a real program holds
+// it in the machine's classes or another program's registration holds it in
+// the scope's classes (a registration whose server file is missing holds it
+// in the machine's classes for the machine, not for one user). Where it is
+// not taken, an earlier claim of ours in the scope is withdrawn. Throws
+// hostregistry::RegistryError.
+RegistrationResult RegisterServer(const std::wstring& exePath, RegistrationScope scope);
 
-// Removes what RegisterServer wrote, in either scope, and nothing else: a key goes only where
-// it names this server's class as its owner. Throws RegistryError.
-void UnregisterServer();
+// Removes what RegisterServer wrote in the scope, and nothing else: a key
+// goes only where it names this server's class as its owner and the scope as
+// its registration's, and values of ours left in a key that another program
+// has since taken over go from it. Returns the line for the user. Throws
+// hostregistry::RegistryError.
+std::wstring UnregisterServer(RegistrationScope scope);
 
 }  // namespace hostserver
