@@ -143,7 +143,10 @@ void OfficeBackend::SetVisible(bool visible) {
         for (Impl::Presentation& p : impl_->presentations_)
             if (p.withWindow) impl_->ShowWindow(p, visible);
         impl_->visible_ = visible;
-        if (visible) impl_->everShown_ = true;
+        if (visible) {
+            impl_->everShown_ = true;
+            impl_->office_->LeaveToUser();
+        }
     });
 }
 
