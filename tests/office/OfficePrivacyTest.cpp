@@ -202,22 +202,57 @@ std::string ReadLine(FILE* file) {
 }
 
 const char* const kRemoteProfiles = "SLIDEREMOTE_TEST_KILLED_REMOTE_PROFILES";
+const char* const kRemoteShows = "SLIDEREMOTE_TEST_KILLED_REMOTE_SHOWS";
 
-// A remote, started by the test below as a program of its own: it starts
-// its office, says which it is, and waits to be killed.
+// A remote, started by the tests below as a program of its own: it starts
+// its office (and shows its window, when told to), says which it is, and
+// waits to be killed.
 TEST(OfficePrivacy, DISABLED_ARemoteToKill) {
     const char* profiles = std::getenv(kRemoteProfiles);
     ASSERT_NE(profiles, nullptr);
-    auto options = TestOptions();
+    const bool shows = std::getenv(kRemoteShows) != nullptr;
+    auto options = TestOptions(!shows);
     options.profilesDir = profiles;
     OfficeBackend backend(options);
-    backend.AddPresentation(false);
+    backend.AddPresentation(shows);
+    if (shows) backend.SetVisible(true);
     const office::OfficeInspector inspect(backend);
     std::printf("office %d\n", static_cast<int>(inspect.ProcessId()));
     for (const std::string& socket : inspect.Sockets()) std::printf("socket %s\n", socket.c_str());
     std::printf("ready\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(120));
+}
+
+// That remote, running, and what it said.
+struct RemoteToKill {
+    Child child;
+    pid_t office = 0;
+    std::vector<std::string> sockets;
+    std::string said;
+};
+
+RemoteToKill StartRemoteToKill(const fs::path& profiles, bool shows) {
+    setenv(kRemoteProfiles, profiles.c_str(), 1);
+    if (shows) setenv(kRemoteShows, "1", 1);
+    RemoteToKill remote;
+    remote.child = RunTestProgram({}, "OfficePrivacy.DISABLED_ARemoteToKill");
+    unsetenv(kRemoteProfiles);
+    unsetenv(kRemoteShows);
+    if (remote.child.pid <= 0) return remote;
+    for (std::string line = ReadLine(remote.child.output); !line.empty() && line != "ready";
+         line = ReadLine(remote.child.output)) {
+        remote.said += line + "\n";
+        if (line.starts_with("office ")) remote.office = std::stoi(line.substr(7));
+        if (line.starts_with("socket ")) remote.sockets.push_back(line.substr(7));
+    }
+    return remote;
+}
+
+void Kill(RemoteToKill& remote) {
+    kill(remote.child.pid, SIGKILL);
+    waitpid(remote.child.pid, nullptr, 0);
+    std::fclose(remote.child.output);
 }
 
 // The processes of a process group.
@@ -251,30 +286,18 @@ pid_t ParentOf(pid_t pid) {
 
 TEST(OfficePrivacy, ARemoteKilledWithSigkillLeavesNoOfficeAndNoSocket) {
     const testhost::TemporaryFolder profiles("slideremote-killed-remote");
-    setenv(kRemoteProfiles, profiles.Path().c_str(), 1);
-    Child remote = RunTestProgram({}, "OfficePrivacy.DISABLED_ARemoteToKill");
-    unsetenv(kRemoteProfiles);
-    ASSERT_GT(remote.pid, 0);
-    pid_t office = 0;
-    std::vector<std::string> sockets;
-    std::string said;
-    for (std::string line = ReadLine(remote.output); !line.empty() && line != "ready"; line = ReadLine(remote.output)) {
-        said += line + "\n";
-        if (line.starts_with("office ")) office = std::stoi(line.substr(7));
-        if (line.starts_with("socket ")) sockets.push_back(line.substr(7));
-    }
-    ASSERT_GT(office, 0) << said;
-    const std::set<pid_t> members = GroupMembers(office);
+    RemoteToKill remote = StartRemoteToKill(profiles.Path(), false);
+    ASSERT_GT(remote.office, 0) << remote.said;
+    const std::vector<std::string>& sockets = remote.sockets;
+    const std::set<pid_t> members = GroupMembers(remote.office);
     // oosplash and the office proper, soffice.bin, which oosplash started.
     EXPECT_GE(members.size(), 2u);
-    const pid_t guard = ParentOf(office);
-    EXPECT_NE(guard, remote.pid);
+    const pid_t guard = ParentOf(remote.office);
+    EXPECT_NE(guard, remote.child.pid);
     for (const std::string& socket : sockets) EXPECT_TRUE(fs::exists(fs::symlink_status(socket))) << socket;
 
     const auto killed = std::chrono::steady_clock::now();
-    ASSERT_EQ(kill(remote.pid, SIGKILL), 0);
-    waitpid(remote.pid, nullptr, 0);
-    std::fclose(remote.output);
+    Kill(remote);
     auto allGone = [&] {
         for (pid_t pid : members)
             if (ProcessAlive(pid)) return false;
@@ -289,6 +312,30 @@ TEST(OfficePrivacy, ARemoteKilledWithSigkillLeavesNoOfficeAndNoSocket) {
     for (const std::string& socket : sockets) EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket;
     EXPECT_FALSE(ProcessAlive(guard)) << "the guard still runs";
     std::printf("looked %lld ms after the remote was killed\n", static_cast<long long>(took.count()));
+}
+
+// Under Xvfb: an office whose window the remote showed is its user's, who
+// may be working in it. It stays when the remote is killed, and its guard
+// still cleans up after it once the user's office ends.
+TEST(OfficeWindowLeftToUser, AShownOfficeOutlivesAKilledRemoteAndLeavesNothingWhenItEnds) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("SLIDEREMOTE_REQUIRE_DISPLAY")) FAIL() << "no X display";
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    const testhost::TemporaryFolder profiles("slideremote-shown-remote");
+    RemoteToKill remote = StartRemoteToKill(profiles.Path(), true);
+    ASSERT_GT(remote.office, 0) << remote.said;
+    const pid_t guard = ParentOf(remote.office);
+    Kill(remote);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(ProcessAlive(remote.office));
+    for (const std::string& socket : remote.sockets) EXPECT_TRUE(fs::exists(fs::symlink_status(socket))) << socket;
+
+    // The user's office ends (here: killed): nothing of it stays.
+    ASSERT_EQ(kill(-remote.office, SIGKILL), 0);
+    EXPECT_TRUE(officetest::WaitForEnd(remote.office));
+    EXPECT_TRUE(officetest::WaitForEnd(guard));
+    for (const std::string& socket : remote.sockets) EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket;
 }
 
 // This process's children that have ended and were never reaped.
