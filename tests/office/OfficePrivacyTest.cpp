@@ -255,33 +255,45 @@ void Kill(RemoteToKill& remote) {
     std::fclose(remote.child.output);
 }
 
-// The processes of a process group.
+// A process as /proc has it.
+struct ProcessEntry {
+    pid_t pid = 0;
+    std::string state;
+    pid_t parent = 0;
+    pid_t group = 0;
+};
+
+std::optional<ProcessEntry> ReadProcess(const fs::path& folder) {
+    std::ifstream stat(folder / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    ProcessEntry entry;
+    entry.pid = std::stoi(folder.filename().string());
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    fields >> entry.state >> entry.parent >> entry.group;
+    return entry;
+}
+
+std::vector<ProcessEntry> Processes() {
+    std::vector<ProcessEntry> processes;
+    for (const auto& folder : fs::directory_iterator("/proc")) {
+        if (folder.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+        if (auto entry = ReadProcess(folder.path())) processes.push_back(*entry);
+    }
+    return processes;
+}
+
+// The running processes of a process group.
 std::set<pid_t> GroupMembers(pid_t group) {
     std::set<pid_t> members;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0, pgid = 0;
-        fields >> state >> parent >> pgid;
-        if (pgid == group && state != "Z") members.insert(std::stoi(name));
-    }
+    for (const ProcessEntry& process : Processes())
+        if (process.group == group && process.state != "Z") members.insert(process.pid);
     return members;
 }
 
 pid_t ParentOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string state;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
+    const auto entry = ReadProcess("/proc/" + std::to_string(pid));
+    return entry ? entry->parent : 0;
 }
 
 TEST(OfficePrivacy, ARemoteKilledWithSigkillLeavesNoOfficeAndNoSocket) {
@@ -339,21 +351,10 @@ TEST(OfficeWindowLeftToUser, AShownOfficeOutlivesAKilledRemoteAndLeavesNothingWh
 }
 
 // This process's children that have ended and were never reaped.
-int Zombies() {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid() && state == "Z") ++count;
-    }
-    return count;
+long Zombies() {
+    const auto processes = Processes();
+    return std::count_if(processes.begin(), processes.end(),
+                         [](const ProcessEntry& p) { return p.parent == getpid() && p.state == "Z"; });
 }
 
 TEST(OfficePrivacy, AKilledOfficeIsReapedAndItsSocketsRemoved) {

@@ -49,6 +49,24 @@ void MakeFolder(const fs::path& path, mode_t mode) {
     chmod(path.c_str(), mode);
 }
 
+// Runs check on each case, the ones that plant files of another user
+// (needsRoot) only as root: elsewhere the test says which it skipped.
+template <class Case, std::size_t N, class Check>
+void ForEachCase(const Case (&cases)[N], Check check) {
+    std::vector<std::string> skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) {
+            skipped.push_back(c.what);
+            continue;
+        }
+        check(c);
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped.size()
+                     << " cases plant files of another user, which needs root, first: " << skipped.front();
+}
+
 // Each trap is set under root, with outside a folder of targets beside it; it
 // gives the folder of profiles to take.
 struct Trap {
@@ -132,13 +150,7 @@ constexpr Trap kTraps[] = {
 };
 
 TEST(OfficeProfile, EveryTrapOnTheWayToAProfileIsRefused) {
-    std::vector<std::string> skipped;
-    for (const Trap& trap : kTraps) {
-        SCOPED_TRACE(trap.what);
-        if (trap.needsRoot && geteuid() != 0) {
-            skipped.push_back(trap.what);
-            continue;
-        }
+    ForEachCase(kTraps, [](const Trap& trap) {
         const testhost::TemporaryFolder root("slideremote-profile-trap");
         chmod(root.Path().c_str(), 0700);
         const fs::path outside = root.Path() / "outside";
@@ -153,10 +165,7 @@ TEST(OfficeProfile, EveryTrapOnTheWayToAProfileIsRefused) {
                                                 }));
         // Nothing was made where the trap pointed.
         EXPECT_EQ(Entries(outside), planted);
-    }
-    if (!skipped.empty())
-        GTEST_SKIP() << skipped.size() << " traps plant files of another user, which needs root: " << skipped.front()
-                     << ", ...";
+    });
 }
 
 TEST(OfficeProfile, WhatIsMadeIsTheUsersAloneAndAnOlderReadableFolderIsClosed) {
@@ -270,13 +279,7 @@ TEST(OfficePipe, OnlyASocketOfThisUsersOwnIsEverRemoved) {
          },
          false},
     };
-    std::vector<std::string> skipped;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.what);
-        if (c.needsRoot && geteuid() != 0) {
-            skipped.push_back(c.what);
-            continue;
-        }
+    ForEachCase(kCases, [](const Case& c) {
         const testhost::TemporaryFolder folder("slideremote-sockets");
         const fs::path file = folder.Path() / "OSL_PIPE_test", target = folder.Path() / "target";
         c.plant(file, target);
@@ -285,8 +288,7 @@ TEST(OfficePipe, OnlyASocketOfThisUsersOwnIsEverRemoved) {
         if (fs::exists(fs::symlink_status(target))) {
             EXPECT_TRUE(fs::is_socket(target)) << "the link was followed";
         }
-    }
-    if (!skipped.empty()) GTEST_SKIP() << "another user's socket needs root to be made";
+    });
 }
 
 TEST(OfficePipe, APipeNameIsRandomAndOnlyOurOwnNamesAreTakenForOurs) {
