@@ -38,6 +38,7 @@ public:
     // stays when this program ends by any road. A headless office, which no
     // one could see, never stays.
     void LeaveToUser();
+    bool Headless() const { return headless_; }
     // Ends the office: asks it to, then kills it when it has not ended within
     // a bounded time. An office that holds documents with unsaved changes
     // (the user's own) is left running for its user: asked to end, it would

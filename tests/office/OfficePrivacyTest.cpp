@@ -373,6 +373,23 @@ TEST(OfficePrivacy, AKilledOfficeIsReapedAndItsSocketsRemoved) {
     EXPECT_EQ(Zombies(), 0);
 }
 
+// Headless, an office told to show itself shows nothing: no one could reach
+// it once the remote lets go, so it ends then, as one never shown does.
+TEST(OfficePrivacy, AHeadlessOfficeToldToShowItselfEndsWhenTheRemoteLetsGo) {
+    pid_t office = 0;
+    std::vector<std::string> sockets;
+    {
+        OfficeBackend backend(TestOptions());
+        backend.AddPresentation(true);
+        backend.SetVisible(true);
+        const office::OfficeInspector inspect(backend);
+        office = inspect.ProcessId();
+        sockets = inspect.Sockets();
+    }
+    EXPECT_TRUE(officetest::WaitForEnd(office));
+    for (const std::string& socket : sockets) EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket;
+}
+
 // Profile 1 under profiles, as an office that recorded pipe left it.
 void ProfileLeaseRecording(const fs::path& profiles, const std::string& pipe) {
     office::ProfileLease lease = office::ProfileLease::Take(profiles);
