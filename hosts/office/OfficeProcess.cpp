@@ -35,7 +35,8 @@ struct Hello {
 
 // Everything the guard needs, made before the fork: after it, the guard runs
 // in a copy of a process with many threads and calls only what is safe there
-// (no allocation, no locks: system calls alone).
+// (no allocation, no locks: system calls alone). Its descriptors are plain
+// ones: it ends with _exit, which runs no destructor.
 struct GuardPlan {
     const char* program;
     char* const* argv;
@@ -58,8 +59,9 @@ void CloseAllBut(int keepA, int keepB) {
     close_range(from, ~0U, 0);
 }
 
-void SendAll(int socket, const void* data, std::size_t size) {
-    // MSG_NOSIGNAL: a program that has gone is no reason for the guard to die.
+// A few bytes, which a stream socket takes whole. MSG_NOSIGNAL: a program
+// that has gone is no reason for the guard to die.
+void Send(int socket, const void* data, std::size_t size) {
     while (send(socket, data, size, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
@@ -96,7 +98,7 @@ void SendAll(int socket, const void* data, std::size_t size) {
     Hello hello{-1, 0};
     if (pipe2(report, O_CLOEXEC) != 0) {
         hello.error = errno;
-        SendAll(plan.control, &hello, sizeof hello);
+        Send(plan.control, &hello, sizeof hello);
         _exit(1);
     }
     const pid_t guard = getpid();
@@ -113,7 +115,7 @@ void SendAll(int socket, const void* data, std::size_t size) {
         hello.pid = office;
     }
     close(report[0]);
-    SendAll(plan.control, &hello, sizeof hello);
+    Send(plan.control, &hello, sizeof hello);
     if (office < 0) _exit(1);
 
     const int ended =
@@ -147,7 +149,7 @@ void SendAll(int socket, const void* data, std::size_t size) {
     for (std::size_t i = 0; i < plan.leftoverCount; ++i) RemoveOwnSocket(plan.leftovers[i]);
     if (programThere) {
         const std::int32_t ending = status;
-        SendAll(plan.control, &ending, sizeof ending);
+        Send(plan.control, &ending, sizeof ending);
     }
     _exit(0);
 }
@@ -208,7 +210,7 @@ OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::
 OfficeProcess::~OfficeProcess() = default;  // the guard sees its socket close
 
 void OfficeProcess::Tell(char word) {
-    if (!ended_ && guard_) SendAll(guard_.Get(), &word, 1);
+    if (!ended_ && guard_) Send(guard_.Get(), &word, 1);
 }
 
 bool OfficeProcess::Running() {
