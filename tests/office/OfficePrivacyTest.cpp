@@ -3,6 +3,7 @@
 // user could set, and a remote killed with SIGKILL takes its office and the
 // office's sockets with it. The tests that act as other users switch to
 // them, which only root can: elsewhere they are skipped and say so.
+#include "hosts/builtin/MemoryBackend.h"
 #include "hosts/office/OfficeBackend.h"
 #include "hosts/office/OfficeErrors.h"
 #include "hosts/office/OfficePipe.h"
@@ -211,8 +212,11 @@ TEST(OfficePrivacy, DISABLED_ARemoteToKill) {
     const char* profiles = std::getenv(kRemoteProfiles);
     ASSERT_NE(profiles, nullptr);
     const bool shows = std::getenv(kRemoteShows) != nullptr;
-    auto options = TestOptions(!shows);
+    // Not TestOptions: a killed program could not remove the test's own folder of profiles.
+    office::OfficeOptions options;
     options.profilesDir = profiles;
+    options.headless = !shows;
+    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
     OfficeBackend backend(options);
     backend.AddPresentation(shows);
     if (shows) backend.SetVisible(true);
