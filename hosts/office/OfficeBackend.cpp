@@ -44,9 +44,9 @@ OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(option
 OfficeBackend::Impl::~Impl() {
     if (quit_ || gone_) return;
     try {
-        // A shown office stays for its user; one never shown could not be
-        // reached by anyone any more.
-        if (!everShown_) Shutdown();
+        // A shown office stays for its user; one never shown, or headless,
+        // could not be reached by anyone any more.
+        if (!everShown_ || office_->Headless()) Shutdown();
     } catch (...) {
     }
 }
@@ -143,7 +143,10 @@ void OfficeBackend::SetVisible(bool visible) {
         for (Impl::Presentation& p : impl_->presentations_)
             if (p.withWindow) impl_->ShowWindow(p, visible);
         impl_->visible_ = visible;
-        if (visible) impl_->everShown_ = true;
+        if (visible) {
+            impl_->everShown_ = true;
+            impl_->office_->LeaveToUser();
+        }
     });
 }
 

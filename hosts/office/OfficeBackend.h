@@ -12,8 +12,9 @@
 //   window. With no display the office runs headless: Visible is remembered
 //   but shows nothing.
 // - Letting go without Quit: an office whose windows were shown stays open
-//   for the user; one that was never shown is closed, since nothing could
-//   reach it any more.
+//   for the user; one that was never shown, or runs headless, is closed,
+//   since nothing could reach it any more. So it is when the program ends
+//   by any other road, kill -9 included (the office's guard, OfficeProcess).
 #pragma once
 
 #include "hosts/builtin/Backend.h"

@@ -1,6 +1,7 @@
 #include "hosts/office/OfficeConnection.h"
 
 #include "hosts/office/OfficeErrors.h"
+#include "hosts/office/OfficePipe.h"
 #include "hosts/office/UnoBootstrap.h"
 #include "hosts/office/UnoText.h"
 
@@ -13,7 +14,6 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -28,13 +28,6 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
-
-// A pipe name no other office uses: this process, its count of starts and the time.
-std::string NewPipeName() {
-    static std::atomic<int> starts{0};
-    return "slideremote-" + std::to_string(getpid()) + "-" + std::to_string(++starts) + "-" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-}
 
 std::string Duration(std::chrono::milliseconds timeout) {
     const auto ms = timeout.count();
@@ -70,9 +63,17 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
                                    bool headless, std::chrono::milliseconds timeout)
     : profile_([&] {
           if (const std::string why = NotRunnable(program); !why.empty()) throw StartFailure(why);
+          if (const std::string why = WhyPipesCannotBePrivate(); !why.empty()) throw StartFailure(why);
           return ProfileLease::Take(profiles);
-      }()) {
-    const std::string pipe = NewPipeName();
+      }()),
+      headless_(headless) {
+    pipe_ = NewPipeName();
+    const std::string& pipe = pipe_;
+    // An office of this profile that was killed left its sockets; none runs
+    // on it now that the profile is held here.
+    if (IsPipeName(profile_.Recorded())) RemoveOwnSocket(PipeSocket(profile_.Recorded()).c_str());
+    RemoveOwnSocket(InstanceSocket(profile_.Folder()).c_str());
+    profile_.Record(pipe);
     std::vector<std::string> args = {
         "-env:UserInstallation=" + FileUrl(profile_.Folder()),
         "--accept=pipe,name=" + pipe + ";urp;",
@@ -93,7 +94,7 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     }
 
     try {
-        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor());
+        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor(), Sockets());
     } catch (const std::exception& e) {
         throw StartFailure(e.what());
     }
@@ -135,8 +136,19 @@ bool OfficeConnection::Alive() {
     }
 }
 
+std::vector<std::filesystem::path> OfficeConnection::Sockets() const {
+    return {PipeSocket(pipe_), InstanceSocket(profile_.Folder())};
+}
+
+void OfficeConnection::LeaveToUser() {
+    if (!headless_) process_->LeaveToUser();
+}
+
 void OfficeConnection::Terminate() {
-    if (HoldsUnsavedWork(desktop_)) return;
+    if (HoldsUnsavedWork(desktop_)) {
+        LeaveToUser();
+        return;
+    }
     try {
         desktop_->terminate();
     } catch (...) {

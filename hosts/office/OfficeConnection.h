@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace office {
 
@@ -22,7 +24,7 @@ public:
     // reason when it cannot be started or does not answer within timeout.
     OfficeConnection(const std::filesystem::path& program, const std::filesystem::path& profiles, bool headless,
                      std::chrono::milliseconds timeout);
-    // Leaves a running office running.
+    // Ends a running office, unless it was left to its user.
     ~OfficeConnection();
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
@@ -32,14 +34,24 @@ public:
     // Whether the office still runs and its end of the connection answers.
     bool Alive();
     const std::filesystem::path& Profile() const { return profile_.Folder(); }
+    // The office's window was shown: from now on it is its user's too, and it
+    // stays when this program ends by any road. A headless office, which no
+    // one could see, never stays.
+    void LeaveToUser();
+    bool Headless() const { return headless_; }
     // Ends the office: asks it to, then kills it when it has not ended within
     // a bounded time. An office that holds documents with unsaved changes
     // (the user's own) is left running for its user: asked to end, it would
     // wait for the user to answer its "Save Document?" dialog.
     void Terminate();
+    // The sockets of its pipes, which the office removes when it ends in
+    // order and its guard removes when it was killed.
+    std::vector<std::filesystem::path> Sockets() const;
 
 private:
     ProfileLease profile_;
+    bool headless_;
+    std::string pipe_;
     std::unique_ptr<OfficeProcess> process_;
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> remoteContext_;
     com::sun::star::uno::Reference<com::sun::star::frame::XDesktop2> desktop_;

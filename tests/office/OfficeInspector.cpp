@@ -35,6 +35,12 @@ std::string OfficeInspector::Profile() const {
     return backend_.impl_->office_->Profile().string();
 }
 
+std::vector<std::string> OfficeInspector::Sockets() const {
+    std::vector<std::string> sockets;
+    for (const auto& socket : backend_.impl_->office_->Sockets()) sockets.push_back(socket.string());
+    return sockets;
+}
+
 int OfficeInspector::PageCount(PresentationId presentation) {
     auto& impl = *backend_.impl_;
     return impl.Guard([&] { return static_cast<int>(impl.Find(presentation).pages.Pages()->getCount()); });

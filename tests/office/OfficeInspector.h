@@ -20,6 +20,8 @@ public:
     pid_t ProcessId() const;
     // The profile folder the office runs with.
     std::string Profile() const;
+    // The sockets of the office's pipes.
+    std::vector<std::string> Sockets() const;
     int PageCount(pphost::PresentationId presentation);
     // The page's background FillColor, or nullopt when it has no solid fill.
     std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);

@@ -1,9 +1,12 @@
 #include "tests/office/OfficeTestSupport.h"
 #include "hosts/builtin/MemoryBackend.h"
+#include "platform/ole/PosixOwners.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <array>
 #include <chrono>
@@ -88,6 +91,15 @@ bool WaitForViewable(const std::string& title, bool viewable) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+void DeadSocket(const std::filesystem::path& path) {
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        ADD_FAILURE() << "cannot make the socket " << path;
 }
 
 bool ProcessAlive(pid_t pid) {

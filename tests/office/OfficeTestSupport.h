@@ -5,6 +5,7 @@
 
 #include "hosts/office/OfficeBackend.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ const std::string& TestProfile();
 
 // Headless unless the test needs windows.
 office::OfficeOptions TestOptions(bool headless = true);
+
+// Makes a socket file at path that nothing listens on, as a killed office leaves it.
+void DeadSocket(const std::filesystem::path& path);
 
 // Whether a process still runs (zombies count as ended).
 bool ProcessAlive(pid_t pid);
