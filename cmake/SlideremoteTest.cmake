@@ -2,11 +2,20 @@
 # One GoogleTest binary per subsystem, registered with CTest as one test. Tests run
 # headless unless their ENVIRONMENT says otherwise; those that need a presentation
 # host register one themselves (tests/support/BuiltInHost.h).
-# In the Windows cross build they run under Wine (WineTests.cmake).
+# In the Windows cross build they run under Wine (WineTests.cmake), with
+# GoogleTest built from its sources. SLIDEREMOTE_TESTS says whether the tests
+# are built: on Linux only where GoogleTest and GoogleMock are installed.
 if(CMAKE_CROSSCOMPILING AND WIN32)
   include(WineTests)
+  set(SLIDEREMOTE_TESTS ON)
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(GTest_FOUND AND TARGET GTest::gmock)
+    set(SLIDEREMOTE_TESTS ON)
+  else()
+    set(SLIDEREMOTE_TESTS OFF)
+  endif()
+  slideremote_optional(${SLIDEREMOTE_TESTS} "Every test" "libgtest-dev libgmock-dev")
 endif()
 
 function(slideremote_add_test name)
