@@ -32,7 +32,7 @@ endfunction()
 
 # slideremote_discover_tests(<target> [NAME <name>] [FILTER <GoogleTest filter>] [EMULATOR <command…>]
 #                            [EXTRA_ARGS <arguments…>] [ENVIRONMENT <VAR=value…>] [ON_DISPLAY] [TIMEOUT <seconds>]
-#                            [FIXTURES <fixtures…>] [RESOURCE_LOCK <resources…>])
+#                            [FIXTURES <fixtures…>] [RESOURCE_LOCK <resources…>] [RUN_SERIAL])
 # Registers the cases of a test binary with CTest, one test each, named
 # <name>.<Suite>.<Case> (NAME: the target's name unless given), as CTest
 # starts: gtest_discover_tests, PRE_TEST, so that the list follows the binary
@@ -42,10 +42,12 @@ endfunction()
 # target's. Each case runs in a process of its own: those of one run hold its
 # NAME as a lock, so that under ctest -j they never run beside each other, as
 # they never did in one process; RESOURCE_LOCK adds what they share with other
-# binaries. Under Wine each case needs the wine_prefix fixture unless FIXTURES
-# names others. Qt draws off screen unless the cases run ON_DISPLAY.
+# binaries, and RUN_SERIAL keeps everything else away from cases that wait on
+# a window in fixed times. Under Wine each case needs the wine_prefix fixture
+# unless FIXTURES names others. Qt draws off screen unless the cases run
+# ON_DISPLAY.
 function(slideremote_discover_tests target)
-  cmake_parse_arguments(ARG "ON_DISPLAY" "NAME;FILTER;TIMEOUT" "EMULATOR;EXTRA_ARGS;ENVIRONMENT;FIXTURES;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "ON_DISPLAY;RUN_SERIAL" "NAME;FILTER;TIMEOUT" "EMULATOR;EXTRA_ARGS;ENVIRONMENT;FIXTURES;RESOURCE_LOCK" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "slideremote_discover_tests(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -98,6 +100,9 @@ function(slideremote_discover_tests target)
   set(properties "ENVIRONMENT [==[${environment}]==] TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK [==[${locks}]==]")
   if(fixtures)
     string(APPEND properties " FIXTURES_REQUIRED [==[${fixtures}]==]")
+  endif()
+  if(ARG_RUN_SERIAL)
+    string(APPEND properties " RUN_SERIAL TRUE")
   endif()
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake)
   file(WRITE ${file}
