@@ -1,9 +1,10 @@
-# The Debian packages. The install rules of the targets stay with them (app/:
-# the executable to bin, its desktop entry to share/applications, its icons to
-# share/icons/hicolor: component runtime; hosts/office: the
-# office host's module to lib/slideremote: component office). This file adds
-# what the packages carry besides: the manual page, the AppStream metadata,
-# and each package's copyright file, changelog and lintian overrides.
+# The Debian packages. The install rules of the targets stay with them, in
+# GNUInstallDirs' folders (app/: the executable to bin, its desktop entry to
+# share/applications, its icons to share/icons/hicolor: component runtime;
+# hosts/office: the office host's module to lib/<multiarch>/slideremote:
+# component office). This file adds what the packages carry besides: the
+# manual page, the AppStream metadata, and each package's copyright file,
+# changelog and lintian overrides.
 #
 #   cmake --build build/default && (cd build/default && cpack)
 #     -> slideremote_<version>_<arch>.deb         the program with its built-in host
@@ -81,6 +82,8 @@ if(NOT SLIDEREMOTE_COPYRIGHT OR NOT SLIDEREMOTE_LICENSE_TEXT)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# The module's folder in the manual page, its hyphens as roff wants them.
+string(REPLACE "-" "\\-" SLIDEREMOTE_MAN_MODULE_DIR "${SLIDEREMOTE_MODULE_DIR}")
 configure_file(${packagingSource}/copyright.in ${packagingBinary}/copyright @ONLY)
 configure_file(${packagingSource}/changelog.in ${packagingBinary}/changelog @ONLY)
 configure_file(${packagingSource}/slideremote.1.in ${packagingBinary}/slideremote.1 @ONLY)
@@ -102,8 +105,9 @@ foreach(file changelog slideremote.1)
 endforeach()
 add_custom_target(slideremote_package_files ALL DEPENDS ${compressed})
 
-install(FILES ${packagingBinary}/slideremote.1.gz DESTINATION share/man/man1 COMPONENT runtime)
-install(FILES ${packagingBinary}/${SLIDEREMOTE_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT runtime)
+install(FILES ${packagingBinary}/slideremote.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+install(FILES ${packagingBinary}/${SLIDEREMOTE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT runtime)
 
 set(packages runtime slideremote)
 if(TARGET slideremote_office)
@@ -112,26 +116,19 @@ endif()
 while(packages)
   list(POP_FRONT packages component package)
   install(FILES ${packagingBinary}/copyright ${packagingBinary}/changelog.gz
-          DESTINATION share/doc/${package} COMPONENT ${component})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
   if(EXISTS ${packagingSource}/lintian/${package})
-    install(FILES ${packagingSource}/lintian/${package} DESTINATION share/lintian/overrides COMPONENT ${component})
+    install(FILES ${packagingSource}/lintian/${package} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            COMPONENT ${component})
   endif()
 endwhile()
 
 # Installed files in their final form, after the targets' own install rules.
 set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}")
 # Stripped as Debian strips (dh_strip): without the compiler's notes either.
-set(strippedFiles runtime bin/slideremote)
+set(strippedFiles runtime ${CMAKE_INSTALL_BINDIR}/slideremote)
 if(TARGET slideremote_office)
-  list(APPEND strippedFiles office lib/slideremote/slideremote-office.so)
-  # Installed, the module looks for the office's libraries only where the
-  # office keeps them, not in the build's SDK.
-  if(NOT SLIDEREMOTE_OFFICE_PROGRAM)
-    message(FATAL_ERROR "hosts/office did not say where the office keeps its libraries")
-  endif()
-  install(CODE "file(RPATH_SET FILE \"${installed}/lib/slideremote/slideremote-office.so\"
-                NEW_RPATH \"${SLIDEREMOTE_OFFICE_PROGRAM}\")"
-          COMPONENT office)
+  list(APPEND strippedFiles office ${SLIDEREMOTE_MODULE_DIR}/slideremote-office.so)
 endif()
 while(strippedFiles)
   list(POP_FRONT strippedFiles component file)

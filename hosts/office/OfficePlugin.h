@@ -17,8 +17,6 @@ using SlideremoteMakeOfficeBackendFn = pphost::Backend*(const office::OfficeOpti
 namespace office {
 
 inline constexpr const char* kPluginFile = "slideremote-office.so";
-// Where an installed program finds the module, relative to its executable's folder.
-inline constexpr const char* kPluginInstallDir = "../lib/slideremote";
 inline constexpr const char* kInstalledEntry = "SlideremoteOfficeInstalled";
 inline constexpr const char* kMakeBackendEntry = "SlideremoteMakeOfficeBackend";
 

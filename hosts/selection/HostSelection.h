@@ -40,7 +40,7 @@ enum class BuiltInWindow { None, Attached };
 // Contract: returns a backend that is ready to answer, or throws
 // pphost::HostError with the reason it cannot start (CoCreateInstance then
 // fails with that code). The office host comes from its module
-// (slideremote-office.so, in ../lib/slideremote beside the executable's
+// (slideremote-office.so, in ../lib/<multiarch>/slideremote beside the executable's
 // folder), loaded on the first call that wants it: unpinned, it serves when
 // it loads and says LibreOffice Impress is installed, and the built-in host
 // serves otherwise; pinned to the office, a module that cannot be loaded

@@ -27,10 +27,12 @@ void ReportStartFailure(std::string description) {
 }
 
 std::vector<std::string> OfficeModuleCandidates() {
+    // The install's folder for it, relative to the executable's (CMake's
+    // SLIDEREMOTE_MODULE_DIR from BINDIR: ../lib/<multiarch>/slideremote).
+    constexpr const char* kModuleDir = SLIDEREMOTE_MODULE_DIR_FROM_BINDIR;
     std::vector<std::string> candidates;
     const std::filesystem::path self = ExecutablePath();
-    if (!self.empty())
-        candidates.push_back((self.parent_path() / office::kPluginInstallDir / office::kPluginFile).lexically_normal());
+    if (!self.empty()) candidates.push_back((self.parent_path() / kModuleDir / office::kPluginFile).lexically_normal());
     return candidates;
 }
 

@@ -28,7 +28,7 @@ struct OfficeModule {
 // Writes why the presentation host could not start to stderr, in one line.
 void ReportStartFailure(std::string description);
 
-// Where the module is looked for: ../lib/slideremote beside the executable's
+// Where the module is looked for: ../lib/<multiarch>/slideremote beside the executable's
 // folder, the installed layout and the build tree's alike. Never a path of
 // the build tree: an installed program must not load a build's module.
 std::vector<std::string> OfficeModuleCandidates();

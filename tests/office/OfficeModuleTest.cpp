@@ -218,7 +218,7 @@ TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithThe
         // An installed copy with no module beside it: nothing is loaded, and the failure says where it looked.
         EXPECT_FALSE(module.Loaded());
         const auto self = std::filesystem::canonical("/proc/self/exe");
-        EXPECT_TRUE(Contains(module.failure, (self.parent_path().parent_path() / "lib/slideremote").string()))
+        EXPECT_TRUE(Contains(module.failure, (self.parent_path().parent_path() / SLIDEREMOTE_TEST_MODULE_DIR).string()))
             << module.failure;
         EXPECT_FALSE(Mapped("slideremote-office.so"));
         EXPECT_FALSE(Mapped("libuno_"));
@@ -230,7 +230,7 @@ TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithThe
     EXPECT_TRUE(Mapped("libuno_"));
     // A second look finds the same module.
     EXPECT_EQ(classes::InstalledOfficeModule().makeBackend, module.makeBackend);
-    // From where it was expected: the build's, in lib/slideremote beside the
+    // From where it was expected: the build's, in lib/<multiarch>/slideremote beside the
     // folder of this test, or the one the test below copies beside its copy.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(module.installed), &info), 0);
@@ -253,7 +253,7 @@ std::pair<bool, std::string> RunTest(const std::filesystem::path& program, const
     return {passed, output};
 }
 
-// An installed program: bin/slideremote finds lib/slideremote/slideremote-office.so
+// An installed program: bin/slideremote finds lib/<multiarch>/slideremote/slideremote-office.so
 // beside its folder, and only there: never the build's, even with a build
 // tree on the same machine. A copy of this test program in such a tree runs
 // the test above.
@@ -263,10 +263,10 @@ TEST_F(OfficeThroughTheModuleTest, AnInstalledProgramFindsTheModuleBesideItsFold
         SCOPED_TRACE(withModule ? "with the module" : "without the module");
         const testhost::TemporaryFolder installed("slideremote-installed");
         const std::filesystem::path& root = installed.Path();
-        std::filesystem::create_directories(root / "bin");
-        std::filesystem::create_directories(root / "lib/slideremote");
-        const std::filesystem::path program = root / "bin/office_module_tests";
-        const std::filesystem::path module = root / "lib/slideremote/slideremote-office.so";
+        std::filesystem::create_directories(root / SLIDEREMOTE_TEST_BIN_DIR);
+        std::filesystem::create_directories(root / SLIDEREMOTE_TEST_MODULE_DIR);
+        const std::filesystem::path program = root / SLIDEREMOTE_TEST_BIN_DIR / "office_module_tests";
+        const std::filesystem::path module = root / SLIDEREMOTE_TEST_MODULE_DIR / "slideremote-office.so";
         std::filesystem::copy_file("/proc/self/exe", program);
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         if (withModule) std::filesystem::copy_file(SLIDEREMOTE_TEST_OFFICE_MODULE, module);

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases where there may be no display to open.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    QApplication application(argc, argv);
     // An error box that no test expected would wait for a user forever: it
     // fails the running test and is closed.
     QPointer<QMessageBox> seenBefore;

@@ -1,18 +1,15 @@
 #include "platform/vcl/ExecutablePath.h"
 
-#include <unistd.h>
-#include <string>
+#include <QCoreApplication>
 
-// As the kernel reports it, with no length limit.
+#include <filesystem>
+#include <system_error>
+
 NativePathText ExecutablePath() {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) return {};
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);  // may have been cut: try again with more room
-    }
+    // Qt's answer once the application object exists. Before it, or where
+    // there is none (main() registers the hosts first; the console tests),
+    // the kernel's link, as Qt reads it too.
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath().toStdString();
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }

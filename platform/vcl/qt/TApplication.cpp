@@ -6,6 +6,7 @@
 #include "rules/MessageText.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
@@ -26,15 +27,11 @@
 TApplication* Application = nullptr;
 
 std::string ApplicationTitleFromPath(std::string_view path) {
-    if (const auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
-    if (const auto dot = path.find('.'); dot != std::string_view::npos) path = path.substr(0, dot);
-    // Lower-cased by character, so that a name in another script changes too.
-    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    QList<uint> codePoints = name.toUcs4();
-    for (qsizetype i = 1; i < codePoints.size(); ++i) codePoints[i] = QChar::toLower(codePoints[i]);
-    const QString title =
-        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
-    return title.toUtf8().toStdString();
+    // The file name up to its first dot; its first character as it is, the
+    // rest lower-cased by character, so that a name in another script changes too.
+    const QString name = QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))).baseName();
+    const qsizetype first = name.size() > 1 && name.front().isHighSurrogate() ? 2 : 1;
+    return (name.left(first) + name.mid(first).toLower()).toUtf8().toStdString();
 }
 
 bool DisplayAvailable(const char* platform, const char* display, const char* waylandDisplay) {
