@@ -265,7 +265,7 @@ int OfficeBackend::Layout(PresentationId presentation, SlideId slide) {
 std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId slide, SchemeEntry entry) {
     return impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
-        const PageRef page = pages.PageOf(slide);
+        const PropertiesRef& page = pages.PropertiesOf(slide);
         const std::int32_t kept = pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1);
         if (entry == SchemeEntry::Background) {
             const auto colour = BackgroundColour(page);
@@ -284,16 +284,20 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
     impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         const std::int32_t colour = SwapRedBlue(rgb);
+        const bool background = entry == SchemeEntry::Background;
         const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
         // Every page found before the first is changed: the changes are this host's own.
-        std::vector<std::pair<PageRef, const TextShapes*>> targets;
+        std::vector<std::pair<PropertiesRef, const TextShapes*>> targets;
+        targets.reserve(slides.size());
         for (SlideId slide : slides)
-            targets.emplace_back(pages.PageOf(slide),
+            targets.emplace_back(background ? pages.PropertiesOf(slide) : PropertiesRef(),
                                  text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
-        {
-            const DocumentWatch::Quiet quiet = pages.OwnChanges();
+        if (background || text) {
+            const PageMap::OwnChange own = pages.OwnChanges();
+            // One fill for every page: each page takes a copy of it.
+            const PropertiesRef fill = background ? MakeBackground(pages.Factory(), colour) : PropertiesRef();
             for (const auto& [page, shapes] : targets) {
-                if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
+                if (page.is()) SetBackground(page, fill);
                 if (shapes) SetTextColour(*shapes, colour);
             }
         }

@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -42,7 +43,8 @@ int OfficeInspector::PageCount(PresentationId presentation) {
 
 std::optional<std::int32_t> OfficeInspector::PageFillColor(PresentationId presentation, int page) {
     auto& impl = *backend_.impl_;
-    return impl.Guard([&] { return BackgroundColour(Page(impl.Find(presentation), page)); });
+    return impl.Guard(
+        [&] { return BackgroundColour(PropertiesRef(Page(impl.Find(presentation), page), UNO_QUERY_THROW)); });
 }
 
 std::vector<std::int32_t> OfficeInspector::TextColors(PresentationId presentation, int page, bool titles) {
@@ -100,9 +102,17 @@ void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, in
     auto& impl = *backend_.impl_;
     impl.Guard([&] {
         auto& p = impl.Find(presentation);
-        const DocumentWatch::Quiet quiet = p.pages.OwnChanges();
+        const PageMap::OwnChange own = p.pages.OwnChanges();
         p.pages.Pages()->insertNewByIndex(page);
         throw pphost::HostError(E_FAIL, "refused half-way");
+    });
+}
+
+bool OfficeInspector::ControllersLocked(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        return static_cast<bool>(
+            Reference<css::frame::XModel>(impl.Find(presentation).document, UNO_QUERY_THROW)->hasControllersLocked());
     });
 }
 

@@ -42,6 +42,8 @@ public:
     // Inserts a page as the host's own change would, then fails before the
     // change is done, as an office refusing half-way through does.
     void InsertPageAndFailAsTheHost(pphost::PresentationId presentation, int page);
+    // Whether the document's controllers are locked (XModel::hasControllersLocked).
+    bool ControllersLocked(pphost::PresentationId presentation);
     // How often the backend made its map of the presentation's pages from all of them.
     std::size_t PageMapRebuilds(pphost::PresentationId presentation);
     // A document of the user's own in the office, shown, with unsaved
