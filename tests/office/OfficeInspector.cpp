@@ -75,7 +75,9 @@ int OfficeInspector::PageLayout(PresentationId presentation, int page) {
 std::string OfficeInspector::WindowTitle(PresentationId presentation) {
     auto& impl = *backend_.impl_;
     return impl.Guard([&] {
-        Reference<css::frame::XTitle> title(impl.Find(presentation).frame, UNO_QUERY_THROW);
+        const auto& p = impl.Find(presentation);
+        Reference<css::frame::XTitle> title(p.frame.is() ? Reference<css::uno::XInterface>(p.frame) : p.document,
+                                            UNO_QUERY_THROW);
         return ToUtf8(title->getTitle());
     });
 }
@@ -105,6 +107,15 @@ void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, in
         const PageMap::OwnChange own = p.pages.OwnChanges();
         p.pages.Pages()->insertNewByIndex(page);
         throw pphost::HostError(E_FAIL, "refused half-way");
+    });
+}
+
+bool OfficeInspector::HasView(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        return Reference<css::frame::XModel>(impl.Find(presentation).document, UNO_QUERY_THROW)
+            ->getCurrentController()
+            .is();
     });
 }
 
