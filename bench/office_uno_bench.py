@@ -27,7 +27,11 @@
 # made again when another size is asked for; stderr tells how long each took
 # to make.
 #
-#   bench/office_uno_bench.py [shown]     shown: the office's window on the display
+#   bench/office_uno_bench.py [shown]
+#
+# shown: the presentation in a window of the office on the display; else, as
+# the office host makes a presentation nobody sees, one without a window or
+# a view (the office keeps a view up to date with every page at each change).
 import os
 import shutil
 import subprocess
@@ -44,6 +48,10 @@ CLICKS = 10
 SOLID = uno.Enum("com.sun.star.drawing.FillStyle", "SOLID")
 NONE = uno.Enum("com.sun.star.drawing.FillStyle", "NONE")
 TITLE_AND_TEXT = 1  # the office's AutoLayout for the host's layout 2
+
+
+class Office:
+    """The office's component context and desktop."""
 
 
 def start_office(profile, shown):
@@ -63,8 +71,10 @@ def start_office(profile, shown):
             if process.poll() is not None or time.monotonic() > deadline:
                 raise SystemExit("office_uno_bench.py: the office did not start")
             time.sleep(0.05)
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-    return process, desktop
+    office = Office()
+    office.context = context
+    office.desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    return process, office
 
 
 MACROS = """
@@ -125,12 +135,15 @@ End Sub
 class Deck:
     """The presentation the runs share, with what the forms keep of it."""
 
-    def __init__(self, desktop, slides, shown):
+    def __init__(self, office, slides, shown):
         started = time.perf_counter()
-        hidden = PropertyValue()
-        hidden.Name = "Hidden"
-        hidden.Value = not shown
-        self.document = desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, (hidden,))
+        if shown:
+            self.document = office.desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, ())
+        else:
+            # As the host makes one nobody sees: no window, no view to keep up to date.
+            self.document = office.context.ServiceManager.createInstanceWithContext(
+                "com.sun.star.presentation.PresentationDocument", office.context)
+            self.document.initNew()
         self.document.lockControllers()
         try:
             pages = self.document.DrawPages
@@ -276,7 +289,7 @@ def run(deck, work, form, turn):
 def main():
     shown = sys.argv[1:] == ["shown"]
     profile = tempfile.mkdtemp(prefix="slideremote-unobench-")
-    process, desktop = start_office(profile, shown)
+    process, office = start_office(profile, shown)
     deck = None
     try:
         turn = 0
@@ -287,14 +300,14 @@ def main():
             if deck is None or not deck.fits(int(slides)):
                 if deck is not None:
                     deck.close()
-                deck = Deck(desktop, int(slides), shown)
+                deck = Deck(office, int(slides), shown)
             print("%.3f" % run(deck, work, form, turn), flush=True)
             turn += CLICKS
     finally:
         try:
             if deck is not None:
                 deck.close()
-            desktop.terminate()
+            office.desktop.terminate()
         except Exception:
             pass
         try:
