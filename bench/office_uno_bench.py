@@ -11,7 +11,8 @@
 #                    a title (groups searched).
 # In three forms:
 #   locked  python3-uno as a competent user writes it: the document's
-#           controllers locked around the changes, each page and its text
+#           controllers locked around the changes where it has a view (shown;
+#           as the host does), each page and its text
 #           shapes looked up once and kept, one background fill for the eleven
 #           pages (each page takes a copy);
 #   macro   the same work as a Basic macro kept in the document and run inside
@@ -81,7 +82,7 @@ MACROS = """
 Sub AddSlide()
     Dim first As Object, fill As Object, notes As Object, shape As Object
     Dim i As Long
-    ThisComponent.lockControllers()
+    %(lock)s
     first = ThisComponent.getDrawPages().getByIndex(0)
     ThisComponent.duplicate(first)
     For i = first.getCount() - 1 To 0 Step -1
@@ -95,8 +96,8 @@ Sub AddSlide()
         shape = notes.getByIndex(i)
         If shape.supportsService("com.sun.star.presentation.NotesShape") Then shape.setString("")
     Next
-    first.Layout = %d
-    ThisComponent.unlockControllers()
+    first.Layout = %(layout)d
+    %(unlock)s
 End Sub
 
 Sub TextShapes(shapes As Object, text As Long)
@@ -115,7 +116,7 @@ End Sub
 Sub Recolour(fillColour As Long, text As Long)
     Dim pages As Object, fill As Object
     Dim i As Long, n As Long
-    ThisComponent.lockControllers()
+    %(lock)s
     pages = ThisComponent.getDrawPages()
     n = pages.getCount()
     fill = ThisComponent.createInstance("com.sun.star.drawing.Background")
@@ -127,9 +128,9 @@ Sub Recolour(fillColour As Long, text As Long)
     For i = n - 11 To n - 1
         TextShapes(pages.getByIndex(i), text)
     Next
-    ThisComponent.unlockControllers()
+    %(unlock)s
 End Sub
-""" % TITLE_AND_TEXT
+"""
 
 
 class Deck:
@@ -154,7 +155,11 @@ class Deck:
             self.document.unlockControllers()
         self.slides = slides
         library = self.document.BasicLibraries.createLibrary("SlideremoteBench")
-        library.insertByName("Clicks", MACROS)
+        library.insertByName("Clicks", MACROS % {
+            "layout": TITLE_AND_TEXT,
+            "lock": "ThisComponent.lockControllers()" if shown else "",
+            "unlock": "ThisComponent.unlockControllers()" if shown else ""})
+        self.shown = shown
         provider = self.document.getScriptProvider()
         self.macros = {name: provider.getScript(
             "vnd.sun.star.script:SlideremoteBench.Clicks.%s?language=Basic&location=document" % name)
@@ -186,12 +191,17 @@ def add_slide(document):
     first.Layout = TITLE_AND_TEXT
 
 
-def locked(document, work):
-    document.lockControllers()
+def locked(deck, work):
+    """Where the presentation has a view: without one, the lock holds nothing
+    still and its unlocking walks every shape of the document."""
+    if not deck.shown:
+        work()
+        return
+    deck.document.lockControllers()
     try:
         work()
     finally:
-        document.unlockControllers()
+        deck.document.unlockControllers()
 
 
 def text_shapes(shapes, found):
@@ -244,7 +254,7 @@ def recolour_locked(deck, turn):
             for shape in kept[index][1]:
                 shape.CharColor = text
 
-    locked(document, work)
+    locked(deck, work)
 
 
 def click(deck, work, form, turn):
@@ -259,7 +269,7 @@ def click(deck, work, form, turn):
             deck.macros["Recolour"].invoke((COLOURS[turn % 5], COLOURS[(turn + 2) % 5]), (), ())
     elif work == "OfficeAddSlide":
         if form == "locked":
-            locked(document, lambda: add_slide(document))
+            locked(deck, lambda: add_slide(document))
         else:
             add_slide(document)
     elif form == "locked":
