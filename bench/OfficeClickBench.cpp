@@ -9,7 +9,7 @@
 // answered with the milliseconds per click. The presentation is kept from run
 // to run and made again, untimed, when it has another size or has grown by
 // more than one in fifty through added slides; stderr tells how long each took
-// to make.
+// to make, and how much of each click was this process's own processor time.
 //
 //   office_click_bench [shown]     shown: the office's window on the display
 #include "automation/HostCommands.h"
@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -109,6 +110,7 @@ double Run(const std::string& work, int slides, bool shown) {
     office.Deck(slides);
     const std::string numbers = LastEleven(office.Count());
     static int turn = 0;
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     for (int click = 0; click < kClicks; ++click) {
         if (work == "OfficeAddSlide") {
@@ -121,6 +123,10 @@ double Run(const std::string& work, int slides, bool shown) {
         }
     }
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    // The rest is the office's and the pipe's.
+    std::fprintf(stderr, "office_click_bench: %s %d: %.3f ms per click, %.3f ms of it this process's processor time\n",
+                 work.c_str(), slides, spent.count() / kClicks,
+                 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kClicks);
     return spent.count() / kClicks;
 }
 
