@@ -54,11 +54,10 @@ std::optional<std::int32_t> BackgroundColour(const PropertiesRef& page) {
     return colour;
 }
 
-PropertiesRef MakeBackground(const FactoryRef& factory, std::optional<std::int32_t> colour) {
+PropertiesRef MakeBackground(const FactoryRef& factory, std::int32_t colour) {
     PropertiesRef background(factory->createInstance("com.sun.star.drawing.Background"), UNO_QUERY_THROW);
-    background->setPropertyValue("FillStyle",
-                                 Any(colour ? css::drawing::FillStyle_SOLID : css::drawing::FillStyle_NONE));
-    if (colour) background->setPropertyValue("FillColor", Any(sal_Int32(*colour)));
+    background->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
+    background->setPropertyValue("FillColor", Any(sal_Int32(colour)));
     return background;
 }
 

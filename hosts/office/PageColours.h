@@ -28,10 +28,11 @@ using PropertiesRef = com::sun::star::uno::Reference<com::sun::star::beans::XPro
 
 // The page's background FillColor, or nullopt when it has no solid fill.
 std::optional<std::int32_t> BackgroundColour(const PropertiesRef& page);
-// A background fill made by the pages' document (factory): solid in colour,
-// or none. One can be given to any number of its pages: each takes a copy.
-PropertiesRef MakeBackground(const FactoryRef& factory, std::optional<std::int32_t> colour);
-// Gives the page a background of its own, a copy of the one made.
+// A solid background fill made by the pages' document (factory). One can be
+// given to any number of its pages: each takes a copy.
+PropertiesRef MakeBackground(const FactoryRef& factory, std::int32_t colour);
+// Gives the page a background of its own, a copy of the one made; none
+// (an empty reference): no background of its own.
 void SetBackground(const PropertiesRef& page, const PropertiesRef& background);
 
 // The text shapes of the page (groups searched) that carry a CharColor: the

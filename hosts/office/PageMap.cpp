@@ -26,19 +26,19 @@ using pphost::SlideId;
 namespace {
 
 // Leaves the page as a new one is: no shapes, no background of its own, no notes.
-void EmptyPage(const FactoryRef& factory, const PageRef& page) {
+void EmptyPage(const PageRef& page, const PropertiesRef& properties) {
     Reference<css::drawing::XShapes> shapes(page, UNO_QUERY_THROW);
     for (sal_Int32 i = shapes->getCount(); i-- > 0;)
         shapes->remove(Reference<css::drawing::XShape>(shapes->getByIndex(i), UNO_QUERY_THROW));
-    SetBackground(PropertiesRef(page, UNO_QUERY_THROW), MakeBackground(factory, std::nullopt));
+    SetBackground(properties, PropertiesRef());
     Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
     if (!presentationPage.is()) return;
     Reference<css::drawing::XShapes> notes(presentationPage->getNotesPage(), UNO_QUERY);
     for (sal_Int32 i = 0; notes.is() && i < notes->getCount(); ++i) {
         Reference<css::lang::XServiceInfo> shape(notes->getByIndex(i), UNO_QUERY);
+        if (!shape.is() || !shape->supportsService("com.sun.star.presentation.NotesShape")) continue;
         Reference<css::text::XText> text(shape, UNO_QUERY);
-        if (shape.is() && text.is() && shape->supportsService("com.sun.star.presentation.NotesShape"))
-            text->setString("");
+        if (text.is()) text->setString("");
     }
 }
 
@@ -153,7 +153,7 @@ SlideId PageMap::Insert(int index, int layout) {
         pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(at), {id, page});
     }
     PageState& state = StateOf(id);
-    state.properties.set(page, UNO_QUERY_THROW);
+    if (!state.properties.is()) state.properties.set(page, UNO_QUERY_THROW);
     state.properties->setPropertyValue("Layout", Any(OfficeLayoutOf(layout)));
     state.layout = layout;
     Settled();
@@ -171,12 +171,15 @@ PageRef PageMap::MakeRoomAtTheFront() {
     if (!copy.is()) throw Failure("The office did not copy the first slide");
     pages_.front().page = copy;
     PageState& moved = StateOf(pages_.front().id);
+    // The first page's properties stay the first page's: they go with the new slide.
+    PropertiesRef properties = moved.properties;
+    moved.properties.clear();
+    if (!properties.is()) properties.set(first, UNO_QUERY_THROW);
     moved.texts = {};
     moved.page = copy;
-    moved.properties.clear();
-    EmptyPage(Factory(), first);
+    EmptyPage(first, properties);
     const SlideId id = (*nextSlide_)++;
-    slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = first, .properties = {}});
+    slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = first, .properties = properties});
     pages_.insert(pages_.begin(), {id, first});
     return first;
 }
