@@ -11,8 +11,7 @@
 #                    a title (groups searched).
 # In three forms:
 #   locked  python3-uno as a competent user writes it: the document's
-#           controllers locked around the changes where it has a view (shown;
-#           as the host does), each page and its text
+#           controllers locked around the changes, each page and its text
 #           shapes looked up once and kept, one background fill for the eleven
 #           pages (each page takes a copy);
 #   macro   the same work as a Basic macro kept in the document and run inside
@@ -82,7 +81,7 @@ MACROS = """
 Sub AddSlide()
     Dim first As Object, fill As Object, notes As Object, shape As Object
     Dim i As Long
-    %(lock)s
+    ThisComponent.lockControllers()
     first = ThisComponent.getDrawPages().getByIndex(0)
     ThisComponent.duplicate(first)
     For i = first.getCount() - 1 To 0 Step -1
@@ -96,8 +95,8 @@ Sub AddSlide()
         shape = notes.getByIndex(i)
         If shape.supportsService("com.sun.star.presentation.NotesShape") Then shape.setString("")
     Next
-    first.Layout = %(layout)d
-    %(unlock)s
+    first.Layout = %d
+    ThisComponent.unlockControllers()
 End Sub
 
 Sub TextShapes(shapes As Object, text As Long)
@@ -116,7 +115,7 @@ End Sub
 Sub Recolour(fillColour As Long, text As Long)
     Dim pages As Object, fill As Object
     Dim i As Long, n As Long
-    %(lock)s
+    ThisComponent.lockControllers()
     pages = ThisComponent.getDrawPages()
     n = pages.getCount()
     fill = ThisComponent.createInstance("com.sun.star.drawing.Background")
@@ -128,9 +127,9 @@ Sub Recolour(fillColour As Long, text As Long)
     For i = n - 11 To n - 1
         TextShapes(pages.getByIndex(i), text)
     Next
-    %(unlock)s
+    ThisComponent.unlockControllers()
 End Sub
-"""
+""" % TITLE_AND_TEXT
 
 
 class Deck:
@@ -155,11 +154,7 @@ class Deck:
             self.document.unlockControllers()
         self.slides = slides
         library = self.document.BasicLibraries.createLibrary("SlideremoteBench")
-        library.insertByName("Clicks", MACROS % {
-            "layout": TITLE_AND_TEXT,
-            "lock": "ThisComponent.lockControllers()" if shown else "",
-            "unlock": "ThisComponent.unlockControllers()" if shown else ""})
-        self.shown = shown
+        library.insertByName("Clicks", MACROS)
         provider = self.document.getScriptProvider()
         self.macros = {name: provider.getScript(
             "vnd.sun.star.script:SlideremoteBench.Clicks.%s?language=Basic&location=document" % name)
@@ -191,17 +186,12 @@ def add_slide(document):
     first.Layout = TITLE_AND_TEXT
 
 
-def locked(deck, work):
-    """Where the presentation has a view: without one, the lock holds nothing
-    still and its unlocking walks every shape of the document."""
-    if not deck.shown:
-        work()
-        return
-    deck.document.lockControllers()
+def locked(document, work):
+    document.lockControllers()
     try:
         work()
     finally:
-        deck.document.unlockControllers()
+        document.unlockControllers()
 
 
 def text_shapes(shapes, found):
@@ -254,7 +244,7 @@ def recolour_locked(deck, turn):
             for shape in kept[index][1]:
                 shape.CharColor = text
 
-    locked(deck, work)
+    locked(document, work)
 
 
 def click(deck, work, form, turn):
@@ -269,7 +259,7 @@ def click(deck, work, form, turn):
             deck.macros["Recolour"].invoke((COLOURS[turn % 5], COLOURS[(turn + 2) % 5]), (), ())
     elif work == "OfficeAddSlide":
         if form == "locked":
-            locked(deck, lambda: add_slide(document))
+            locked(document, lambda: add_slide(document))
         else:
             add_slide(document)
     elif form == "locked":

@@ -116,7 +116,6 @@ void OfficeBackend::Impl::TakeFrame(Presentation& p) {
     Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
     if (controller.is()) p.frame = controller->getFrame();
-    p.pages.SetViewed(controller.is());
     Reference<css::frame::XTitle> title(p.frame, UNO_QUERY);
     if (title.is()) title->setTitle(ToOUString(p.name));
 }

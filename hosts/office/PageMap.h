@@ -65,22 +65,16 @@ public:
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
     // For the host's own changes: the office does not report them one by one
-    // meanwhile, and the document's view, where it has one, is brought up to
-    // date once, when they are done. Without a view nothing is locked: the
-    // office's unlocking walks every shape of the document.
+    // meanwhile, and its views are brought up to date once, when they are done.
     class OwnChange {
     public:
-        OwnChange(const DocumentWatch& watch, const DocumentRef& document, bool viewed) : quiet_(watch) {
-            if (viewed) locked_.emplace(document);
-        }
+        OwnChange(const DocumentWatch& watch, const DocumentRef& document) : quiet_(watch), locked_(document) {}
 
     private:
         DocumentWatch::Quiet quiet_;
-        std::optional<ControllersLocked> locked_;
+        ControllersLocked locked_;
     };
-    [[nodiscard]] OwnChange OwnChanges() const { return OwnChange(watch_, document_, viewed_); }
-    // Whether the document has a view in the office (a window, shown or not).
-    void SetViewed(bool viewed) { viewed_ = viewed; }
+    [[nodiscard]] OwnChange OwnChanges() const { return OwnChange(watch_, document_); }
     // How often the map was made from all of the office's pages.
     std::size_t Rebuilds() const { return rebuilds_; }
 
@@ -99,7 +93,6 @@ private:
     std::vector<Entry> pages_;
     std::unordered_map<pphost::SlideId, PageState> slides_;
     bool built_ = false;
-    bool viewed_ = false;
     std::size_t rebuilds_ = 0;
     std::uint64_t seen_ = 0;
 };
