@@ -5,9 +5,13 @@
 // the same UNO work by hand, the two taking turns.
 //
 // Reads one run a line from its input, "OfficeAddSlide 150" or
-// "OfficeRecolour 150": a new presentation of that many slides (untimed), ten
-// clicks, the presentation closed again; answers with the milliseconds per
-// click.
+// "OfficeRecolour 150": ten clicks on a presentation of that many slides,
+// answered with the milliseconds per click. The presentation is kept from run
+// to run and made again, untimed, when it has another size or has grown by
+// more than one in fifty through added slides; stderr tells how long each took
+// to make, and how much of each click was this process's own processor time.
+//
+//   office_click_bench [shown]     shown: the office's window on the display
 #include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "hosts/selection/HostRegistration.h"
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -27,22 +32,26 @@
 
 namespace {
 
-// The office host, headless, from a profiles folder of the benchmark's own;
-// for the whole run.
+// The office host, from a profiles folder of the benchmark's own, headless
+// unless shown; for the whole run.
 class Office {
 public:
-    Office() {
+    explicit Office(bool shown) {
         std::string pattern = (std::filesystem::temp_directory_path() / "slideremote-clicks-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         folder_ = pattern;
         setenv("SLIDEREMOTE_OFFICE_PROFILES", pattern.c_str(), 1);
         setenv("SLIDEREMOTE_HOST", "office", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        if (!shown) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         apartment_.emplace();
         StartHost(app_);
+        if (shown) Put(app_, "Visible", true);
     }
     ~Office() {
+        deck_.Clear();
         QuitHost(app_);
         app_.Clear();
         apartment_.reset();
@@ -52,6 +61,24 @@ public:
 
     const Variant& App() const { return app_; }
 
+    // The active presentation, of that many slides (see above).
+    void Deck(int slides) {
+        if (!deck_.IsEmpty() && deckSlides_ == slides && Count() <= slides + slides / 50) return;
+        if (!deck_.IsEmpty()) Call(deck_, "Close");
+        const auto start = std::chrono::steady_clock::now();
+        deck_ = CallFor(Get(app_, "Presentations"), "Add", {});
+        deckSlides_ = slides;
+        const Variant all = Get(deck_, "Slides");
+        for (int n = 1; n < slides; ++n) Call(all, "Add", {n + 1, 2});
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        std::fprintf(stderr, "office_click_bench: a presentation of %d slides made in %.1f s\n", slides, spent.count());
+    }
+    int Count() const {
+        const Variant count = Get(Get(deck_, "Slides"), "Count");
+        if (count.Type() != VT_I4) std::abort();
+        return static_cast<int>(count.Get().lVal);
+    }
+
 private:
     // "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses.
     const ole::ScopedClassRegistration hosts_ =
@@ -59,16 +86,13 @@ private:
     std::filesystem::path folder_;
     std::optional<ComApartment> apartment_;
     Variant app_;
+    Variant deck_;
+    int deckSlides_ = 0;
 };
 
 // Started by the first run, quit by main() once all have run: before
 // the host's own static data goes at exit.
 std::optional<Office> theOffice;
-
-Office& TheOffice() {
-    if (!theOffice) theOffice.emplace();
-    return *theOffice;
-}
 
 // The numbers of the last eleven of slides, as typed: "140,141,…,150".
 std::string LastEleven(int slides) {
@@ -77,23 +101,16 @@ std::string LastEleven(int slides) {
     return text;
 }
 
-// A new active presentation of that many slides: the office's own first
-// slide and the rest added at the end, as quickly as the host adds them.
-Variant NewPresentation(int slides) {
-    Variant presentation = CallFor(Get(TheOffice().App(), "Presentations"), "Add", {});
-    const Variant all = Get(presentation, "Slides");
-    for (int n = 1; n < slides; ++n) Call(all, "Add", {n + 1, 2});
-    return presentation;
-}
-
 constexpr int kClicks = 10;
 
 // Milliseconds per click of one run.
-double Run(const std::string& work, int slides) {
-    Office& office = TheOffice();
-    const Variant presentation = NewPresentation(slides);
-    const std::string numbers = LastEleven(slides);
+double Run(const std::string& work, int slides, bool shown) {
+    if (!theOffice) theOffice.emplace(shown);
+    Office& office = *theOffice;
+    office.Deck(slides);
+    const std::string numbers = LastEleven(office.Count());
     static int turn = 0;
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     for (int click = 0; click < kClicks; ++click) {
         if (work == "OfficeAddSlide") {
@@ -106,13 +123,17 @@ double Run(const std::string& work, int slides) {
         }
     }
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    Call(presentation, "Close");
+    // The rest is the office's and the pipe's.
+    std::fprintf(stderr, "office_click_bench: %s %d: %.3f ms per click, %.3f ms of it this process's processor time\n",
+                 work.c_str(), slides, spent.count() / kClicks,
+                 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kClicks);
     return spent.count() / kClicks;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool shown = argc > 1 && std::string(argv[1]) == "shown";
     int status = 0;
     try {
         std::string work;
@@ -123,7 +144,7 @@ int main() {
                 status = 2;
                 break;
             }
-            std::printf("%.3f\n", Run(work, slides));
+            std::printf("%.3f\n", Run(work, slides, shown));
             std::fflush(stdout);
         }
     } catch (const Exception& e) {

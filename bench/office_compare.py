@@ -1,32 +1,35 @@
 #!/usr/bin/python3
 # The office host's two slide buttons against the same UNO work by hand, the
-# sides taking turns: each repetition runs every work and size once on each
-# side, the sides one after the other, in one order in even repetitions and
-# in the other in odd ones, so that a change in the machine's load falls on
-# both alike. The sides are bench/OfficeClickBench.cpp (the remote's own
-# commands, through the office host) and bench/office_uno_bench.py, whose
-# "Изменить слайды" comes in two forms: as a user would write it ("user") and
-# keeping each page's text shapes as the host does ("kept"). Each side runs
-# an office of its own, started once.
+# sides taking turns. The sides are bench/OfficeClickBench.cpp (the remote's
+# own commands, through the office host) and the three forms of
+# bench/office_uno_bench.py: its peers "locked" (python3-uno as a competent
+# user writes it) and "macro" (a Basic macro inside the office, one call per
+# click), and "user", a first script, as a reference only. Each side keeps one
+# presentation of the size being run, so the sizes are run in turn: the first
+# repetition of every size going up, the next going down, and so on; in each,
+# every work is run once on each side, the sides in an order turned by one at
+# each run, so that a change in the machine's load falls on all alike. Each
+# side runs an office of its own, started once.
 #
-#   bench/office_compare.py OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]
+#   bench/office_compare.py [--shown] OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]
 #
-# SLIDES: the sizes of the presentations, comma-separated, 11 at least
-# (11,150,500 unless given).
+# --shown: the offices' windows on the display (run it under xvfb-run), else
+# headless. SLIDES: the sizes of the presentations, comma-separated, 11 at
+# least (11,1000,3000 unless given).
 #
-# Prints, for each work and size, the medians of the sides in milliseconds
-# per click and the host's median against each form of the script.
-import random
+# Prints, for each work and size, the median and the range of each side in
+# milliseconds per click, the host's ratio against each form of the script
+# (median, and range over the repetitions, each repetition's host run against
+# the script's run next to it), and each side's median against its own at the
+# smallest size.
 import statistics
 import subprocess
 import sys
 from pathlib import Path
 
-# The sides of each work: the host first, then the forms of the script.
-SIDES = {
-    "OfficeAddSlide": ("host", "user"),
-    "OfficeRecolour": ("host", "user", "kept"),
-}
+WORKS = ("OfficeAddSlide", "OfficeRecolour")
+SIDES = ("host", "locked", "macro", "user")
+GOALS = {"locked": 1.0, "macro": 1.5}
 
 
 class Side:
@@ -45,38 +48,59 @@ class Side:
 
     def close(self):
         self.process.stdin.close()
-        self.process.wait(60)
+        self.process.wait(120)
 
 
 def main():
-    if len(sys.argv) < 2:
-        raise SystemExit("usage: office_compare.py OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]")
-    repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    sizes = [int(n) for n in (sys.argv[3] if len(sys.argv) > 3 else "11,150,500").split(",")]
+    args = sys.argv[1:]
+    shown = bool(args) and args[0] == "--shown"
+    if shown:
+        args = args[1:]
+    if not args:
+        raise SystemExit("usage: office_compare.py [--shown] OFFICE_CLICK_BENCH [REPETITIONS [SLIDES]]")
+    repetitions = int(args[1]) if len(args) > 1 else 5
+    sizes = [int(n) for n in (args[2] if len(args) > 2 else "11,1000,3000").split(",")]
     if min(sizes) < 11:
         raise SystemExit("office_compare.py: the last eleven slides are recoloured: 11 slides at least")
-    host = Side([sys.argv[1]])
-    script = Side([sys.executable, str(Path(__file__).with_name("office_uno_bench.py"))])
+    mode = ["shown"] if shown else []
+    host = Side([args[0]] + mode)
+    script = Side([sys.executable, str(Path(__file__).with_name("office_uno_bench.py"))] + mode)
     try:
         times = {}
+        turn = 0
         for repetition in range(repetitions):
-            runs = [(work, slides) for work in SIDES for slides in sizes]
-            random.shuffle(runs)
-            for work, slides in runs:
-                sides = SIDES[work] if repetition % 2 == 0 else tuple(reversed(SIDES[work]))
-                for side in sides:
-                    if side == "host":
-                        spent = host.run("%s %d" % (work, slides))
-                    else:
-                        spent = script.run("%s %d %s" % (work, slides, side))
-                    times.setdefault((work, slides, side), []).append(spent)
-        for work in SIDES:
+            for slides in sizes if repetition % 2 == 0 else list(reversed(sizes)):
+                for work in WORKS:
+                    order = SIDES[turn % len(SIDES):] + SIDES[:turn % len(SIDES)]
+                    turn += 1
+                    for side in order:
+                        if side == "host":
+                            spent = host.run("%s %d" % (work, slides))
+                        else:
+                            spent = script.run("%s %d %s" % (work, slides, side))
+                        times.setdefault((work, slides, side), []).append(spent)
+        print("(window %s; ms per click: median [range over %d repetitions])"
+              % ("shown" if shown else "hidden, headless", repetitions))
+        for work in WORKS:
             for slides in sizes:
-                medians = {side: statistics.median(times[(work, slides, side)]) for side in SIDES[work]}
-                line = "%s/%d host %.2f ms" % (work, slides, medians["host"])
-                for side in SIDES[work][1:]:
-                    line += "  %s %.2f ms = %.2f" % (side, medians[side], medians["host"] / medians[side])
+                line = "%s/%d" % (work, slides)
+                for side in SIDES:
+                    t = times[(work, slides, side)]
+                    line += "  %s %.2f [%.2f-%.2f]" % (side, statistics.median(t), min(t), max(t))
                 print(line)
+                line = "    host ÷"
+                for side in SIDES[1:]:
+                    ratios = [h / s for h, s in zip(times[(work, slides, "host")], times[(work, slides, side)])]
+                    goal = " (goal ≤ %.1f)" % GOALS[side] if side in GOALS else " (reference only)"
+                    line += "  %s %.2f [%.2f-%.2f]%s" % (side, statistics.median(ratios), min(ratios), max(ratios),
+                                                         goal)
+                print(line)
+            for slides in sizes[1:]:
+                line = "    %s at %d ÷ at %d:" % (work, slides, sizes[0])
+                for side in SIDES:
+                    line += "  %s %.2f" % (side, statistics.median(times[(work, slides, side)]) /
+                                          statistics.median(times[(work, sizes[0], side)]))
+                print(line + " (goal ≤ 1.3)")
     finally:
         host.close()
         script.close()

@@ -6,7 +6,7 @@
 #                    (the built-in host as it grows), OFFICE_REPETITIONS=5 (the
 #                    office host, where it is installed) and RUNS=15 (start-up);
 #                    SLIDES=11,1000,10000,100000 and PRESENTATIONS=100,1000,3000,
-#                    the sizes of the built-in host, and OFFICE_SLIDES=11,150,500
+#                    the sizes of the built-in host, and OFFICE_SLIDES=11,1000,3000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -16,7 +16,7 @@ office_repetitions=${OFFICE_REPETITIONS:-5}
 export RUNS=${RUNS:-15}
 slides=${SLIDES:-11,1000,10000,100000}
 presentations=${PRESENTATIONS:-100,1000,3000}
-office_slides=${OFFICE_SLIDES:-11,150,500}
+office_slides=${OFFICE_SLIDES:-11,1000,3000}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIDEREMOTE_BENCH=ON >/dev/null
 cmake --build "$build" --target slideremote_bench host_scale_bench bare_window slideremote
@@ -152,13 +152,16 @@ per_presentation 'switching with the arrow keys, shown' SwitchPresentations 1
 printf '\n==== start-up\n'
 bench/startup.sh "$build/app/slideremote" "$build/bench/bare_window"
 
-printf '\n==== the office host against the same UNO work in python3-uno, taking turns (median of %s repetitions)\n' \
+printf '\n==== the office host against the same UNO work by hand, taking turns (%s repetitions)\n' \
   "$office_repetitions"
 if [ -x /usr/lib/libreoffice/program/soffice ] && /usr/bin/python3 -c 'import uno' 2>/dev/null &&
    cmake --build "$build" --target office_click_bench office_start_bench >/dev/null 2>&1; then
-  echo '(the script as a user would write it: "user"; keeping each page and its text shapes as the host does:' \
-    '"kept"; goal at most 1.0 against "kept")'
-  bench/office_compare.py "$build/bench/office_click_bench" "$office_repetitions" "$office_slides"
+  echo '(peers: "locked", python3-uno with the controllers locked; "macro", a Basic macro in the office;' \
+    '"user", a first script, a reference only)'
+  /usr/bin/python3 bench/office_compare.py "$build/bench/office_click_bench" "$office_repetitions" "$office_slides" \
+    2>/dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/office_compare.py --shown \
+    "$build/bench/office_click_bench" "$office_repetitions" "$office_slides" 2>/dev/null
   printf '\n==== "Создать окно" with the office, headless\n'
   "$build/bench/office_start_bench" 2>/dev/null | grep '^OfficeStart'
 else

@@ -9,9 +9,11 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -95,9 +97,40 @@ void OfficeBackend::Impl::KeepActiveOpen() {
 }
 
 void OfficeBackend::Impl::ShowWindow(Presentation& p, bool show) {
-    if (!p.frame.is()) return;
+    if (!p.frame.is()) {
+        if (!show) return;
+        // Its first window, made for the document as it is, shown.
+        css::uno::Sequence<css::beans::PropertyValue> arguments(1);
+        arguments.getArray()[0].Name = "Model";
+        arguments.getArray()[0].Value <<= p.document;
+        Reference<css::frame::XComponentLoader> loader(office_->Desktop(), UNO_QUERY_THROW);
+        loader->loadComponentFromURL("private:object", "_blank", 0, arguments);
+        TakeFrame(p);
+        return;
+    }
     Reference<css::awt::XWindow> window = p.frame->getContainerWindow();
     if (window.is()) window->setVisible(show);
+}
+
+void OfficeBackend::Impl::TakeFrame(Presentation& p) {
+    Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (controller.is()) p.frame = controller->getFrame();
+    Reference<css::frame::XTitle> title(p.frame, UNO_QUERY);
+    if (title.is()) title->setTitle(ToOUString(p.name));
+}
+
+DocumentRef OfficeBackend::Impl::NewDocument(bool shown) {
+    if (shown) {
+        Reference<css::frame::XComponentLoader> loader(office_->Desktop(), UNO_QUERY_THROW);
+        return loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, {});
+    }
+    const Reference<css::uno::XComponentContext>& context = office_->Context();
+    DocumentRef document(context->getServiceManager()->createInstanceWithContext(
+                             "com.sun.star.presentation.PresentationDocument", context),
+                         UNO_QUERY_THROW);
+    Reference<css::frame::XLoadable>(document, UNO_QUERY_THROW)->initNew();
+    return document;
 }
 
 void OfficeBackend::Impl::CloseDocument(Presentation& p) {
@@ -168,13 +201,8 @@ std::vector<PresentationId> OfficeBackend::Presentations() {
 
 PresentationId OfficeBackend::AddPresentation(bool withWindow) {
     return impl_->Guard([&] {
-        Reference<css::frame::XComponentLoader> loader(impl_->office_->Desktop(), UNO_QUERY_THROW);
-        css::uno::Sequence<css::beans::PropertyValue> arguments(1);
-        arguments.getArray()[0].Name = "Hidden";
-        // Made hidden unless it is to be seen now: a document loaded hidden
-        // and shown later lacks some of the office's panes.
-        arguments.getArray()[0].Value <<= !(withWindow && impl_->visible_);
-        DocumentRef document = loader->loadComponentFromURL("private:factory/simpress", "_blank", 0, arguments);
+        const bool shown = withWindow && impl_->visible_;
+        DocumentRef document = impl_->NewDocument(shown);
         if (!document.is()) throw Failure("The office made no presentation");
         const DocumentWatch watch(document);
         Impl::Presentation p{.id = impl_->nextPresentation_++,
@@ -184,15 +212,19 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
                              .watch = watch,
                              .frame = {},
                              .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_)};
-        Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
-        Reference<css::frame::XController> controller = model->getCurrentController();
-        if (controller.is()) p.frame = controller->getFrame();
-        Reference<css::frame::XTitle> title(p.frame, UNO_QUERY);
+        // Until it is shown, the document's title; its window takes it from there.
+        Reference<css::frame::XTitle> title(p.document, UNO_QUERY);
         if (title.is()) title->setTitle(ToOUString(p.name));
+        if (shown) impl_->TakeFrame(p);
         impl_->presentations_.push_back(std::move(p));
         Impl::Presentation& added = impl_->presentations_.back();
-        added.pages.Current();
-        if (withWindow && impl_->visible_) impl_->ShowWindow(added, true);
+        {
+            // A document made without a view lays its first page out when the
+            // page is first looked at, reporting each step as a change.
+            const PageMap::OwnChange own = added.pages.OwnChanges();
+            added.pages.Current();
+        }
+        added.pages.Settled();
         impl_->active_ = added.id;
         return added.id;
     });
@@ -268,7 +300,7 @@ int OfficeBackend::Layout(PresentationId presentation, SlideId slide) {
 std::int32_t OfficeBackend::SchemeColor(PresentationId presentation, SlideId slide, SchemeEntry entry) {
     return impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
-        const PageRef page = pages.PageOf(slide);
+        const PropertiesRef& page = pages.PropertiesOf(slide);
         const std::int32_t kept = pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1);
         if (entry == SchemeEntry::Background) {
             const auto colour = BackgroundColour(page);
@@ -287,16 +319,20 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
     impl_->Guard([&] {
         PageMap& pages = impl_->Find(presentation).pages;
         const std::int32_t colour = SwapRedBlue(rgb);
+        const bool background = entry == SchemeEntry::Background;
         const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
         // Every page found before the first is changed: the changes are this host's own.
-        std::vector<std::pair<PageRef, const TextShapes*>> targets;
+        std::vector<std::pair<PropertiesRef, const TextShapes*>> targets;
+        targets.reserve(slides.size());
         for (SlideId slide : slides)
-            targets.emplace_back(pages.PageOf(slide),
+            targets.emplace_back(background ? pages.PropertiesOf(slide) : PropertiesRef(),
                                  text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
-        {
-            const DocumentWatch::Quiet quiet = pages.OwnChanges();
+        if (background || text) {
+            const PageMap::OwnChange own = pages.OwnChanges();
+            // One fill for every page: each page takes a copy of it.
+            const PropertiesRef fill = background ? MakeBackground(pages.Factory(), colour) : PropertiesRef();
             for (const auto& [page, shapes] : targets) {
-                if (entry == SchemeEntry::Background) SetBackground(pages.Factory(), page, colour);
+                if (page.is()) SetBackground(page, fill);
                 if (shapes) SetTextColour(*shapes, colour);
             }
         }

@@ -71,7 +71,15 @@ public:
     // After a presentation has gone: the active one stays if still open, else
     // the most recently added of the rest becomes active.
     void KeepActiveOpen();
+    // Shows or hides the presentation's window; a document not shown yet has
+    // none, and gets its first when first shown.
     void ShowWindow(Presentation& p, bool show);
+    // The presentation's window from its document's view, given its name.
+    void TakeFrame(Presentation& p);
+    // A new presentation, shown at once; or without a window or a view: an
+    // office view is kept up to date with every page of the document at each
+    // change, and one that nobody sees need not be.
+    DocumentRef NewDocument(bool shown);
     // Closes the document without asking, whatever it holds.
     void CloseDocument(Presentation& p);
     // Closes every document and ends the office; bounded, whatever the office does.

@@ -30,6 +30,9 @@ public:
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
     const com::sun::star::uno::Reference<com::sun::star::frame::XDesktop2>& Desktop() const { return desktop_; }
+    const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& Context() const {
+        return remoteContext_;
+    }
     pid_t ProcessId() const { return process_->Id(); }
     // Whether the office still runs and its end of the connection answers.
     bool Alive();

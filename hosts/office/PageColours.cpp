@@ -44,9 +44,8 @@ TextShapes FindTextShapes(const PageRef& page, bool titles) {
     return shapes;
 }
 
-std::optional<std::int32_t> BackgroundColour(const PageRef& page) {
-    Reference<css::beans::XPropertySet> properties(page, UNO_QUERY_THROW);
-    Reference<css::beans::XPropertySet> background(properties->getPropertyValue("Background"), UNO_QUERY);
+std::optional<std::int32_t> BackgroundColour(const PropertiesRef& page) {
+    Reference<css::beans::XPropertySet> background(page->getPropertyValue("Background"), UNO_QUERY);
     css::drawing::FillStyle style = css::drawing::FillStyle_NONE;
     sal_Int32 colour = 0;
     if (!background.is() || !(background->getPropertyValue("FillStyle") >>= style) ||
@@ -55,13 +54,15 @@ std::optional<std::int32_t> BackgroundColour(const PageRef& page) {
     return colour;
 }
 
-void SetBackground(const FactoryRef& factory, const PageRef& page, std::optional<std::int32_t> colour) {
-    Reference<css::beans::XPropertySet> background(factory->createInstance("com.sun.star.drawing.Background"),
-                                                   UNO_QUERY_THROW);
-    background->setPropertyValue("FillStyle",
-                                 Any(colour ? css::drawing::FillStyle_SOLID : css::drawing::FillStyle_NONE));
-    if (colour) background->setPropertyValue("FillColor", Any(sal_Int32(*colour)));
-    Reference<css::beans::XPropertySet>(page, UNO_QUERY_THROW)->setPropertyValue("Background", Any(background));
+PropertiesRef MakeBackground(const FactoryRef& factory, std::int32_t colour) {
+    PropertiesRef background(factory->createInstance("com.sun.star.drawing.Background"), UNO_QUERY_THROW);
+    background->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
+    background->setPropertyValue("FillColor", Any(sal_Int32(colour)));
+    return background;
+}
+
+void SetBackground(const PropertiesRef& page, const PropertiesRef& background) {
+    page->setPropertyValue("Background", Any(background));
 }
 
 std::vector<std::int32_t> TextColours(const TextShapes& shapes) {

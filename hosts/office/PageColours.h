@@ -23,12 +23,17 @@ using PageRef = com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPag
 using DocumentRef = com::sun::star::uno::Reference<com::sun::star::lang::XComponent>;
 using FactoryRef = com::sun::star::uno::Reference<com::sun::star::lang::XMultiServiceFactory>;
 using TextShapes = std::vector<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>>;
+// A page's or a background's properties.
+using PropertiesRef = com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>;
 
 // The page's background FillColor, or nullopt when it has no solid fill.
-std::optional<std::int32_t> BackgroundColour(const PageRef& page);
-// Gives the page a background of its own, made by the page's document
-// (factory): solid in colour, or none.
-void SetBackground(const FactoryRef& factory, const PageRef& page, std::optional<std::int32_t> colour);
+std::optional<std::int32_t> BackgroundColour(const PropertiesRef& page);
+// A solid background fill made by the pages' document (factory). One can be
+// given to any number of its pages: each takes a copy.
+PropertiesRef MakeBackground(const FactoryRef& factory, std::int32_t colour);
+// Gives the page a background of its own, a copy of the one made; none
+// (an empty reference): no background of its own.
+void SetBackground(const PropertiesRef& page, const PropertiesRef& background);
 
 // The text shapes of the page (groups searched) that carry a CharColor: the
 // titles, or every other one.

@@ -26,19 +26,19 @@ using pphost::SlideId;
 namespace {
 
 // Leaves the page as a new one is: no shapes, no background of its own, no notes.
-void EmptyPage(const FactoryRef& factory, const PageRef& page) {
+void EmptyPage(const PageRef& page, const PropertiesRef& properties) {
     Reference<css::drawing::XShapes> shapes(page, UNO_QUERY_THROW);
     for (sal_Int32 i = shapes->getCount(); i-- > 0;)
         shapes->remove(Reference<css::drawing::XShape>(shapes->getByIndex(i), UNO_QUERY_THROW));
-    SetBackground(factory, page, std::nullopt);
+    SetBackground(properties, PropertiesRef());
     Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
     if (!presentationPage.is()) return;
     Reference<css::drawing::XShapes> notes(presentationPage->getNotesPage(), UNO_QUERY);
     for (sal_Int32 i = 0; notes.is() && i < notes->getCount(); ++i) {
         Reference<css::lang::XServiceInfo> shape(notes->getByIndex(i), UNO_QUERY);
+        if (!shape.is() || !shape->supportsService("com.sun.star.presentation.NotesShape")) continue;
         Reference<css::text::XText> text(shape, UNO_QUERY);
-        if (shape.is() && text.is() && shape->supportsService("com.sun.star.presentation.NotesShape"))
-            text->setString("");
+        if (text.is()) text->setString("");
     }
 }
 
@@ -56,16 +56,18 @@ const FactoryRef& PageMap::Factory() {
     return factory_;
 }
 
-Reference<css::drawing::XDrawPages> PageMap::Pages() const {
-    Reference<css::drawing::XDrawPagesSupplier> supplier(document_, UNO_QUERY_THROW);
-    return supplier->getDrawPages();
+const Reference<css::drawing::XDrawPages>& PageMap::Pages() {
+    if (!drawPages_.is())
+        drawPages_ = Reference<css::drawing::XDrawPagesSupplier>(document_, UNO_QUERY_THROW)->getDrawPages();
+    return drawPages_;
 }
 
 PageState PageMap::NewState(const PageRef& page) const {
-    PageState state{.scheme = standardScheme_, .texts = {}};
-    Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
+    PageState state{.scheme = standardScheme_, .texts = {}, .page = page, .properties = {}};
+    state.properties.set(page, UNO_QUERY);
     sal_Int16 layout = 20;
-    if (properties.is() && (properties->getPropertyValue("Layout") >>= layout)) state.layout = HostLayoutOf(layout);
+    if (state.properties.is() && (state.properties->getPropertyValue("Layout") >>= layout))
+        state.layout = HostLayoutOf(layout);
     return state;
 }
 
@@ -75,7 +77,7 @@ void PageMap::Rebuild() {
     const std::uint64_t changes = watch_.Changes();
     std::unordered_map<css::drawing::XDrawPage*, SlideId> known;
     for (const Entry& e : pages_) known.emplace(e.page.get(), e.id);
-    Reference<css::drawing::XDrawPages> pages = Pages();
+    const Reference<css::drawing::XDrawPages>& pages = Pages();
     const sal_Int32 count = pages->getCount();
     std::vector<Entry> now;
     now.reserve(static_cast<std::size_t>(count));
@@ -88,6 +90,7 @@ void PageMap::Rebuild() {
             PageState state = kept != slides_.end() ? std::move(kept->second) : NewState(page);
             // Whatever changed may have been the shapes.
             state.texts = {};
+            state.page = page;
             states.emplace(found->second, std::move(state));
             now.push_back({found->second, page});
         } else {
@@ -109,9 +112,15 @@ const std::vector<PageMap::Entry>& PageMap::Current() {
 }
 
 PageRef PageMap::PageOf(SlideId slide) {
-    for (const Entry& e : Current())
-        if (e.id == slide) return e.page;
-    throw SlideDeleted();
+    Current();
+    return StateOf(slide).page;
+}
+
+const PropertiesRef& PageMap::PropertiesOf(SlideId slide) {
+    Current();
+    PageState& state = StateOf(slide);
+    if (!state.properties.is()) state.properties.set(state.page, UNO_QUERY_THROW);
+    return state.properties;
 }
 
 PageState& PageMap::StateOf(SlideId slide) {
@@ -129,7 +138,7 @@ const TextShapes& PageMap::TextShapesOf(SlideId slide, bool titles) {
 
 SlideId PageMap::Insert(int index, int layout) {
     const bool empty = Current().empty();
-    const DocumentWatch::Quiet quiet = OwnChanges();
+    const OwnChange own = OwnChanges();
     SlideId id = 0;
     PageRef page;
     if (index == 1 && !empty) {
@@ -140,12 +149,13 @@ SlideId PageMap::Insert(int index, int layout) {
         page = Pages()->insertNewByIndex(std::max(index - 2, 0));
         const std::size_t at = std::min(static_cast<std::size_t>(std::max(index - 1, 0)), pages_.size());
         id = (*nextSlide_)++;
-        slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}});
+        slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = page, .properties = {}});
         pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(at), {id, page});
     }
-    Reference<css::beans::XPropertySet> properties(page, UNO_QUERY_THROW);
-    properties->setPropertyValue("Layout", Any(OfficeLayoutOf(layout)));
-    StateOf(id).layout = layout;
+    PageState& state = StateOf(id);
+    if (!state.properties.is()) state.properties.set(page, UNO_QUERY_THROW);
+    state.properties->setPropertyValue("Layout", Any(OfficeLayoutOf(layout)));
+    state.layout = layout;
     Settled();
     return id;
 }
@@ -156,14 +166,20 @@ SlideId PageMap::Insert(int index, int layout) {
 // become the new slide.
 PageRef PageMap::MakeRoomAtTheFront() {
     PageRef first = pages_.front().page;
-    Reference<css::drawing::XDrawPageDuplicator> duplicator(document_, UNO_QUERY_THROW);
-    PageRef copy = duplicator->duplicate(first);
+    if (!duplicator_.is()) duplicator_.set(document_, UNO_QUERY_THROW);
+    PageRef copy = duplicator_->duplicate(first);
     if (!copy.is()) throw Failure("The office did not copy the first slide");
     pages_.front().page = copy;
-    StateOf(pages_.front().id).texts = {};
-    EmptyPage(Factory(), first);
+    PageState& moved = StateOf(pages_.front().id);
+    // The first page's properties stay the first page's: they go with the new slide.
+    PropertiesRef properties = moved.properties;
+    moved.properties.clear();
+    if (!properties.is()) properties.set(first, UNO_QUERY_THROW);
+    moved.texts = {};
+    moved.page = copy;
+    EmptyPage(first, properties);
     const SlideId id = (*nextSlide_)++;
-    slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}});
+    slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = first, .properties = properties});
     pages_.insert(pages_.begin(), {id, first});
     return first;
 }

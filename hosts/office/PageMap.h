@@ -5,13 +5,16 @@
 // host's (the user's, in the office's window), the map is made again from the
 // office's pages, and pages that came from elsewhere are given an id. Beside
 // each slide it keeps what the office has no place for (the host's layout and
-// the colour-scheme entries) and the page's text shapes once looked up.
+// the colour-scheme entries) and the page's properties and text shapes once
+// looked up.
 #pragma once
 
 #include "hosts/builtin/Backend.h"
+#include "hosts/office/ControllersLocked.h"
 #include "hosts/office/DocumentWatch.h"
 #include "hosts/office/PageColours.h"
 
+#include <com/sun/star/drawing/XDrawPageDuplicator.hpp>
 #include <com/sun/star/drawing/XDrawPages.hpp>
 
 #include <array>
@@ -27,6 +30,9 @@ struct PageState {
     std::array<std::int32_t, 8> scheme{};
     // The page's text shapes, [0] the rest, [1] the titles; looked up when first needed.
     std::array<std::optional<TextShapes>, 2> texts;
+    // The office's page, and its properties once asked for: each ask is a call into the office.
+    PageRef page;
+    PropertiesRef properties;
 };
 
 class PageMap {
@@ -43,12 +49,14 @@ public:
 
     const DocumentRef& Document() const { return document_; }
     const FactoryRef& Factory();
-    com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages> Pages() const;
+    const com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages>& Pages();
 
     // The office's pages in order, each with its slide id.
     const std::vector<Entry>& Current();
     // The page of a slide; HostError (SlideDeleted) when it is no longer there.
     PageRef PageOf(pphost::SlideId slide);
+    // The page's properties, asked for once.
+    const PropertiesRef& PropertiesOf(pphost::SlideId slide);
     PageState& StateOf(pphost::SlideId slide);
     // The slide's text shapes (titles or the rest), looked up once.
     const TextShapes& TextShapesOf(pphost::SlideId slide, bool titles);
@@ -56,8 +64,17 @@ public:
     pphost::SlideId Insert(int index, int layout);
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
-    // For the host's own changes: the office does not report them one by one meanwhile.
-    [[nodiscard]] DocumentWatch::Quiet OwnChanges() const { return watch_.OwnChanges(); }
+    // For the host's own changes: the office does not report them one by one
+    // meanwhile, and its views are brought up to date once, when they are done.
+    class OwnChange {
+    public:
+        OwnChange(const DocumentWatch& watch, const DocumentRef& document) : quiet_(watch), locked_(document) {}
+
+    private:
+        DocumentWatch::Quiet quiet_;
+        ControllersLocked locked_;
+    };
+    [[nodiscard]] OwnChange OwnChanges() const { return OwnChange(watch_, document_); }
     // How often the map was made from all of the office's pages.
     std::size_t Rebuilds() const { return rebuilds_; }
 
@@ -69,6 +86,8 @@ private:
     DocumentRef document_;
     DocumentWatch watch_;
     FactoryRef factory_;
+    com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages> drawPages_;
+    com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPageDuplicator> duplicator_;
     std::array<std::int32_t, 8> standardScheme_;
     pphost::SlideId* nextSlide_;
     std::vector<Entry> pages_;

@@ -171,6 +171,52 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent), pphost::MemoryBackend::kStandardScheme[5]);
 }
 
+// The pages of one call are given one fill; each keeps a copy of its own.
+TEST_F(OfficeBackendTest, APagesColoursStayItsOwnAfterItsNeighboursAreRecoloured) {
+    const auto p = backend->AddPresentation(true);
+    for (int n = 2; n <= 4; ++n) backend->AddSlide(p, n, 2);
+    const auto slides = backend->Slides(p);
+    ASSERT_EQ(slides.size(), 4u);
+    backend->SetSchemeColor(p, slides, SchemeEntry::Background, 0x0000FF);
+    backend->SetSchemeColor(p, slides, SchemeEntry::Foreground, 0x00FF00);
+    backend->SetSchemeColor(p, std::vector{slides[0], slides[2]}, SchemeEntry::Background, 0xFF0000);
+    backend->SetSchemeColor(p, std::vector{slides[0], slides[2]}, SchemeEntry::Foreground, 0x00FFFF);
+    backend->SetSchemeColor(p, std::vector{slides[2]}, SchemeEntry::Background, 0x010203);
+
+    struct Case {
+        int page;
+        std::int32_t fill;  // the office's order, 0x00RRGGBB
+        std::int32_t text;
+    };
+    constexpr Case kCases[] = {
+        {0, 0x0000FF, 0xFFFF00},
+        {1, 0xFF0000, 0x00FF00},
+        {2, 0x030201, 0xFFFF00},
+        {3, 0xFF0000, 0x00FF00},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(Inspect().PageFillColor(p, c.page), c.fill);
+        const auto text = Inspect().TextColors(p, c.page, false);
+        ASSERT_FALSE(text.empty());
+        for (auto colour : text) EXPECT_EQ(colour, c.text);
+    }
+}
+
+// The office's views wait while the host changes pages, and go on however the change ends.
+TEST_F(OfficeBackendTest, TheViewsAreUnlockedAfterEveryChangeFailuresIncluded) {
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 1, 2);
+    backend->AddSlide(p, 3, 1);
+    EXPECT_FALSE(Inspect().ControllersLocked(p));
+    backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x0000FF);
+    backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Title, 0x00FF00);
+    EXPECT_FALSE(Inspect().ControllersLocked(p));
+    EXPECT_THROW(Inspect().InsertPageAndFailAsTheHost(p, 0), HostError);
+    EXPECT_FALSE(Inspect().ControllersLocked(p));
+    EXPECT_EQ(backend->SlideCount(p), 4u);
+}
+
 TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {
     const auto a = backend->AddPresentation(true);
     const auto b = backend->AddPresentation(true);

@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -48,7 +49,8 @@ int OfficeInspector::PageCount(PresentationId presentation) {
 
 std::optional<std::int32_t> OfficeInspector::PageFillColor(PresentationId presentation, int page) {
     auto& impl = *backend_.impl_;
-    return impl.Guard([&] { return BackgroundColour(Page(impl.Find(presentation), page)); });
+    return impl.Guard(
+        [&] { return BackgroundColour(PropertiesRef(Page(impl.Find(presentation), page), UNO_QUERY_THROW)); });
 }
 
 std::vector<std::int32_t> OfficeInspector::TextColors(PresentationId presentation, int page, bool titles) {
@@ -79,7 +81,9 @@ int OfficeInspector::PageLayout(PresentationId presentation, int page) {
 std::string OfficeInspector::WindowTitle(PresentationId presentation) {
     auto& impl = *backend_.impl_;
     return impl.Guard([&] {
-        Reference<css::frame::XTitle> title(impl.Find(presentation).frame, UNO_QUERY_THROW);
+        const auto& p = impl.Find(presentation);
+        Reference<css::frame::XTitle> title(p.frame.is() ? Reference<css::uno::XInterface>(p.frame) : p.document,
+                                            UNO_QUERY_THROW);
         return ToUtf8(title->getTitle());
     });
 }
@@ -106,9 +110,26 @@ void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, in
     auto& impl = *backend_.impl_;
     impl.Guard([&] {
         auto& p = impl.Find(presentation);
-        const DocumentWatch::Quiet quiet = p.pages.OwnChanges();
+        const PageMap::OwnChange own = p.pages.OwnChanges();
         p.pages.Pages()->insertNewByIndex(page);
         throw pphost::HostError(E_FAIL, "refused half-way");
+    });
+}
+
+bool OfficeInspector::HasView(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        return Reference<css::frame::XModel>(impl.Find(presentation).document, UNO_QUERY_THROW)
+            ->getCurrentController()
+            .is();
+    });
+}
+
+bool OfficeInspector::ControllersLocked(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    return impl.Guard([&] {
+        return static_cast<bool>(
+            Reference<css::frame::XModel>(impl.Find(presentation).document, UNO_QUERY_THROW)->hasControllersLocked());
     });
 }
 

@@ -31,7 +31,8 @@ public:
     bool WindowShown(pphost::PresentationId presentation);
     // The office's layout number (AutoLayout) of the page.
     int PageLayout(pphost::PresentationId presentation, int page);
-    // The window title of the presentation's frame.
+    // The window title of the presentation's frame; its document's title
+    // while it has no window (never shown).
     std::string WindowTitle(pphost::PresentationId presentation);
     // Closes the document in the office without the backend's knowledge, as
     // a user closing its window does.
@@ -44,6 +45,10 @@ public:
     // Inserts a page as the host's own change would, then fails before the
     // change is done, as an office refusing half-way through does.
     void InsertPageAndFailAsTheHost(pphost::PresentationId presentation, int page);
+    // Whether the document has a view (a controller) in the office.
+    bool HasView(pphost::PresentationId presentation);
+    // Whether the document's controllers are locked (XModel::hasControllersLocked).
+    bool ControllersLocked(pphost::PresentationId presentation);
     // How often the backend made its map of the presentation's pages from all of them.
     std::size_t PageMapRebuilds(pphost::PresentationId presentation);
     // A document of the user's own in the office, shown, with unsaved

@@ -42,11 +42,17 @@ TEST_F(OfficeWindowTest, VisibleMapsAndUnmapsTheOfficesWindow) {
     const auto hidden = backend->AddPresentation(false);  // made without a window: never shown
     EXPECT_FALSE(Inspect().WindowShown(p));
     EXPECT_TRUE(WaitForViewable("Presentation1", false));
+    // Nobody sees them: no view for the office to keep up to date at each change.
+    EXPECT_FALSE(Inspect().HasView(p));
+    EXPECT_FALSE(Inspect().HasView(hidden));
 
     backend->SetVisible(true);
     EXPECT_TRUE(backend->Visible());
     EXPECT_TRUE(Inspect().WindowShown(p));
+    EXPECT_TRUE(Inspect().HasView(p));
+    EXPECT_EQ(Inspect().WindowTitle(p), "Presentation1");
     EXPECT_FALSE(Inspect().WindowShown(hidden));
+    EXPECT_FALSE(Inspect().HasView(hidden));
     EXPECT_TRUE(WaitForViewable("Presentation1", true));
     EXPECT_TRUE(WaitForViewable("Presentation2", false));
 

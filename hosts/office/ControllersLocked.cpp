@@ -1,0 +1,18 @@
+#include "hosts/office/ControllersLocked.h"
+
+namespace office {
+
+ControllersLocked::ControllersLocked(const DocumentRef& document)
+    : model_(document, com::sun::star::uno::UNO_QUERY_THROW) {
+    model_->lockControllers();
+}
+
+ControllersLocked::~ControllersLocked() {
+    try {
+        model_->unlockControllers();
+    } catch (...) {
+        // The document or the office has gone: there is nothing left to unlock.
+    }
+}
+
+}  // namespace office

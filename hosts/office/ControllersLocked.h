@@ -1,0 +1,24 @@
+// The document's views held still while the host changes its pages: the
+// office formats and redraws once, when the lock goes, rather than after
+// every property set. Unlocked however the scope is left, failures included.
+#pragma once
+
+#include "hosts/office/PageColours.h"
+
+#include <com/sun/star/frame/XModel.hpp>
+
+namespace office {
+
+class ControllersLocked {
+public:
+    // Throws what the office throws; then nothing is locked.
+    explicit ControllersLocked(const DocumentRef& document);
+    ~ControllersLocked();
+    ControllersLocked(const ControllersLocked&) = delete;
+    ControllersLocked& operator=(const ControllersLocked&) = delete;
+
+private:
+    com::sun::star::uno::Reference<com::sun::star::frame::XModel> model_;
+};
+
+}  // namespace office
