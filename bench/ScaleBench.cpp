@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -159,13 +158,13 @@ void AddSlideClick(benchmark::State& state) {
 void Repaint(benchmark::State& state) {
     const Scene scene(state);
     pphost::window::SlideSorter* sorter = Window().Sorter();
-    for (auto _ : state) TimeEach(state, scene, [&] { sorter->repaint(); });
+    for (auto _ : state) TimeEach(state, scene, [&] { sorter->viewport()->repaint(); });
 }
 
 // One row down and back up again, from the top, at every size alike.
 void ScrollOneRow(benchmark::State& state) {
     const Scene scene(state);
-    QScrollBar* bar = Window().findChild<QScrollArea*>()->verticalScrollBar();
+    QScrollBar* bar = Window().Sorter()->verticalScrollBar();
     const int row = Window().Sorter()->ThumbnailRect(3).top() - Window().Sorter()->ThumbnailRect(0).top();
     if (bar->maximum() < row) throw std::runtime_error("the window cannot scroll by a row");
     bar->setValue(0);

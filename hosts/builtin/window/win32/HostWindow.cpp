@@ -55,8 +55,9 @@ void RegisterWindowClass() {
 
 RECT ThumbnailRect(int i, int clientWidth, int dpi) {
     // The layout in an area as wide as the client area is at 96, scaled to dpi.
-    const thumbnails::Box box = thumbnails::At(i, MulDiv(clientWidth, 96, dpi));
-    const auto scaled = [dpi](int designed) { return ScaleToDpi(designed, dpi); };
+    const thumbnails::Box box =
+        thumbnails::Grid(MulDiv(clientWidth, 96, dpi), static_cast<std::size_t>(i) + 1).At(static_cast<std::size_t>(i));
+    const auto scaled = [dpi](std::int64_t designed) { return ScaleToDpi(static_cast<int>(designed), dpi); };
     return RECT{scaled(box.left), scaled(box.top), scaled(box.left + box.width), scaled(box.top + box.height)};
 }
 
