@@ -1,0 +1,57 @@
+// The open presentations as tabs on Windows: a child window drawing the tab
+// strip's model (TabStrip.h) through a back buffer, those tabs in view only;
+// a click or the arrow keys (Home and End: the first and the last) choose a
+// tab, the wheel and the two buttons scroll the strip. The window's text is
+// the current tab's name, which assistive tools read for it.
+#pragma once
+
+#include "hosts/builtin/window/TabStrip.h"
+#include "hosts/builtin/window/win32/BackBuffer.h"
+#include "hosts/builtin/window/win32/DrawingTools.h"
+
+#include <functional>
+#include <string>
+
+namespace pphost::window {
+
+class TabStripWindow {
+public:
+    // chosen: the user chose tab index.
+    TabStripWindow(HWND parent, DrawingTools& tools, std::function<void(int)> chosen);
+    ~TabStripWindow();
+    TabStripWindow(const TabStripWindow&) = delete;
+    TabStripWindow& operator=(const TabStripWindow&) = delete;
+
+    HWND Handle() const noexcept { return window_; }
+    const TabStrip& Strip() const noexcept { return strip_; }
+    // Every tab's height, in pixels.
+    int Height() const noexcept;
+
+    void Insert(int index, PresentationId presentation, const std::string& name);
+    void Remove(int index);
+    void Clear();
+    void SetCurrent(int index);
+    // Where tab index is drawn, in the window's client coordinates.
+    RECT TabRect(int index) const;
+    // The fonts or the resolution changed.
+    void Remeasure();
+
+    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    int MeasuredWidth(const std::string& name);
+    int ButtonWidth() const noexcept;
+    // After any change of the strip: its geometry, its name, drawn anew.
+    void Changed();
+    void Paint(HDC target, const RECT& area);
+
+    DrawingTools& tools_;
+    std::function<void(int)> chosen_;
+    HWND window_ = nullptr;
+    TabStrip strip_;
+    int width_ = 0;
+    std::wstring name_;  // the window's text now
+    BackBuffer buffer_;
+};
+
+}  // namespace pphost::window
