@@ -39,7 +39,9 @@ TEST(ViewDescriptionTest, GridPlacesThumbnailsAtAnySize) {
         {"a six-digit number widens the columns", 920, 100000, 42, 2, 3, 28 + 316 + 48, 28 + 208},
         {"the last of a million in one column", 300, 1000000, 49, 1, 999999, 28 + 55, 28 + 999999LL * 208},
         {"past an int's reach", 300, 4000000000u, 70, 1, 3999999999u, 28 + 76, 28 + 3999999999LL * 208},
-        {"many columns", 3840, 1000, 0, 12, 25, 28 + 294 + 26, 28 + 2 * 208},
+        {"many columns", 3840, 1000, 0, 13, 25, 28 + 12 * 294 + 26, 28 + 208},
+        {"three columns beside a scroll bar", 895, 11, 0, 3, 2, 28 + 2 * 294 + 26, 28},
+        {"a pixel short of three", 3 * 294 + 8, 11, 0, 2, 2, 54, 28 + 208},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +61,8 @@ TEST(ViewDescriptionTest, GridPlacesThumbnailsAtAnySize) {
             const thumbnails::Box first = grid.CellAt(0), second = grid.CellAt(1);
             EXPECT_LE(first.left + first.width, second.left);
         }
-        EXPECT_GE(grid.WidthFor(c.columns), thumbnails::kGap + c.columns * grid.ColumnWidth());
+        EXPECT_GE(grid.WidthFor(c.columns), c.columns * grid.ColumnWidth() + thumbnails::kShadow)
+            << "room for the last column's shadow";
         EXPECT_EQ(Grid(grid.WidthFor(c.columns), c.count, c.numberWidth).Columns(), c.columns);
     }
 }

@@ -58,7 +58,7 @@ public:
         : count_(count),
           numberRoom_(NumberRoom(numberWidth)),
           columnWidth_(numberRoom_ + kWidth + kGap),
-          columns_(std::max(1, (areaWidth - kGap) / columnWidth_)) {}
+          columns_(std::max(1, (areaWidth - kRightMargin) / columnWidth_)) {}
 
     constexpr std::size_t Count() const { return count_; }
     constexpr int NumberRoomWidth() const { return numberRoom_; }
@@ -72,7 +72,7 @@ public:
     // The height of the whole grid, the gap below the last row included.
     constexpr std::int64_t Height() const { return kGap + Rows() * kRowHeight; }
     // The width that holds columns thumbnails to a row.
-    constexpr int WidthFor(int columns) const { return kGap + columns * columnWidth_; }
+    constexpr int WidthFor(int columns) const { return columns * columnWidth_ + kRightMargin; }
 
     // Where thumbnail i (0-based) is drawn.
     constexpr Box At(std::size_t i) const {
@@ -123,6 +123,11 @@ public:
     }
 
 private:
+    // Each column holds the gap left of its number; right of the last
+    // column's shadow, the gap between a number and its thumbnail is room
+    // enough (three columns beside a scroll bar in the window as it opens).
+    static constexpr int kRightMargin = kShadow + kNumberGap;
+
     static constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
         return a >= 0 ? a / b : -((-a + b - 1) / b);
     }
