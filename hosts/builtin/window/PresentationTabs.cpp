@@ -126,7 +126,8 @@ PresentationTabs::PresentationTabs(QWidget* parent)
     Measure();
 }
 
-int PresentationTabs::MeasuredWidth(const QString& name) const {
+int PresentationTabs::MeasuredWidth(const std::string& utf8) const {
+    const QString name = QString::fromStdString(utf8);
     // As a tab bar sizes a tab: the text and the style's room around it.
     QStyleOptionTab option;
     option.initFrom(this);
@@ -149,7 +150,7 @@ void PresentationTabs::Measure() {
     height_ = style()
                   ->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(0, fontMetrics().height() + down), this)
                   .height();
-    strip_.Remeasure([this](const std::string& name) { return MeasuredWidth(QString::fromStdString(name)); });
+    strip_.Remeasure([this](const std::string& name) { return MeasuredWidth(name); });
     updateGeometry();
     Changed();
 }
@@ -167,8 +168,8 @@ void PresentationTabs::Changed() {
     update();
 }
 
-void PresentationTabs::Insert(int index, PresentationId presentation, const QString& name) {
-    strip_.Insert(index, presentation, name.toStdString(), MeasuredWidth(name));
+void PresentationTabs::Insert(int index, PresentationId presentation, const std::string& name) {
+    strip_.Insert(index, presentation, name, MeasuredWidth(name));
     Changed();
 }
 

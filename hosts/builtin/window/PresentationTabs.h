@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
 #include <vector>
 
 class QToolButton;
@@ -28,7 +30,7 @@ public:
     int Current() const { return strip_.Current(); }
 
     // At index, or at the end when index is past it.
-    void Insert(int index, PresentationId presentation, const QString& name);
+    void Insert(int index, PresentationId presentation, const std::string& name);
     // Nothing when there is no tab index.
     void Remove(int index);
     void Clear();
@@ -41,6 +43,13 @@ public:
     QRect TabRect(int index) const;
     // The tab drawn at that point, or -1.
     int TabAt(QPoint point) const;
+
+    // The strip's model, changed by the window (TabsFollow.h), which then calls Changed().
+    TabStrip& Strip() { return strip_; }
+    // A tab's width for that name, as a tab bar sizes it.
+    int MeasuredWidth(const std::string& name) const;
+    // The geometry, the buttons and the drawing after any change of the strip.
+    void Changed();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -58,10 +67,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int MeasuredWidth(const QString& name) const;
     void Measure();
-    // The model's geometry and the buttons' after a change of the strip.
-    void Changed();
 
     TabStrip strip_;
     int height_ = 0;  // every tab's

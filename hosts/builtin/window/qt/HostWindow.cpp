@@ -1,5 +1,6 @@
 #include "hosts/builtin/window/qt/HostWindow.h"
 
+#include "hosts/builtin/window/TabsFollow.h"
 #include "hosts/builtin/window/ThumbnailContents.h"
 #include "hosts/builtin/window/WindowTexts.h"
 
@@ -337,39 +338,16 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
         return;
     }
     const bool wasStale = std::exchange(stale_, false);
-    if (wasStale)
-        RebuildTabs();
-    else
-        FollowInTabs(change);
+    const auto measure = [this](const std::string& name) { return tabs_->MeasuredWidth(name); };
+    if (wasStale) {
+        RebuildTabs(model_, tabs_->Strip(), measure);
+        tabs_->Changed();
+    } else if (FollowInTabs(model_, change, tabs_->Strip(), measure)) {
+        tabs_->Changed();
+    }
     if (wasStale || change.kind != Kind::SlidesRecoloured) ShowActive();
 
     if (model_.Visible() != isVisible()) setVisible(model_.Visible());
-}
-
-void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
-    using Kind = MemoryBackend::Change::Kind;
-    switch (change.kind) {
-        case Kind::PresentationAdded: {
-            const auto& added = model_.State()[change.position];
-            tabs_->Insert(static_cast<int>(change.position), added.id, QString::fromStdString(added.name));
-            break;
-        }
-        case Kind::PresentationClosed:
-            tabs_->Remove(static_cast<int>(change.position));
-            break;
-        case Kind::Quit:
-            RebuildTabs();
-            break;
-        default:
-            break;
-    }
-}
-
-void HostWindow::RebuildTabs() {
-    const auto& presentations = model_.State();
-    tabs_->Clear();
-    for (const auto& presentation : presentations)
-        tabs_->Insert(tabs_->Count(), presentation.id, QString::fromStdString(presentation.name));
 }
 
 // The active presentation's tab current, its name in the title and its count below.

@@ -95,8 +95,6 @@ protected:
 
 private:
     void Follow(const MemoryBackend::Change& change);
-    void FollowInTabs(const MemoryBackend::Change& change);
-    void RebuildTabs();
     void ShowActive();
     void TabChosen(int index);
 

@@ -1,5 +1,6 @@
 #include "hosts/builtin/window/win32/HostWindow.h"
 
+#include "hosts/builtin/window/TabsFollow.h"
 #include "hosts/builtin/window/ThumbnailLayout.h"
 #include "hosts/builtin/window/WindowTexts.h"
 #include "hosts/builtin/window/win32/ObjectWindow.h"
@@ -100,10 +101,10 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
     const bool wasStale = std::exchange(stale_, false);
     if (wasStale) {
         view_->SetSlides(list);
-        RebuildTabs();
+        Rebuild();
         view_->InvalidateAll();
     } else {
-        FollowInTabs(change);
+        if (FollowInTabs(model_, change, tabs_->Strip(), Measure())) tabs_->Changed();
         FollowInView(change, shown);
     }
     if (wasStale || change.kind != MemoryBackend::Change::Kind::SlidesRecoloured) ShowActive();
@@ -129,29 +130,9 @@ void HostWindow::FollowInView(const MemoryBackend::Change& change, const MemoryB
     }
 }
 
-void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
-    using Kind = MemoryBackend::Change::Kind;
-    switch (change.kind) {
-        case Kind::PresentationAdded: {
-            const auto& added = model_.State()[change.position];
-            tabs_->Insert(static_cast<int>(change.position), added.id, added.name);
-            break;
-        }
-        case Kind::PresentationClosed:
-            tabs_->Remove(static_cast<int>(change.position));
-            break;
-        case Kind::Quit:
-            RebuildTabs();
-            break;
-        default:
-            break;
-    }
-}
-
-void HostWindow::RebuildTabs() {
-    tabs_->Clear();
-    for (const auto& presentation : model_.State())
-        tabs_->Insert(tabs_->Strip().Count(), presentation.id, presentation.name);
+void HostWindow::Rebuild() {
+    RebuildTabs(model_, tabs_->Strip(), Measure());
+    tabs_->Changed();
 }
 
 void HostWindow::SetText(HWND window, std::wstring& now, const std::string& text) {
@@ -221,7 +202,7 @@ LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             // Shown by the user (not through the model): brought up to date first.
             if (wParam && stale_ && tools_) {
                 stale_ = false;
-                RebuildTabs();
+                Rebuild();
                 ShowActive();
                 view_->InvalidateAll();
             }

@@ -42,10 +42,13 @@ public:
 
 private:
     void Follow(const MemoryBackend::Change& change);
-    void FollowInTabs(const MemoryBackend::Change& change);
     void FollowInView(const MemoryBackend::Change& change, const MemoryBackend::PresentationState* shown);
-    void RebuildTabs();
     void ShowActive();
+    // The tabs made afresh; a new tab's width in the strip.
+    void Rebuild();
+    auto Measure() {
+        return [this](const std::string& name) { return tabs_->MeasuredWidth(name); };
+    }
     void PlaceChildren();
     void SetText(HWND window, std::wstring& now, const std::string& text);
 

@@ -35,6 +35,15 @@ void RegisterObjectClass(const wchar_t* name, UINT style = 0, HICON icon = nullp
     (void)registered;
 }
 
+// WM_PAINT: paint(context, area) between BeginPaint and EndPaint.
+template <class Paint>
+LRESULT PaintWithin(HWND window, Paint&& paint) {
+    PAINTSTRUCT painting{};
+    if (HDC context = BeginPaint(window, &painting)) paint(context, painting.rcPaint);
+    EndPaint(window, &painting);
+    return 0;
+}
+
 // Ends the window's messages to its object, then the window.
 inline void DetachAndDestroy(HWND window) noexcept {
     if (!window || !IsWindow(window)) return;

@@ -184,13 +184,8 @@ void SlideView::BarScrolled(WORD request) {
 
 LRESULT SlideView::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC context = BeginPaint(window, &paint);
-            if (context) Paint(context, paint.rcPaint);
-            EndPaint(window, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWithin(window, [this](HDC context, const RECT& area) { Paint(context, area); });
         case WM_ERASEBKGND:
             return 1;  // every paint fills its area
         case WM_SIZE:

@@ -44,21 +44,6 @@ int TabStripWindow::MeasuredWidth(const std::string& name) {
     return tools_.TextWidth(tools_.TabFont(), ToWide(name)) + 2 * tools_.Scaled(kTabPadding);
 }
 
-void TabStripWindow::Insert(int index, PresentationId presentation, const std::string& name) {
-    strip_.Insert(index, presentation, name, MeasuredWidth(name));
-    Changed();
-}
-
-void TabStripWindow::Remove(int index) {
-    strip_.Remove(index);
-    Changed();
-}
-
-void TabStripWindow::Clear() {
-    strip_.Clear();
-    Changed();
-}
-
 void TabStripWindow::SetCurrent(int index) {
     if (index == strip_.Current()) return;
     strip_.SetCurrent(index);
@@ -87,13 +72,8 @@ RECT TabStripWindow::TabRect(int index) const {
 
 LRESULT TabStripWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC context = BeginPaint(window, &paint);
-            if (context) Paint(context, paint.rcPaint);
-            EndPaint(window, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWithin(window, [this](HDC context, const RECT& area) { Paint(context, area); });
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:

@@ -23,26 +23,27 @@ public:
     TabStripWindow& operator=(const TabStripWindow&) = delete;
 
     HWND Handle() const noexcept { return window_; }
+    // The strip's model, changed by the frame (TabsFollow.h), which then calls Changed().
     const TabStrip& Strip() const noexcept { return strip_; }
+    TabStrip& Strip() noexcept { return strip_; }
     // Every tab's height, in pixels.
     int Height() const noexcept;
 
-    void Insert(int index, PresentationId presentation, const std::string& name);
-    void Remove(int index);
-    void Clear();
     void SetCurrent(int index);
     // Where tab index is drawn, in the window's client coordinates.
     RECT TabRect(int index) const;
     // The fonts or the resolution changed.
     void Remeasure();
 
+    // A tab's width for that name.
+    int MeasuredWidth(const std::string& name);
+    // After any change of the strip: its geometry, its name, drawn anew.
+    void Changed();
+
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    int MeasuredWidth(const std::string& name);
     int ButtonWidth() const noexcept;
-    // After any change of the strip: its geometry, its name, drawn anew.
-    void Changed();
     void Paint(HDC target, const RECT& area);
 
     DrawingTools& tools_;
