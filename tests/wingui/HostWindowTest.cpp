@@ -221,7 +221,7 @@ TEST_F(HostWindowFixture, TabsAreShownAndChosenByAClickAndByKeys) {
     // The status line counts the active one's slides.
     AddSlide(app_);
     AddSlide(app_);
-    HWND status = ChildOf(window_, L"Static");
+    HWND status = ChildOf(window_, L"PresentationStatusLine");
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(
         WaitFor([&] { return TextOf(status) == L"Presentation3 \u00b7 2 \u0441\u043b\u0430\u0439\u0434\u0430"; }, 3000))

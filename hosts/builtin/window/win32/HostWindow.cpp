@@ -45,9 +45,7 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     tabs_ = std::make_unique<TabStripWindow>(
         window_, *tools_, [this](int index) { model_.Activate(tabs_->Strip().Presentation(index)); });
     view_ = std::make_unique<SlideView>(window_, *tools_);
-    status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, 0, 0, 0, 0,
-                              window_, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(tools_->TabFont()), FALSE);
+    status_ = std::make_unique<StatusLine>(window_, *tools_);
     if (dpi != kDesignDpi) {
         int width = ScaleToDpi(kWidth, dpi), height = ScaleToDpi(kHeight, dpi);
         MONITORINFO monitor{};
@@ -66,6 +64,7 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
 HostWindow::~HostWindow() {
     model_.RemoveObserver(observer_);
     // The children go with the frame; their objects first, which detach them.
+    status_.reset();
     view_.reset();
     tabs_.reset();
     DetachAndDestroy(window_);
@@ -80,8 +79,7 @@ void HostWindow::PlaceChildren() {
     const int viewTop = tabsShown_ ? tabsTop + tabs : 0;
     MoveWindow(tabs_->Handle(), 0, tabsTop, client.right, tabs, TRUE);
     MoveWindow(view_->Handle(), 0, viewTop, client.right, std::max<int>(0, client.bottom - status - viewTop), TRUE);
-    MoveWindow(status_, tools_->Scaled(6), client.bottom - status, std::max<int>(0, client.right - tools_->Scaled(6)),
-               status, TRUE);
+    MoveWindow(status_->Handle(), 0, client.bottom - status, client.right, status, TRUE);
     ShowWindow(tabs_->Handle(), tabsShown_ ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -135,11 +133,11 @@ void HostWindow::Rebuild() {
     tabs_->Changed();
 }
 
-void HostWindow::SetText(HWND window, std::wstring& now, const std::string& text) {
+void HostWindow::SetCaption(const std::string& text) {
     std::wstring wide = ToWide(text);
-    if (wide == now) return;
-    now = std::move(wide);
-    SetWindowTextW(window, now.c_str());
+    if (wide == caption_) return;
+    caption_ = std::move(wide);
+    SetWindowTextW(window_, caption_.c_str());
 }
 
 // The active presentation's tab current, its name in the caption and its count below.
@@ -154,8 +152,8 @@ void HostWindow::ShowActive() {
         PlaceChildren();
     }
     const std::string name = shown ? shown->name : std::string();
-    SetText(window_, caption_, CaptionFor(name));
-    SetText(status_, statusText_, StatusFor(name, shown ? shown->slides.size() : 0));
+    SetCaption(CaptionFor(name));
+    status_->SetText(StatusFor(name, shown ? shown->slides.size() : 0));
 }
 
 LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -178,7 +176,7 @@ LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             ScreenToClient(window, &at);
             HWND under = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
-            if (!under || under == window || under == status_) under = view_ ? view_->Handle() : nullptr;
+            if (!under || under == window || under == status_->Handle()) under = view_ ? view_->Handle() : nullptr;
             if (under) return SendMessageW(under, message, wParam, lParam);
             return 0;
         }
@@ -187,7 +185,7 @@ LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             // rectangle that the system suggests.
             if (tools_) {
                 tools_->SetDpi(HIWORD(wParam));
-                SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(tools_->TabFont()), FALSE);
+                InvalidateRect(status_->Handle(), nullptr, FALSE);
                 tabs_->Remeasure();
                 view_->Remeasure();
             }

@@ -10,6 +10,7 @@
 #include "hosts/builtin/MemoryBackend.h"
 #include "hosts/builtin/window/win32/DrawingTools.h"
 #include "hosts/builtin/window/win32/SlideView.h"
+#include "hosts/builtin/window/win32/StatusLine.h"
 #include "hosts/builtin/window/win32/TabStripWindow.h"
 #include "platform/ole/WindowsApi.h"
 
@@ -36,7 +37,7 @@ public:
     HWND Handle() const noexcept { return window_; }
     const SlideView& View() const noexcept { return *view_; }
     const TabStripWindow& Tabs() const noexcept { return *tabs_; }
-    HWND Status() const noexcept { return status_; }
+    HWND Status() const noexcept { return status_->Handle(); }
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -50,7 +51,8 @@ private:
         return [this](const std::string& name) { return tabs_->MeasuredWidth(name); };
     }
     void PlaceChildren();
-    void SetText(HWND window, std::wstring& now, const std::string& text);
+    // The caption, when it changes.
+    void SetCaption(const std::string& text);
 
     MemoryBackend& model_;
     MemoryBackend::ObserverId observer_ = 0;
@@ -58,8 +60,8 @@ private:
     std::optional<DrawingTools> tools_;
     std::unique_ptr<TabStripWindow> tabs_;
     std::unique_ptr<SlideView> view_;
-    HWND status_ = nullptr;
-    std::wstring caption_, statusText_;
+    std::unique_ptr<StatusLine> status_;
+    std::wstring caption_;
     bool tabsShown_ = false;
     // While the window is hidden the tabs and texts are left as they are,
     // and brought up to date once, when it is shown.

@@ -11,6 +11,8 @@ namespace pphost::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationSlideView";
+// Posted to the view to set its bar's range after changes.
+constexpr UINT kUpdateBar = WM_APP + 1;
 
 int Digits(std::size_t count) {
     return static_cast<int>(thumbnails::NumberText(count == 0 ? 0 : count - 1).size());
@@ -67,7 +69,13 @@ void SlideView::SetSlides(const SlideList* slides) {
     slides_ = slides;
     const std::size_t count = slides ? slides->size() : 0;
     if (count == count_ && !another) return;
-    UpdateBar();
+    // The bar's new range is set from the message loop, once for every
+    // change until then: the system draws a bar at once when it is set.
+    count_ = count;
+    if (!barPending_) {
+        barPending_ = true;
+        PostMessageW(window_, kUpdateBar, 0, 0);
+    }
     // One more digit widens the numbers' room and moves every thumbnail.
     if (another || Layout().NumberRoomWidth() != roomBefore) InvalidateAll();
 }
@@ -189,10 +197,16 @@ LRESULT SlideView::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_ERASEBKGND:
             return 1;  // every paint fills its area
         case WM_SIZE:
+            // Sent again, at the same size, when the system lays out the bar.
+            if (LOWORD(lParam) == width_ && HIWORD(lParam) == height_) return 0;
             width_ = LOWORD(lParam);
             height_ = HIWORD(lParam);
             UpdateBar();
             InvalidateAll();
+            return 0;
+        case kUpdateBar:
+            barPending_ = false;
+            UpdateBar();
             return 0;
         case WM_VSCROLL:
             BarScrolled(LOWORD(wParam));

@@ -58,7 +58,8 @@ private:
     DrawingTools& tools_;
     HWND window_ = nullptr;
     const SlideList* slides_ = nullptr;
-    std::size_t count_ = 0;  // as the bar was last set for
+    std::size_t count_ = 0;    // as the bar was last set for
+    bool barPending_ = false;  // its new range waits in the message queue
     std::int64_t offset_ = 0;
     int width_ = 0, height_ = 0;  // the client's, in pixels
     BackBuffer buffer_;
