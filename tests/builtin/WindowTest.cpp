@@ -151,6 +151,10 @@ TEST_F(WindowTest, TabsFollowThePresentations) {
     EXPECT_EQ(tabs->Current(), 1) << "nothing after the last";
     PressKey(tabs, Qt::Key_Left);
     EXPECT_EQ(tabs->Current(), 0);
+    PressKey(tabs, Qt::Key_End);
+    EXPECT_EQ(tabs->Current(), 1) << "End: the last";
+    PressKey(tabs, Qt::Key_Home);
+    EXPECT_EQ(tabs->Current(), 0) << "Home: the first";
 
     Call(app, "Quit");
 }

@@ -187,6 +187,7 @@ TEST_F(HostWindowFixture, TheLastSlideIsScrolledIntoViewByTheWheelEndAndTheBar) 
 
 TEST_F(HostWindowFixture, TabsAreShownAndChosenByAClickAndByKeys) {
     EXPECT_FALSE(IsWindowVisible(tabs_)) << "no tabs without presentations";
+    EXPECT_EQ(TextOf(view_), L"\u0421\u043b\u0430\u0439\u0434\u044b") << "the slide view's name, \"Слайды\"";
     for (int i = 0; i < 3; ++i) AddPresentation(app_);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(tabs_) != FALSE; }, 3000));
     EXPECT_EQ(TextOf(tabs_), L"Presentation3") << "named after the current tab";

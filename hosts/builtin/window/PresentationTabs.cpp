@@ -275,7 +275,12 @@ void PresentationTabs::wheelEvent(QWheelEvent* event) {
 }
 
 void PresentationTabs::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    // The arrows by one; Home and End to the first and the last.
+    const int step = event->key() == Qt::Key_Left    ? -1
+                     : event->key() == Qt::Key_Right ? 1
+                     : event->key() == Qt::Key_Home  ? -Count()
+                     : event->key() == Qt::Key_End   ? Count()
+                                                     : 0;
     if (step == 0 || Current() < 0) return QWidget::keyPressEvent(event);
     const int index = strip_.Stepped(step);
     if (index != Current()) emit Chosen(index);
