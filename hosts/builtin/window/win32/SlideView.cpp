@@ -18,6 +18,17 @@ int Digits(std::size_t count) {
     return static_cast<int>(thumbnails::NumberText(count == 0 ? 0 : count - 1).size());
 }
 
+// Where the bar's thumb stands, in pixels of its track, as the bar draws it.
+SlideView::Thumb ThumbOf(const SCROLLINFO& bar, int height) {
+    const std::int64_t range = std::int64_t{bar.nMax} - bar.nMin + 1;
+    if (range <= static_cast<std::int64_t>(bar.nPage)) return {};
+    const std::int64_t track = std::max(0, height - 2 * GetSystemMetrics(SM_CYVSCROLL));
+    const std::int64_t length =
+        std::max<std::int64_t>(GetSystemMetrics(SM_CYVTHUMB), track * static_cast<std::int64_t>(bar.nPage) / range);
+    const std::int64_t top = (track - length) * (bar.nPos - bar.nMin) / (range - bar.nPage);
+    return {static_cast<int>(top), static_cast<int>(length), true};
+}
+
 UINT Alignment(const thumbnails::Text& text) {
     using Align = thumbnails::Text::Align;
     const UINT across = text.align == Align::Left ? DT_LEFT : text.align == Align::Centre ? DT_CENTER : DT_RIGHT;
@@ -60,7 +71,12 @@ void SlideView::UpdateBar() {
     bar.nMax = range.BarMost() + range.BarPage() - 1;
     bar.nPage = static_cast<UINT>(range.BarPage());
     bar.nPos = range.BarAt(offset_);
-    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    // Drawn again only when its thumb moves by a pixel: a slide added to
+    // a long presentation seldom moves it, and drawing a bar costs Wine as
+    // much as drawing the whole view ten times.
+    const Thumb thumb = ThumbOf(bar, height_);
+    SetScrollInfo(window_, SB_VERT, &bar, thumb == thumb_ ? FALSE : TRUE);
+    thumb_ = thumb;
 }
 
 void SlideView::SetSlides(const SlideList* slides) {

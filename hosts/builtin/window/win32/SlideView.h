@@ -25,6 +25,13 @@ public:
 
     HWND Handle() const noexcept { return window_; }
 
+    // The bar's thumb in pixels of its track, as last drawn.
+    struct Thumb {
+        int top = 0, length = 0;
+        bool shown = false;
+        bool operator==(const Thumb&) const = default;
+    };
+
     // The slides shown (none when null: "Нет открытых презентаций"); the
     // list stays the model's. Told after every change of the model, since a
     // change may move the list.
@@ -60,6 +67,7 @@ private:
     const SlideList* slides_ = nullptr;
     std::size_t count_ = 0;    // as the bar was last set for
     bool barPending_ = false;  // its new range waits in the message queue
+    Thumb thumb_;
     std::int64_t offset_ = 0;
     int width_ = 0, height_ = 0;  // the client's, in pixels
     BackBuffer buffer_;
