@@ -92,20 +92,17 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
     const bool hidden = !model_.Visible() && !IsWindowVisible(window_);
     if (hidden) {
         // Nothing is drawn: only the list is kept valid.
-        view_->SetSlides(list);
+        view_->HoldSlides(list);
         stale_ = true;
         return;
     }
-    const bool wasStale = std::exchange(stale_, false);
-    if (wasStale) {
-        view_->SetSlides(list);
-        Rebuild();
-        view_->InvalidateAll();
+    if (stale_) {
+        CatchUp();
     } else {
         if (FollowInTabs(model_, change, tabs_->Strip(), Measure())) tabs_->Changed();
         FollowInView(change, shown);
+        if (change.kind != MemoryBackend::Change::Kind::SlidesRecoloured) ShowActive();
     }
-    if (wasStale || change.kind != MemoryBackend::Change::Kind::SlidesRecoloured) ShowActive();
     const bool visible = model_.Visible() && !model_.HasQuit();
     if (visible != (IsWindowVisible(window_) != FALSE)) ShowWindow(window_, visible ? SW_SHOWNORMAL : SW_HIDE);
 }
@@ -126,6 +123,16 @@ void HostWindow::FollowInView(const MemoryBackend::Change& change, const MemoryB
         for (const SlideId slide : change.slides)
             if (const auto position = shown->slides.PositionOf(slide)) view_->InvalidateSlide(*position);
     }
+}
+
+void HostWindow::CatchUp() {
+    stale_ = false;
+    const auto active = model_.ActivePresentation();
+    const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
+    view_->SetSlides(shown ? &shown->slides : nullptr);
+    Rebuild();
+    ShowActive();
+    view_->InvalidateAll();
 }
 
 void HostWindow::Rebuild() {
@@ -198,12 +205,7 @@ LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
         case WM_SHOWWINDOW:
             // Shown by the user (not through the model): brought up to date first.
-            if (wParam && stale_ && tools_) {
-                stale_ = false;
-                Rebuild();
-                ShowActive();
-                view_->InvalidateAll();
-            }
+            if (wParam && stale_ && tools_) CatchUp();
             break;
         case WM_CLOSE:
             // Hidden, not destroyed: the host keeps running.

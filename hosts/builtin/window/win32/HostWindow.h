@@ -45,6 +45,8 @@ private:
     void Follow(const MemoryBackend::Change& change);
     void FollowInView(const MemoryBackend::Change& change, const MemoryBackend::PresentationState* shown);
     void ShowActive();
+    // Everything brought up to date at once, after changes made while hidden.
+    void CatchUp();
     // The tabs made afresh; a new tab's width in the strip.
     void Rebuild();
     auto Measure() {

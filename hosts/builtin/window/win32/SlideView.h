@@ -36,6 +36,9 @@ public:
     // list stays the model's. Told after every change of the model, since a
     // change may move the list.
     void SetSlides(const SlideList* slides);
+    // The list kept valid while the window is hidden, and nothing else: the
+    // bar and the drawing are brought up to date by SetSlides when it shows.
+    void HoldSlides(const SlideList* slides) noexcept { slides_ = slides; }
     // Marks for drawing: everything; slide i; every slide from position on.
     void InvalidateAll() const;
     void InvalidateSlide(std::size_t i) const;
