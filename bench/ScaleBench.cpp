@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -159,13 +158,48 @@ void AddSlideClick(benchmark::State& state) {
 void Repaint(benchmark::State& state) {
     const Scene scene(state);
     pphost::window::SlideSorter* sorter = Window().Sorter();
-    for (auto _ : state) TimeEach(state, scene, [&] { sorter->repaint(); });
+    for (auto _ : state) TimeEach(state, scene, [&] { sorter->viewport()->repaint(); });
+}
+
+// A 10 x 10 area of the slide view painted again.
+void RepaintArea(benchmark::State& state) {
+    const Scene scene(state);
+    QWidget* viewport = Window().Sorter()->viewport();
+    for (auto _ : state) TimeEach(state, scene, [&] { viewport->repaint(100, 100, 10, 10); });
+}
+
+// The window 8 pixels wider and back, painted after each step.
+void ResizeStep(benchmark::State& state) {
+    const Scene scene(state);
+    const QSize size = Window().size();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        TimeEach(state, scene, [&] {
+            Window().resize(size.width() + (step % 2 ? 8 : 0), size.height());
+            Window().repaint();
+        });
+    }
+}
+
+// The window shown from hidden, painted; hidden again untimed.
+void FirstShow(benchmark::State& state) {
+    Scene scene(state);
+    scene.shown = true;
+    for (auto _ : state) {
+        ShowHost(App(), false);
+        Settle();
+        TimeEach(state, scene, [&] {
+            ShowHost(App(), true);
+            Window().repaint();
+        });
+    }
 }
 
 // One row down and back up again, from the top, at every size alike.
 void ScrollOneRow(benchmark::State& state) {
     const Scene scene(state);
-    QScrollBar* bar = Window().findChild<QScrollArea*>()->verticalScrollBar();
+    QScrollBar* bar = Window().Sorter()->verticalScrollBar();
     const int row = Window().Sorter()->ThumbnailRect(3).top() - Window().Sorter()->ThumbnailRect(0).top();
     if (bar->maximum() < row) throw std::runtime_error("the window cannot scroll by a row");
     bar->setValue(0);
@@ -301,6 +335,9 @@ void RegisterAll(const Sizes& sizes) {
     for (const auto& [slides, presentations] : scenes) {
         Register("Repaint", Repaint, slides, presentations, 1)->MinTime(0.2);
         Register("ScrollOneRow", ScrollOneRow, slides, presentations, 1)->MinTime(0.2);
+        Register("RepaintArea", RepaintArea, slides, presentations, 1)->MinTime(0.2);
+        Register("ResizeStep", ResizeStep, slides, presentations, 1)->MinTime(0.2);
+        Register("FirstShow", FirstShow, slides, presentations, 0)->Iterations(50);
     }
     // Per presentation, over a hundred presentations in all at the smaller sizes.
     std::vector<int> counts{1};

@@ -8,11 +8,16 @@
 #  - slideremote.exe's start-up until Form1 is shown, and its peak memory, vs
 #    bench/windows/BareWindow.cpp's bare window (wine_startup_bench); then
 #    again vs the same window after CoInitialize, which the program must do
-#    at start (a second reference, the goal stays the bare window's).
+#    at start (a second reference, the goal stays the bare window's);
+#  - the built-in host's window as its presentation grows (repaints, a slide
+#    added, slides recoloured, a resize step, the first show) and as its
+#    presentations grow (switching, opening), against the same work at 11
+#    slides and 2 presentations (wine_window_bench, in its own process).
 #
 #   bench/windows-run.sh [BUILD_DIR]     build/windows unless given;
 #                                        REPETITIONS=15 of CALLS=2000 calls,
-#                                        RUNS=25 start-ups of each program
+#                                        RUNS=25 start-ups of each program,
+#                                        WINDOW_REPETITIONS=5 of the window's figures
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -20,10 +25,11 @@ build=${1:-build/windows}
 repetitions=${REPETITIONS:-15}
 calls=${CALLS:-2000}
 runs=${RUNS:-25}
+window_repetitions=${WINDOW_REPETITIONS:-$((repetitions < 5 ? repetitions : 5))}
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset windows-cross >/dev/null
 cmake --build "$build" --target slideremote slideremote-host bare_window bare_com_window bare_server \
-  wine_call_bench wine_startup_bench >/dev/null
+  wine_call_bench wine_startup_bench wine_window_bench >/dev/null
 build=$(cd "$build" && pwd)
 release=$build/release
 floors=$build/bench/windows/release
@@ -68,4 +74,9 @@ printf '\n==== start-up and peak memory, against the bare window with COM opened
 output=$prefix.startup-com
 run "$drivers/wine_startup_bench.exe" "$runs" "$(winpath "$release/slideremote.exe")" \
   "$(winpath "$floors/bare_com_window.exe")" "bare window with COM" >"$output" 2>&1 || { report "$output"; exit 1; }
+report "$output"
+
+printf '\n==== the built-in host'"'"'s window against size\n'
+output=$prefix.window
+run "$drivers/wine_window_bench.exe" "$window_repetitions" >"$output" 2>&1 || { report "$output"; exit 1; }
 report "$output"

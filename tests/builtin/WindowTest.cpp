@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <functional>
 
 namespace pphosttest {
 namespace {
@@ -148,6 +151,10 @@ TEST_F(WindowTest, TabsFollowThePresentations) {
     EXPECT_EQ(tabs->Current(), 1) << "nothing after the last";
     PressKey(tabs, Qt::Key_Left);
     EXPECT_EQ(tabs->Current(), 0);
+    PressKey(tabs, Qt::Key_End);
+    EXPECT_EQ(tabs->Current(), 1) << "End: the last";
+    PressKey(tabs, Qt::Key_Home);
+    EXPECT_EQ(tabs->Current(), 0) << "Home: the first";
 
     Call(app, "Quit");
 }
@@ -328,54 +335,128 @@ TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
     EXPECT_TRUE(window->windowTitle().contains("Presentation4"));
 }
 
+// The view's background colour at a corner of thumbnail i, far from any
+// text, as it is painted now; black when the thumbnail is out of view.
+QColor CornerOf(pphost::window::SlideSorter* sorter, std::size_t i) {
+    QCoreApplication::processEvents();
+    const QImage image = sorter->viewport()->grab().toImage();
+    const QRect thumb = sorter->ThumbnailRect(i);
+    const QPoint corner(thumb.left() + 4, thumb.bottom() - 4);
+    return image.rect().contains(corner) ? image.pixelColor(corner) : QColor(Qt::black);
+}
+
 TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
     Variant app = StartShownHost();
     HostWindow* window = FindWindow();
     ASSERT_NE(window, nullptr);
     constexpr int kSlides = 3000;
     Variant slides = AddPresentation(app, kSlides);
-    ASSERT_EQ(window->Sorter()->Slides().size(), static_cast<std::size_t>(kSlides));
+    pphost::window::SlideSorter* sorter = window->Sorter();
+    ASSERT_EQ(sorter->Slides().size(), static_cast<std::size_t>(kSlides));
     Put(CallFor(Get(CallFor(slides, "Range", {kSlides}), "ColorScheme"), "Colors", {1}), "RGB", 0x00800000);
-    Put(CallFor(Get(CallFor(slides, "Range", {kSlides - 1}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF00);
+    Put(CallFor(Get(CallFor(slides, "Range", {kSlides - 3}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF00);
+    const QColor navy(0, 0, 0x80), green(0, 0xFF, 0), white(Qt::white);
 
-    QCoreApplication::processEvents();
-    const QRect last = window->Sorter()->ThumbnailRect(kSlides - 1);
-    EXPECT_GE(window->Sorter()->height(), last.bottom()) << "room for every row";
-    // Only the neighbourhood of the last slide, in the grab's own coordinates.
-    const QRect area = last.adjusted(-300, -200, 10, 10);
-    const QImage image = window->Sorter()->grab(area).toImage();
-    const QRect lastThere = last.translated(-area.topLeft());
-    const QRect beforeThere = window->Sorter()->ThumbnailRect(kSlides - 2).translated(-area.topLeft());
-    EXPECT_EQ(image.pixelColor(lastThere.left() + 4, lastThere.bottom() - 4).rgb(), QColor(0, 0, 0x80).rgb());
-    if (image.rect().contains(beforeThere.bottomLeft())) {
-        EXPECT_EQ(image.pixelColor(beforeThere.left() + 4, beforeThere.bottom() - 4).rgb(), QColor(0, 0xFF, 0).rgb());
+    EXPECT_EQ(CornerOf(sorter, 0).rgb(), white.rgb());
+    EXPECT_NE(CornerOf(sorter, kSlides - 1).rgb(), navy.rgb()) << "out of view at first";
+    // End, the bar's end, Ctrl+End: the last row in view, its slides in their colours.
+    struct Way {
+        const char* name;
+        std::function<void()> scroll;
+    };
+    const Way ways[] = {
+        {"End", [&] { PressKey(sorter, Qt::Key_End); }},
+        {"the bar's end", [&] { sorter->verticalScrollBar()->setValue(sorter->verticalScrollBar()->maximum()); }},
+        {"Ctrl+End",
+         [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+             QCoreApplication::sendEvent(sorter, &press);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        PressKey(sorter, Qt::Key_Home);
+        EXPECT_EQ(sorter->Offset(), 0);
+        way.scroll();
+        EXPECT_EQ(CornerOf(sorter, kSlides - 1).rgb(), navy.rgb());
+        EXPECT_EQ(CornerOf(sorter, kSlides - 4).rgb(), green.rgb());
+        EXPECT_TRUE(sorter->viewport()->rect().contains(sorter->ThumbnailRect(kSlides - 1)));
     }
-    // The first slide, far away, is still white.
-    const QRect first = window->Sorter()->ThumbnailRect(0);
-    const QImage top = window->Sorter()->grab(first).toImage();
-    EXPECT_EQ(top.pixelColor(4, first.height() - 4).rgb(), QColor(Qt::white).rgb());
+    // PageUp, then PageDown back; the wheel a notch up and down again.
+    const std::int64_t bottom = sorter->Offset();
+    PressKey(sorter, Qt::Key_PageUp);
+    EXPECT_LT(sorter->Offset(), bottom);
+    EXPECT_GT(sorter->Offset(), bottom - sorter->viewport()->height());
+    PressKey(sorter, Qt::Key_PageDown);
+    EXPECT_EQ(sorter->Offset(), bottom);
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), sorter->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(sorter->viewport(), &event);
+    };
+    wheel(120);
+    EXPECT_LT(sorter->Offset(), bottom);
+    wheel(-1200);
+    EXPECT_EQ(sorter->Offset(), bottom) << "no further than the end";
+    PressKey(sorter, Qt::Key_Up);
+    EXPECT_EQ(sorter->Offset(), bottom - pphost::window::kScrollLine);
+
+    // A recolour of a slide in view is painted; the first slide, far away, is as it was.
+    PressKey(sorter, Qt::Key_End);
+    Put(CallFor(Get(CallFor(slides, "Range", {kSlides}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF00);
+    EXPECT_EQ(CornerOf(sorter, kSlides - 1).rgb(), green.rgb());
+    PressKey(sorter, Qt::Key_Home);
+    EXPECT_EQ(CornerOf(sorter, 0).rgb(), white.rgb());
 }
 
-TEST_F(WindowTest, MoreSlidesThanAWidgetCanBeTallAreTakenQuietly) {
-    // Qt warns at every try to make a widget taller than it allows; at a
-    // hundred thousand slides in one column the slide view would try at
-    // every slide added.
+TEST_F(WindowTest, TheLastOfAMillionSlidesInOneColumnIsReached) {
+    // Qt warns at every try to make a widget taller than it allows; the view
+    // is a virtual one, and never tries.
     static int warnings = 0;
     warnings = 0;
     const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-            if (type == QtWarningMsg) ++warnings;
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && !text.contains(QStringLiteral("propagateSizeHints"))) ++warnings;
         });
-    Variant app = StartRegisteredHost();
-    HostWindow* window = FindWindow();
-    ASSERT_NE(window, nullptr);
-    window->Sorter()->resize(200, window->Sorter()->height());  // one column
-    constexpr int kSlides = 100000;
-    Variant slides = AddPresentation(app, kSlides);
+    pphost::MemoryBackend model;
+    HostWindow window(model);
+    window.resize(340, 620);  // one column
+    model.SetVisible(true);
+    const auto presentation = model.AddPresentation(true);
+    constexpr int kSlides = 1000000;
+    pphost::SlideId last = 0;
+    for (int i = 1; i <= kSlides; ++i) last = model.AddSlide(presentation, i, 2);
+    model.SetSchemeColor(presentation, std::span(&last, 1), pphost::SchemeEntry::Background, 0x00800000);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 0);
-    EXPECT_EQ(window->Sorter()->heightForWidth(200), QWIDGETSIZE_MAX);
-    EXPECT_EQ(window->Sorter()->Slides().size(), static_cast<std::size_t>(kSlides));
+    pphost::window::SlideSorter* sorter = window.Sorter();
+    ASSERT_EQ(sorter->Slides().size(), static_cast<std::size_t>(kSlides));
+    ASSERT_EQ(sorter->Layout().Columns(), 1);
+    EXPECT_GT(sorter->Layout().Height(), std::int64_t{QWIDGETSIZE_MAX} * 10);
+
+    QScrollBar* bar = sorter->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(CornerOf(sorter, kSlides - 1).rgb(), QColor(0, 0, 0x80).rgb()) << "by the bar";
+    EXPECT_EQ(CornerOf(sorter, kSlides - 2).rgb(), QColor(Qt::white).rgb());
+    PressKey(sorter, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    PressKey(sorter, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(CornerOf(sorter, kSlides - 1).rgb(), QColor(0, 0, 0x80).rgb()) << "by End";
+    // Its number, seven digits, inside the room left of it: ink in the room,
+    // none in the gap left of the room.
+    const QRect thumb = sorter->ThumbnailRect(kSlides - 1);
+    const QImage image = sorter->viewport()->grab().toImage();
+    bool inked = false, past = false;
+    const int roomLeft = thumb.left() - sorter->Layout().NumberRoomWidth();
+    ASSERT_GE(roomLeft, 8);
+    for (int y = thumb.top(); y < thumb.top() + 20; ++y)
+        for (int x = roomLeft - 8; x < thumb.left(); ++x) {
+            const bool ink = image.pixelColor(x, y).rgb() != QColor(0xE6, 0xE6, 0xE6).rgb();
+            (x < roomLeft ? past : inked) |= ink;
+        }
+    EXPECT_TRUE(inked) << "the number is drawn";
+    EXPECT_FALSE(past) << "within its room";
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ std::string Printable(const std::wstring& text);
 // Polls until the condition holds or the time is up; says whether it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 10000);
 
+// Runs an executable with one switch and gives its exit code, or nothing
+// when it did not start or end within 30 seconds.
+std::optional<DWORD> RunProgram(const std::wstring& executable, const wchar_t* option);
+// A shown top-level window of that class, or null.
+HWND VisibleWindowOfClass(const wchar_t* className);
+
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
 // A form's own controls (not their parts), in their order of stacking.

@@ -27,23 +27,7 @@ const std::wstring kHost = SLIDEREMOTE_HOST_EXE;
 
 // Runs the host with one switch and gives its exit code.
 std::optional<DWORD> RunHost(const wchar_t* option) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + kHost + L"\" " + option;
-    if (!CreateProcessW(kHost.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return {};
-    }
-    const UniqueHandle processHandle(process.hProcess);
-    const UniqueHandle threadHandle(process.hThread);
-    std::optional<DWORD> code;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
-        DWORD exitCode = 0;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        code = exitCode;
-    }
-    return code;
+    return RunProgram(kHost, option);
 }
 
 // The window's error box text for a failure's message: the message and the "." rule.
@@ -51,20 +35,6 @@ std::wstring Shown(const std::string& message) {
     std::wstring text = Wide(message);
     if (!text.empty() && text.back() > L'.') text += L'.';
     return text;
-}
-
-struct WindowSearch {
-    const wchar_t* className;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    if (IsWindowVisible(window) && ClassOf(window) == search->className) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 // Whether a process of the host's executable runs, one that is on its way out included.
@@ -84,9 +54,7 @@ bool HostProcessRuns() {
 
 // The built-in host's window, while it is shown.
 HWND HostWindow() {
-    WindowSearch search{L"PresentationHostWindow"};
-    EnumWindows(&FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return VisibleWindowOfClass(L"PresentationHostWindow");
 }
 
 // What the host's window shows of one slide's thumbnail: the colour of its
@@ -100,10 +68,12 @@ struct Thumbnail {
 // At a resolution other than 96 pixels per inch, every number is scaled to it.
 Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96) {
     const auto scaled = [dpi](int designed) { return MulDiv(designed, dpi, 96); };
+    // The slides are drawn in the window's slide view, scrolled to its top.
+    HWND view = FindWindowExW(window, nullptr, L"PresentationSlideView", nullptr);
     RECT client{};
-    GetClientRect(window, &client);
-    RECT thumb = pphost::window::ThumbnailRect(slide - 1, client.right, dpi);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
+    GetClientRect(view, &client);
+    RECT thumb = pphost::window::ThumbnailRect(static_cast<std::size_t>(slide - 1), client.right, dpi);
+    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
     HDC screen = GetDC(nullptr);
     Thumbnail seen{GetPixel(screen, thumb.right - scaled(8), thumb.bottom - scaled(8)), false};
     // The body's first line: 16 pixels in, 62 down, one line of the text font high.

@@ -113,14 +113,21 @@ PresentationTabs::PresentationTabs(QWidget* parent)
     }
     left_->setArrowType(Qt::LeftArrow);
     right_->setArrowType(Qt::RightArrow);
-    connect(left_, &QToolButton::clicked, this, [this] { ScrollBy(-1); });
-    connect(right_, &QToolButton::clicked, this, [this] { ScrollBy(1); });
+    connect(left_, &QToolButton::clicked, this, [this] {
+        strip_.ScrollBy(-1);
+        Changed();
+    });
+    connect(right_, &QToolButton::clicked, this, [this] {
+        strip_.ScrollBy(1);
+        Changed();
+    });
     static const bool accessible = (QAccessible::installFactory(&MakeAccessible), true);
     (void)accessible;
     Measure();
 }
 
-int PresentationTabs::MeasuredWidth(const QString& name) const {
+int PresentationTabs::MeasuredWidth(const std::string& utf8) const {
+    const QString name = QString::fromStdString(utf8);
     // As a tab bar sizes a tab: the text and the style's room around it.
     QStyleOptionTab option;
     option.initFrom(this);
@@ -143,119 +150,61 @@ void PresentationTabs::Measure() {
     height_ = style()
                   ->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(0, fontMetrics().height() + down), this)
                   .height();
-    for (Tab& tab : tabs_) tab.width = MeasuredWidth(tab.name);
+    strip_.Remeasure([this](const std::string& name) { return MeasuredWidth(name); });
     updateGeometry();
-    MovedFrom(0);
+    Changed();
 }
 
-int PresentationTabs::EndOf(int index) const {
-    ends_.resize(tabs_.size());
-    for (; validEnds_ <= index; ++validEnds_) {
-        const auto at = static_cast<std::size_t>(validEnds_);
-        ends_[at] = (at == 0 ? 0 : ends_[at - 1]) + tabs_[at].width;
-    }
-    return ends_[static_cast<std::size_t>(index)];
-}
-
-int PresentationTabs::Room() const {
-    return left_->isHidden() ? width() : std::max(0, left_->x());
-}
-
-void PresentationTabs::Insert(int index, PresentationId presentation, const QString& name) {
-    index = std::clamp(index, 0, Count());
-    tabs_.insert(tabs_.begin() + index, Tab{presentation, name, MeasuredWidth(name)});
-    if (current_ >= index) ++current_;
-    MovedFrom(index);
-}
-
-void PresentationTabs::Remove(int index) {
-    if (index < 0 || index >= Count()) return;
-    tabs_.erase(tabs_.begin() + index);
-    if (current_ == index)
-        current_ = -1;
-    else if (current_ > index)
-        --current_;
-    MovedFrom(index);
-}
-
-void PresentationTabs::Clear() {
-    tabs_.clear();
-    current_ = -1;
-    MovedFrom(0);
-}
-
-void PresentationTabs::SetCurrent(int index) {
-    if (index < 0 || index >= Count()) index = -1;
-    if (index != current_) {
-        current_ = index;
-        update();
-        if (index >= 0 && QAccessible::isActive()) {
-            QAccessibleEvent selected(this, QAccessible::Selection);
-            selected.setChild(index);
-            QAccessible::updateAccessibility(&selected);
-        }
-    }
-    KeepCurrentInView();
-}
-
-void PresentationTabs::MovedFrom(int index) {
-    validEnds_ = std::min(validEnds_, index);
-    PlaceButtons();
-    ScrollTo(offset_);
-    update();
-}
-
-void PresentationTabs::PlaceButtons() {
-    const bool overflow = StripWidth() > width();
+void PresentationTabs::Changed() {
     const int button = style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, this);
+    strip_.SetGeometry(width(), button);
+    const bool overflow = strip_.Overflows();
     left_->setGeometry(width() - 2 * button, 0, button, height());
     right_->setGeometry(width() - button, 0, button, height());
     left_->setVisible(overflow);
     right_->setVisible(overflow);
-}
-
-void PresentationTabs::ScrollTo(int offset) {
-    offset = std::clamp(offset, 0, std::max(0, StripWidth() - Room()));
-    left_->setEnabled(offset > 0);
-    right_->setEnabled(offset + Room() < StripWidth());
-    if (offset == offset_) return;
-    offset_ = offset;
+    left_->setEnabled(strip_.CanScrollLeft());
+    right_->setEnabled(strip_.CanScrollRight());
     update();
 }
 
-void PresentationTabs::ScrollBy(int tabs) {
-    if (tabs_.empty()) return;
-    // From the first tab whose start is in view, by whole tabs.
-    StripWidth();
-    const auto first = std::upper_bound(ends_.begin(), ends_.end(), offset_) - ends_.begin();
-    int index = static_cast<int>(first);
-    if (index < Count() && StartOf(index) < offset_) ++index;
-    index = std::clamp(index + tabs, 0, Count() - 1);
-    ScrollTo(StartOf(index));
+void PresentationTabs::Insert(int index, PresentationId presentation, const std::string& name) {
+    strip_.Insert(index, presentation, name, MeasuredWidth(name));
+    Changed();
 }
 
-void PresentationTabs::KeepCurrentInView() {
-    if (current_ < 0) return;
-    const int start = StartOf(current_), end = EndOf(current_);
-    if (start < offset_)
-        ScrollTo(start);
-    else if (end > offset_ + Room())
-        ScrollTo(end - Room());
+void PresentationTabs::Remove(int index) {
+    strip_.Remove(index);
+    Changed();
+}
+
+void PresentationTabs::Clear() {
+    strip_.Clear();
+    Changed();
+}
+
+void PresentationTabs::SetCurrent(int index) {
+    const int before = strip_.Current();
+    strip_.SetCurrent(index);
+    const int current = strip_.Current();
+    if (current != before && current >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent selected(this, QAccessible::Selection);
+        selected.setChild(current);
+        QAccessible::updateAccessibility(&selected);
+    }
+    Changed();
 }
 
 QRect PresentationTabs::TabRect(int index) const {
-    return QRect(StartOf(index) - offset_, 0, tabs_.at(static_cast<std::size_t>(index)).width, height_);
+    return QRect(strip_.LeftOf(index), 0, strip_.Width(index), height_);
 }
 
 int PresentationTabs::TabAt(QPoint point) const {
-    if (tabs_.empty() || point.x() < 0 || point.x() >= Room() || point.y() < 0 || point.y() >= height()) return -1;
-    StripWidth();
-    const auto found = std::upper_bound(ends_.begin(), ends_.end(), point.x() + offset_) - ends_.begin();
-    return found < Count() ? static_cast<int>(found) : -1;
+    return point.y() < 0 || point.y() >= height() ? -1 : strip_.TabAt(point.x());
 }
 
 QSize PresentationTabs::sizeHint() const {
-    return QSize(std::max(StripWidth(), minimumSizeHint().width()), height_);
+    return QSize(std::max(strip_.StripWidth(), minimumSizeHint().width()), height_);
 }
 
 QSize PresentationTabs::minimumSizeHint() const {
@@ -264,7 +213,8 @@ QSize PresentationTabs::minimumSizeHint() const {
 
 void PresentationTabs::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
-    const int room = Room();
+    const int room = strip_.Room();
+    const int current = strip_.Current();
 
     // The line the tabs stand on, broken under the selected one.
     QStyleOptionTabBarBase base;
@@ -273,10 +223,10 @@ void PresentationTabs::paintEvent(QPaintEvent*) {
     base.documentMode = true;
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
     base.rect = QRect(0, height() - overlap, width(), overlap);
-    base.tabBarRect = QRect(-offset_, 0, StripWidth(), height_);
-    if (current_ >= 0) base.selectedTabRect = TabRect(current_);
+    base.tabBarRect = QRect(-strip_.Offset(), 0, strip_.StripWidth(), height_);
+    if (current >= 0) base.selectedTabRect = TabRect(current);
     painter.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
-    if (tabs_.empty()) return;
+    if (Count() == 0) return;
 
     painter.setClipRect(QRect(0, 0, room, height()));
     const auto drawTab = [&](int i) {
@@ -286,54 +236,61 @@ void PresentationTabs::paintEvent(QPaintEvent*) {
         option.rect = TabRect(i);
         option.shape = QTabBar::RoundedNorth;
         option.documentMode = true;
-        option.text = Shown(tabs_[static_cast<std::size_t>(i)].name);
+        option.text = Shown(Text(i));
         option.tabIndex = i;
         const bool first = i == 0, last = i == Count() - 1;
         option.position = first && last ? QStyleOptionTab::OnlyOneTab
                           : first       ? QStyleOptionTab::Beginning
                           : last        ? QStyleOptionTab::End
                                         : QStyleOptionTab::Middle;
-        option.selectedPosition = current_ == i - 1   ? QStyleOptionTab::PreviousIsSelected
-                                  : current_ == i + 1 ? QStyleOptionTab::NextIsSelected
-                                                      : QStyleOptionTab::NotAdjacent;
-        if (i == current_) {
+        option.selectedPosition = current == i - 1   ? QStyleOptionTab::PreviousIsSelected
+                                  : current == i + 1 ? QStyleOptionTab::NextIsSelected
+                                                     : QStyleOptionTab::NotAdjacent;
+        if (i == current) {
             option.state |= QStyle::State_Selected;
             if (hasFocus()) option.state |= QStyle::State_HasFocus;
         }
         painter.drawControl(QStyle::CE_TabBarTab, option);
     };
     // The tabs in view, the selected one last, over its neighbours.
-    const int first = TabAt(QPoint(0, 0));
-    for (int i = std::max(first, 0); i < Count() && StartOf(i) - offset_ < room; ++i)
-        if (i != current_) drawTab(i);
-    if (current_ >= 0 && TabRect(current_).intersects(QRect(0, 0, room, height()))) drawTab(current_);
+    for (int i = std::max(strip_.FirstInView(), 0); i < Count() && strip_.LeftOf(i) < room; ++i)
+        if (i != current) drawTab(i);
+    if (current >= 0 && TabRect(current).intersects(QRect(0, 0, room, height()))) drawTab(current);
 }
 
 void PresentationTabs::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     const int index = TabAt(event->position().toPoint());
-    if (index >= 0 && index != current_) emit Chosen(index);
+    if (index >= 0 && index != Current()) emit Chosen(index);
 }
 
 void PresentationTabs::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
     const int step = delta.y() != 0 ? delta.y() : delta.x();
-    if (step != 0) ScrollBy(step > 0 ? -1 : 1);
+    if (step != 0) {
+        strip_.ScrollBy(step > 0 ? -1 : 1);
+        Changed();
+    }
     event->accept();
 }
 
 void PresentationTabs::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (step == 0 || current_ < 0) return QWidget::keyPressEvent(event);
-    const int index = current_ + step;
-    if (index >= 0 && index < Count()) emit Chosen(index);
+    // The arrows by one; Home and End to the first and the last.
+    const int step = event->key() == Qt::Key_Left    ? -1
+                     : event->key() == Qt::Key_Right ? 1
+                     : event->key() == Qt::Key_Home  ? -Count()
+                     : event->key() == Qt::Key_End   ? Count()
+                                                     : 0;
+    if (step == 0 || Current() < 0) return QWidget::keyPressEvent(event);
+    const int index = strip_.Stepped(step);
+    if (index != Current()) emit Chosen(index);
 }
 
 void PresentationTabs::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    PlaceButtons();
-    ScrollTo(offset_);
-    KeepCurrentInView();
+    Changed();
+    strip_.KeepCurrentInView();
+    Changed();
 }
 
 void PresentationTabs::changeEvent(QEvent* event) {

@@ -1,16 +1,16 @@
-// The open presentations as a strip of tabs: one tab per presentation with
-// its name, the current one selected, drawn by the style as a tab bar's tabs.
-// QTabBar sizes every tab again at each tab added, removed or made current
-// while it is shown; here a tab is measured once, when it comes, the tabs'
-// edges are summed again only from the first one that moved, and a paint or
-// a click finds the tabs it concerns by binary search. So a change costs the
-// same with three thousand tabs as with three.
+// The open presentations as a strip of tabs (the strip's model, TabStrip.h),
+// drawn by the style as a tab bar's tabs. QTabBar sizes every tab again at
+// each tab added, removed or made current while it is shown; here a tab is
+// measured once, when it comes.
 #pragma once
 
 #include "hosts/builtin/Backend.h"
+#include "hosts/builtin/window/TabStrip.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <string>
 
 #include <vector>
 
@@ -23,14 +23,14 @@ class PresentationTabs : public QWidget {
 public:
     explicit PresentationTabs(QWidget* parent = nullptr);
 
-    int Count() const { return static_cast<int>(tabs_.size()); }
-    QString Text(int index) const { return tabs_.at(static_cast<std::size_t>(index)).name; }
-    PresentationId Presentation(int index) const { return tabs_.at(static_cast<std::size_t>(index)).presentation; }
+    int Count() const { return strip_.Count(); }
+    QString Text(int index) const { return QString::fromStdString(strip_.Name(index)); }
+    PresentationId Presentation(int index) const { return strip_.Presentation(index); }
     // The selected tab, or -1 when there is none.
-    int Current() const { return current_; }
+    int Current() const { return strip_.Current(); }
 
     // At index, or at the end when index is past it.
-    void Insert(int index, PresentationId presentation, const QString& name);
+    void Insert(int index, PresentationId presentation, const std::string& name);
     // Nothing when there is no tab index.
     void Remove(int index);
     void Clear();
@@ -43,6 +43,13 @@ public:
     QRect TabRect(int index) const;
     // The tab drawn at that point, or -1.
     int TabAt(QPoint point) const;
+
+    // The strip's model, changed by the window (TabsFollow.h), which then calls Changed().
+    TabStrip& Strip() { return strip_; }
+    // A tab's width for that name, as a tab bar sizes it.
+    int MeasuredWidth(const std::string& name) const;
+    // The geometry, the buttons and the drawing after any change of the strip.
+    void Changed();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,31 +67,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Tab {
-        PresentationId presentation;
-        QString name;
-        int width;
-    };
-
-    int MeasuredWidth(const QString& name) const;
     void Measure();
-    // The right edge of tab index in the strip, the tabs before it summed as needed.
-    int EndOf(int index) const;
-    int StartOf(int index) const { return index == 0 ? 0 : EndOf(index - 1); }
-    int StripWidth() const { return tabs_.empty() ? 0 : EndOf(Count() - 1); }
-    // The tabs' room: the widget less the scroll buttons when they are shown.
-    int Room() const;
-    void MovedFrom(int index);
-    void ScrollTo(int offset);
-    void ScrollBy(int tabs);
-    void KeepCurrentInView();
-    void PlaceButtons();
 
-    std::vector<Tab> tabs_;
-    mutable std::vector<int> ends_;  // ends_[i]: the right edge of tab i, valid below validEnds_
-    mutable int validEnds_ = 0;
-    int current_ = -1;
-    int offset_ = 0;  // how far the strip is scrolled to the left
+    TabStrip strip_;
     int height_ = 0;  // every tab's
     QToolButton* left_;
     QToolButton* right_;

@@ -1,8 +1,11 @@
 #include "hosts/builtin/window/qt/HostWindow.h"
 
-#include "hosts/builtin/window/ThumbnailLayout.h"
+#include "hosts/builtin/window/TabsFollow.h"
+#include "hosts/builtin/window/ThumbnailContents.h"
+#include "hosts/builtin/window/WindowTexts.h"
 #include "platform/vcl/ClickDispatch.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -10,35 +13,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace pphost::window {
-namespace {
-
-QString TitleFor(const QString& presentation) {
-    return presentation.isEmpty() ? QStringLiteral("Презентации")
-                                  : QStringLiteral("%1 — Презентации").arg(presentation);
-}
-
-// Russian plural of "слайд" for a count.
-QString SlidesText(std::size_t count) {
-    const std::size_t lastTwo = count % 100, last = count % 10;
-    const char* word = "слайдов";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1)
-            word = "слайд";
-        else if (last >= 2 && last <= 4)
-            word = "слайда";
-    }
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
-}
-
-}  // namespace
 
 QColor FromBgr(std::int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -46,59 +31,85 @@ QColor FromBgr(std::int32_t bgr) {
 
 // ---- SlideSorter ----------------------------------------------------------------
 
-SlideSorter::SlideSorter(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
-    setPalette(palette);
+SlideSorter::SlideSorter(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAccessibleName(QStringLiteral("Слайды"));
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, FromBgr(thumbnails::kViewBackground));
+    viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Window);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // The user's drag or click on the bar; the bar's end is the grid's.
+        if (!settingBar_) ScrollToOffset(Range().OffsetAt(value));
+    });
     PrepareFonts();
 }
 
 void SlideSorter::PrepareFonts() {
-    numberFont_ = font();
-    numberFont_.setPointSizeF(10);
-    titleFont_ = font();
-    titleFont_.setPointSizeF(15);
-    titleFont_.setBold(true);
-    textFont_ = font();
-    textFont_.setPointSizeF(10);
-    const auto prepared = [this](const QString& text) {
-        QStaticText staticText(text);
-        staticText.setTextFormat(Qt::PlainText);
-        staticText.prepare(QTransform(), textFont_);
-        return staticText;
+    const auto sized = [this](thumbnails::Font kind, bool bold) {
+        QFont font = this->font();
+        font.setPixelSize(thumbnails::FontPixels(kind));
+        font.setBold(bold);
+        return font;
     };
-    subtitle_ = prepared(QStringLiteral("Подзаголовок слайда"));
-    bullet_ = prepared(QStringLiteral("•  Текст слайда"));
-    secondBullet_ = prepared(QStringLiteral("•  Второй пункт"));
-    texts_.clear();
+    numberFont_ = sized(thumbnails::Font::Number, false);
+    titleFont_ = sized(thumbnails::Font::Title, true);
+    textFont_ = sized(thumbnails::Font::Text, false);
+    // The widest digit, as it is drawn (its ink may reach past its advance).
+    const QFontMetricsF metrics(numberFont_);
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(
+            {widest, metrics.horizontalAdvance(QLatin1Char(digit)), metrics.boundingRect(QLatin1Char(digit)).right()});
+    digitWidth_ = static_cast<int>(std::ceil(widest));
+    for (auto& texts : texts_) texts.clear();
+    UpdateRange();
+    viewport()->update();
+}
+
+const QFont& SlideSorter::FontOf(thumbnails::Font font) const {
+    return font == thumbnails::Font::Title ? titleFont_ : font == thumbnails::Font::Number ? numberFont_ : textFont_;
 }
 
 void SlideSorter::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) PrepareFonts();
 }
 
-const SlideSorter::Texts& SlideSorter::TextsAt(int position) {
-    if (const auto found = texts_.find(position); found != texts_.end()) return found->second;
+const QStaticText& SlideSorter::Prepared(const std::string& text, thumbnails::Font font) {
+    auto& texts = texts_[static_cast<int>(font)];
+    if (const auto found = texts.find(text); found != texts.end()) return found->second;
     // Only what was painted lately is kept: a window shows a few dozen at most.
-    if (texts_.size() >= 512) texts_.clear();
-    Texts texts{QStaticText(QString::number(position + 1)), QStaticText(QStringLiteral("Слайд %1").arg(position + 1))};
-    texts.number.setTextFormat(Qt::PlainText);
-    texts.number.prepare(QTransform(), numberFont_);
-    texts.title.setTextFormat(Qt::PlainText);
-    texts.title.prepare(QTransform(), titleFont_);
-    return texts_.emplace(position, std::move(texts)).first->second;
+    if (texts.size() >= 512) texts.clear();
+    QStaticText prepared(QString::fromStdString(text));
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.prepare(QTransform(), FontOf(font));
+    return texts.emplace(text, std::move(prepared)).first->second;
 }
 
 void SlideSorter::SetSlides(const SlideList* slides) {
     slides_ = slides;
-    const int rows = Rows(width());
-    if (rows != rows_) {
-        rows_ = rows;
-        updateGeometry();
-        setMinimumHeight(heightForWidth(width()));
-    }
+    if (Slides().size() == count_) return;
+    // One more digit widens the numbers' room, and moves every thumbnail.
+    const int room = Layout().NumberRoomWidth();
+    const int roomBefore =
+        thumbnails::Grid(viewport()->width(), count_, Digits(count_) * digitWidth_ + 1).NumberRoomWidth();
+    UpdateRange();
+    if (room != roomBefore) viewport()->update();
+}
+
+int SlideSorter::Digits(std::size_t count) {
+    return static_cast<int>(thumbnails::NumberText(count == 0 ? 0 : count - 1).size());
+}
+
+void SlideSorter::UpdateFrom(std::size_t position) {
+    const std::int64_t top = Layout().CellAt(position).top - offset_;
+    if (top >= viewport()->height()) return;
+    const int from = static_cast<int>(std::max<std::int64_t>(0, top));
+    viewport()->update(QRect(0, from, viewport()->width(), viewport()->height() - from));
 }
 
 const SlideList& SlideSorter::Slides() const {
@@ -106,98 +117,154 @@ const SlideList& SlideSorter::Slides() const {
     return slides_ ? *slides_ : none;
 }
 
-int SlideSorter::Rows(int width) const {
-    return thumbnails::Rows(static_cast<int>(Slides().size()), width);
+thumbnails::Grid SlideSorter::Layout() const {
+    const std::size_t count = Slides().size();
+    return thumbnails::Grid(viewport()->width(), count, Digits(count) * digitWidth_ + 1);
 }
 
-QRect SlideSorter::ThumbnailRect(int i) const {
-    const thumbnails::Box box = thumbnails::At(i, width());
-    return QRect(box.left, box.top, box.width, box.height);
+ScrollRange SlideSorter::Range() const {
+    return ScrollRange(Layout().Height(), viewport()->height());
+}
+
+void SlideSorter::UpdateRange() {
+    count_ = Slides().size();
+    const ScrollRange range = Range();
+    offset_ = range.Clamped(offset_);
+    settingBar_ = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, range.BarMost());
+    bar->setPageStep(range.BarPage());
+    bar->setSingleStep(static_cast<int>(std::max<std::int64_t>(1, kScrollLine / range.Unit())));
+    bar->setValue(range.BarAt(offset_));
+    settingBar_ = false;
+}
+
+void SlideSorter::ScrollToOffset(std::int64_t offset) {
+    const ScrollRange range = Range();
+    offset = range.Clamped(offset);
+    if (offset != offset_) {
+        offset_ = offset;
+        viewport()->update();
+    }
+    settingBar_ = true;
+    verticalScrollBar()->setValue(range.BarAt(offset_));
+    settingBar_ = false;
+}
+
+void SlideSorter::scrollContentsBy(int, int) {
+    // The offset follows the bar in its valueChanged; everything else is drawn anew.
+}
+
+QRect SlideSorter::ThumbnailRect(std::size_t i) const {
+    const thumbnails::Box box = Layout().At(i);
+    const std::int64_t top = std::clamp<std::int64_t>(box.top - offset_, INT_MIN / 2, INT_MAX / 2);
+    return QRect(box.left, static_cast<int>(top), box.width, box.height);
+}
+
+void SlideSorter::UpdateSlide(std::size_t i) {
+    const thumbnails::Box cell = Layout().CellAt(i);
+    const std::int64_t top = cell.top - offset_;
+    if (top >= viewport()->height() || top + cell.height <= 0) return;
+    viewport()->update(QRect(cell.left, static_cast<int>(top), cell.width, cell.height));
 }
 
 QSize SlideSorter::sizeHint() const {
-    const int width = thumbnails::AreaWidth(3);
-    return QSize(width, heightForWidth(width));
-}
-
-int SlideSorter::heightForWidth(int width) const {
-    // No taller than a widget can be: Qt refuses more, with a warning at every
-    // try. The rows are bounded first, so that the height cannot overflow.
-    constexpr int kMostRows = (QWIDGETSIZE_MAX - thumbnails::kGap) / thumbnails::kRowHeight;
-    const int rows = Rows(width);
-    return rows > kMostRows ? QWIDGETSIZE_MAX : thumbnails::AreaHeight(rows);
+    const int width = thumbnails::Grid(0, 0).WidthFor(3);
+    return QSize(width, thumbnails::kGap + 2 * thumbnails::kRowHeight);
 }
 
 void SlideSorter::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    rows_ = Rows(width());
-    setMinimumHeight(heightForWidth(width()));
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateRange();
+}
+
+void SlideSorter::keyPressEvent(QKeyEvent* event) {
+    using Step = ScrollRange::Step;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    std::optional<Step> step;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            step = Step::LineUp;
+            break;
+        case Qt::Key_Down:
+            step = Step::LineDown;
+            break;
+        case Qt::Key_PageUp:
+            step = Step::PageUp;
+            break;
+        case Qt::Key_PageDown:
+            step = Step::PageDown;
+            break;
+        case Qt::Key_Home:
+            step = Step::Top;
+            break;
+        case Qt::Key_End:
+            step = Step::Bottom;
+            break;
+        default:
+            break;
+    }
+    (void)control;  // Home and End go to the ends, with Ctrl or without
+    if (!step) return QAbstractScrollArea::keyPressEvent(event);
+    ScrollToOffset(Range().Scrolled(offset_, *step));
+    event->accept();
+}
+
+void SlideSorter::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return QAbstractScrollArea::wheelEvent(event);
+    ScrollToOffset(Range().Wheeled(offset_, delta, QApplication::wheelScrollLines()));
+    event->accept();
 }
 
 void SlideSorter::paintEvent(QPaintEvent* event) {
     const SlideList& slides = Slides();
     if (slides.empty()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainter painter(viewport());
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    // The rows that the area to paint crosses, shadows included.
+    const thumbnails::Grid grid = Layout();
     const QRect area = event->rect();
-    const int firstRow = thumbnails::FirstRowAt(area.top());
-    const int lastRow = thumbnails::LastRowAt(area.bottom(), firstRow);
-    const int columns = thumbnails::Columns(width());
-    const auto first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(columns);
-    const auto count = static_cast<std::size_t>(lastRow - firstRow + 1) * static_cast<std::size_t>(columns);
+    const thumbnails::Cells cells =
+        grid.In(area.left(), offset_ + area.top(), area.right() + 1, offset_ + area.bottom() + 1);
+    const auto draw = [&](std::size_t at, const SlideState& slide) {
+        const thumbnails::Box box = grid.At(at);
+        const QRect thumb(box.left, static_cast<int>(box.top - offset_), box.width, box.height);
+        const thumbnails::Contents contents = thumbnails::ContentsOf(at, slide);
 
-    slides.ForEach(first, count, [&](std::size_t at, const SlideState& slide) {
-        const int i = static_cast<int>(at);
-        const QRect thumb = ThumbnailRect(i);
-        const Texts& texts = TextsAt(i);
-
-        // A soft shadow, then the slide itself.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 40));
-        painter.drawRect(thumb.translated(3, 3));
-        painter.setBrush(FromBgr(slide.colors[0]));
-        painter.drawRect(thumb);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1));
+        painter.fillRect(thumb.translated(thumbnails::kShadow, thumbnails::kShadow),
+                         FromBgr(thumbnails::kShadowColour));
+        painter.fillRect(thumb, FromBgr(contents.background));
+        painter.setPen(QPen(FromBgr(thumbnails::kBorderColour), 1));
         painter.drawRect(thumb.adjusted(0, 0, -1, -1));
+        for (const thumbnails::Rect& rule : contents.rules)
+            painter.fillRect(QRect(thumb.left() + rule.left, thumb.top() + rule.top, rule.width, rule.height),
+                             FromBgr(contents.accent));
 
+        const auto drawText = [&](const std::string& text, const thumbnails::Rect& box, thumbnails::Text::Align align,
+                                  bool bottom, thumbnails::Font font, std::int32_t colour) {
+            const QStaticText& prepared = Prepared(text, font);
+            const QSizeF size = prepared.size();
+            const double free = box.width - size.width();
+            const double x = box.left + (align == thumbnails::Text::Align::Left     ? 0.0
+                                         : align == thumbnails::Text::Align::Centre ? free / 2
+                                                                                    : free);
+            const double y = bottom ? box.top + box.height - size.height() : box.top;
+            painter.setFont(FontOf(font));
+            painter.setPen(FromBgr(colour));
+            painter.drawStaticText(QPointF(x, y), prepared);
+        };
         // The number right-aligned in the room left of the thumbnail.
-        painter.setPen(QColor(0x40, 0x40, 0x40));
-        painter.setFont(numberFont_);
-        painter.drawStaticText(thumb.left() - thumbnails::kNumberGap - qRound(texts.number.size().width()), thumb.top(),
-                               texts.number);
-
-        const QRect inner =
-            thumb.adjusted(thumbnails::kInsetX, thumbnails::kInsetY, -thumbnails::kInsetX, -thumbnails::kInsetY);
-        painter.setFont(titleFont_);
-        painter.setPen(FromBgr(slide.colors[3]));
-        if (slide.layout == 1) {
-            // Title slide: title and subtitle in the middle.
-            const QSizeF title = texts.title.size();
-            const int titleBottom = inner.bottom() - inner.height() / 2 + 4;
-            painter.drawStaticText(
-                QPointF(inner.center().x() + 1 - title.width() / 2, titleBottom + 1 - title.height()), texts.title);
-            painter.setFont(textFont_);
-            painter.setPen(FromBgr(slide.colors[1]));
-            painter.drawStaticText(
-                QPointF(inner.center().x() + 1 - subtitle_.size().width() / 2, inner.top() + inner.height() / 2 + 8),
-                subtitle_);
-        } else {
-            painter.drawStaticText(inner.topLeft(), texts.title);
-            // An accent rule under the title.
-            painter.fillRect(
-                QRect(inner.left(), inner.top() + thumbnails::kRuleTop, inner.width(), thumbnails::kRuleHeight),
-                FromBgr(slide.colors[5]));
-            painter.setFont(textFont_);
-            painter.setPen(FromBgr(slide.colors[1]));
-            const QPoint body = inner.topLeft() + QPoint(0, thumbnails::kBodyTop);
-            painter.drawStaticText(body, bullet_);
-            if (slide.layout == 2) painter.drawStaticText(body + QPoint(0, thumbnails::kLineHeight), secondBullet_);
-        }
-    });
+        const thumbnails::Box number = grid.NumberAt(at);
+        drawText(thumbnails::NumberText(at), {number.left, thumb.top(), number.width, number.height},
+                 thumbnails::Text::Align::Right, false, thumbnails::Font::Number, thumbnails::kNumberColour);
+        for (const thumbnails::Text& text : contents.texts)
+            drawText(text.text,
+                     {thumb.left() + text.box.left, thumb.top() + text.box.top, text.box.width, text.box.height},
+                     text.align, text.bottom, text.font, text.colour);
+    };
+    grid.ForEachRun(cells, [&](std::size_t first, std::size_t count) { slides.ForEach(first, count, draw); });
 }
 
 // ---- HostWindow ---------------------------------------------------------------------
@@ -219,12 +286,8 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     tabs_ = new PresentationTabs(central);
     layout->addWidget(tabs_);
 
-    sorter_ = new SlideSorter;
-    scroll_ = new QScrollArea(central);
-    scroll_->setWidget(sorter_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll_, 1);
+    sorter_ = new SlideSorter(central);
+    layout->addWidget(sorter_, 1);
 
     empty_ = new QLabel(QStringLiteral("Нет открытых презентаций"), central);
     empty_->setAlignment(Qt::AlignCenter);
@@ -348,9 +411,15 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
     const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
     const SlideList* before = &sorter_->Slides();
     sorter_->SetSlides(shown ? &shown->slides : nullptr);
-    const bool ownSlides = shown && change.presentation == shown->id &&
-                           (change.kind == Kind::SlideAdded || change.kind == Kind::SlidesRecoloured);
-    if (ownSlides || &sorter_->Slides() != before || change.kind == Kind::Activated) sorter_->update();
+    const bool ownSlides = shown && change.presentation == shown->id;
+    if (&sorter_->Slides() != before || change.kind == Kind::Activated) {
+        sorter_->viewport()->update();
+    } else if (ownSlides && change.kind == Kind::SlideAdded) {
+        sorter_->UpdateFrom(change.position);
+    } else if (ownSlides && change.kind == Kind::SlidesRecoloured) {
+        for (const SlideId slide : change.slides)
+            if (const auto position = shown->slides.PositionOf(slide)) sorter_->UpdateSlide(*position);
+    }
     EnableMenuItems();
 
     if (!model_.Visible() && !isVisible()) {
@@ -358,39 +427,16 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
         return;
     }
     const bool wasStale = std::exchange(stale_, false);
-    if (wasStale)
-        RebuildTabs();
-    else
-        FollowInTabs(change);
+    const auto measure = [this](const std::string& name) { return tabs_->MeasuredWidth(name); };
+    if (wasStale) {
+        RebuildTabs(model_, tabs_->Strip(), measure);
+        tabs_->Changed();
+    } else if (FollowInTabs(model_, change, tabs_->Strip(), measure)) {
+        tabs_->Changed();
+    }
     if (wasStale || change.kind != Kind::SlidesRecoloured) ShowActive();
 
     if (model_.Visible() != isVisible()) setVisible(model_.Visible());
-}
-
-void HostWindow::FollowInTabs(const MemoryBackend::Change& change) {
-    using Kind = MemoryBackend::Change::Kind;
-    switch (change.kind) {
-        case Kind::PresentationAdded: {
-            const auto& added = model_.State()[change.position];
-            tabs_->Insert(static_cast<int>(change.position), added.id, QString::fromStdString(added.name));
-            break;
-        }
-        case Kind::PresentationClosed:
-            tabs_->Remove(static_cast<int>(change.position));
-            break;
-        case Kind::Quit:
-            RebuildTabs();
-            break;
-        default:
-            break;
-    }
-}
-
-void HostWindow::RebuildTabs() {
-    const auto& presentations = model_.State();
-    tabs_->Clear();
-    for (const auto& presentation : presentations)
-        tabs_->Insert(tabs_->Count(), presentation.id, QString::fromStdString(presentation.name));
 }
 
 // The active presentation's tab current, its name in the title and its count below.
@@ -400,16 +446,14 @@ void HostWindow::ShowActive() {
     const MemoryBackend::PresentationState* shown = position ? &model_.State()[*position] : nullptr;
     tabs_->SetCurrent(position ? static_cast<int>(*position) : -1);
     tabs_->setVisible(!model_.State().empty());
-    scroll_->setVisible(shown != nullptr);
+    sorter_->setVisible(shown != nullptr);
     empty_->setVisible(shown == nullptr);
 
-    const QString name = shown ? QString::fromStdString(shown->name) : QString();
-    setWindowTitle(TitleFor(name));
+    const std::string name = shown ? shown->name : std::string();
+    setWindowTitle(QString::fromStdString(CaptionFor(name)));
     // The host lives in the remote's process, and everything in it goes when the remote closes.
     const QString closesWithTheRemote = QStringLiteral(" · закроется вместе с пультом");
-    status_->setText(
-        (shown ? QStringLiteral("%1 · %2").arg(name, SlidesText(shown->slides.size())) : QStringLiteral("Готово")) +
-        closesWithTheRemote);
+    status_->setText(QString::fromStdString(StatusFor(name, shown ? shown->slides.size() : 0)) + closesWithTheRemote);
 }
 
 void HostWindow::TabChosen(int index) {

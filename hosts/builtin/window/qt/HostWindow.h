@@ -7,25 +7,32 @@
 
 #include "hosts/builtin/MemoryBackend.h"
 #include "hosts/builtin/window/PresentationTabs.h"
+#include "hosts/builtin/window/ThumbnailContents.h"
+#include "hosts/builtin/window/ThumbnailLayout.h"
+#include "hosts/builtin/window/ViewScroll.h"
+
+#include <QAbstractScrollArea>
 
 #include <QFont>
 #include <QMainWindow>
 #include <QStaticText>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
-#include <vector>
 
 class QAction;
 class QLabel;
-class QScrollArea;
 
 namespace pphost::window {
 
 // Draws the slides of one presentation as a grid of numbered thumbnails,
-// those in view only.
-class SlideSorter : public QWidget {
+// those in view only. A virtual view: the scroll range is computed from the
+// grid, so that the last of a million slides in one column is as near as
+// the first; no widget is as tall as the grid.
+class SlideSorter : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit SlideSorter(QWidget* parent = nullptr);
@@ -34,32 +41,45 @@ public:
     // after every change of the model, since a change may move the list.
     void SetSlides(const SlideList* slides);
     const SlideList& Slides() const;
-    // Where thumbnail i (0-based) is drawn, in this widget's coordinates.
-    QRect ThumbnailRect(int i) const;
+    // Where thumbnail i (0-based) is drawn, in the viewport's coordinates
+    // (far outside it, at an int's end, when it is far out of view).
+    QRect ThumbnailRect(std::size_t i) const;
+    // Slide i's thumbnail, number and shadow drawn again; or every one from
+    // position on, which moved.
+    void UpdateSlide(std::size_t i);
+    void UpdateFrom(std::size_t position);
+    // How far the view is scrolled down, in pixels of the grid.
+    std::int64_t Offset() const { return offset_; }
+    void ScrollToOffset(std::int64_t offset);
+    thumbnails::Grid Layout() const;
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // The texts of one thumbnail, laid out once.
-    struct Texts {
-        QStaticText number, title;
-    };
-    const Texts& TextsAt(int position);
+    const QStaticText& Prepared(const std::string& text, thumbnails::Font font);
+    const QFont& FontOf(thumbnails::Font font) const;
     void PrepareFonts();
-    int Rows(int width) const;
+    // The scroll bar's range and position for the grid and the offset.
+    void UpdateRange();
+    // How many digits the largest number of count slides has.
+    static int Digits(std::size_t count);
+    ScrollRange Range() const;
 
     const SlideList* slides_ = nullptr;
-    int rows_ = 1;  // at the present width
+    std::size_t count_ = 0;  // as the range was last set for
+    std::int64_t offset_ = 0;
+    bool settingBar_ = false;  // the bar moved by the view, not by the user
+    int digitWidth_ = 0;       // the widest digit's, in the number font
     QFont numberFont_, titleFont_, textFont_;
-    QStaticText subtitle_, bullet_, secondBullet_;
-    std::unordered_map<int, Texts> texts_;  // by position, of the thumbnails painted lately
+    std::unordered_map<std::string, QStaticText> texts_[3];  // by font, of the thumbnails painted lately
 };
 
 class HostWindow : public QMainWindow {
@@ -90,15 +110,12 @@ private:
     void EnableMenuItems();
 
     void Follow(const MemoryBackend::Change& change);
-    void FollowInTabs(const MemoryBackend::Change& change);
-    void RebuildTabs();
     void ShowActive();
     void TabChosen(int index);
 
     MemoryBackend& model_;
     MemoryBackend::ObserverId observer_;
     PresentationTabs* tabs_;
-    QScrollArea* scroll_;
     SlideSorter* sorter_;
     QLabel* empty_;
     QLabel* status_;

@@ -1,76 +1,53 @@
 #include "hosts/builtin/window/win32/HostWindow.h"
 
+#include "hosts/builtin/window/TabsFollow.h"
 #include "hosts/builtin/window/ThumbnailLayout.h"
+#include "hosts/builtin/window/WindowTexts.h"
+#include "hosts/builtin/window/win32/ObjectWindow.h"
 #include "platform/vcl/win32/DisplayResolution.h"
+#include "platform/vcl/win32/WideText.h"
 
 #include <algorithm>
-#include <string>
+#include <utility>
 
 namespace pphost::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationHostWindow";
-// The window's size, at 96 pixels per inch.
+// The window's size, and the status line's height, at 96 pixels per inch.
 constexpr int kWidth = 920;
 constexpr int kHeight = 620;
+constexpr int kStatusHeight = 22;
+constexpr int kTabsTop = 4;
 
-COLORREF FromBgr(std::int32_t bgr) {
-    // 0x00BBGGRR is GDI's own order.
-    return static_cast<COLORREF>(bgr) & 0x00FFFFFF;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-    return text;
-}
-
-HFONT MakeFont(int height, bool bold) {
-    // Not smoothed: every pixel of a letter is the letter's colour.
-    return CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       L"Tahoma");
-}
-
-void RegisterWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window's object is known
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        // The icon of the executable (slideremote-host.exe carries the program's).
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
-        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
+HICON ProgramIcon() {
+    // The icon of the executable (slideremote-host.exe carries the program's).
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    return icon ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 }  // namespace
 
-RECT ThumbnailRect(int i, int clientWidth, int dpi) {
-    // The layout in an area as wide as the client area is at 96, scaled to dpi.
-    const thumbnails::Box box = thumbnails::At(i, MulDiv(clientWidth, 96, dpi));
-    const auto scaled = [dpi](int designed) { return ScaleToDpi(designed, dpi); };
+RECT ThumbnailRect(std::size_t i, int clientWidth, int dpi, int numberWidth) {
+    const thumbnails::Box box = thumbnails::Grid(MulDiv(clientWidth, kDesignDpi, dpi), i + 1, numberWidth).At(i);
+    const auto scaled = [dpi](std::int64_t designed) { return ScaleToDpi(static_cast<int>(designed), dpi); };
     return RECT{scaled(box.left), scaled(box.top), scaled(box.left + box.width), scaled(box.top + box.height)};
 }
 
 HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
-    RegisterWindowClass();
+    RegisterObjectClass<HostWindow>(kClassName, 0, ProgramIcon());
     // Where the system places a new window; its size at its monitor's
     // resolution, within the monitor's work area.
-    window_ = CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kWidth,
-                              kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostWindow::WindowProcedure));
-    dpi_ = DpiOf(window_);
-    if (dpi_ != kDesignDpi) {
-        int width = ScaleToDpi(kWidth, dpi_), height = ScaleToDpi(kHeight, dpi_);
+    window_ = CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                              CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const int dpi = DpiOf(window_);
+    tools_.emplace(dpi);
+    tabs_ = std::make_unique<TabStripWindow>(
+        window_, *tools_, [this](int index) { model_.Activate(tabs_->Strip().Presentation(index)); });
+    view_ = std::make_unique<SlideView>(window_, *tools_);
+    status_ = std::make_unique<StatusLine>(window_, *tools_);
+    if (dpi != kDesignDpi) {
+        int width = ScaleToDpi(kWidth, dpi), height = ScaleToDpi(kHeight, dpi);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
@@ -79,137 +56,165 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
         }
         SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    observer_ = model_.AddObserver([this] { Refresh(); });
-    Refresh();
+    PlaceChildren();
+    observer_ = model_.AddObserver(MemoryBackend::ChangeObserver([this](const auto& change) { Follow(change); }));
+    Follow({MemoryBackend::Change::Kind::VisibilityChanged});
 }
 
 HostWindow::~HostWindow() {
     model_.RemoveObserver(observer_);
-    if (window_ && IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-        DestroyWindow(window_);
-    }
+    // The children go with the frame; their objects first, which detach them.
+    status_.reset();
+    view_.reset();
+    tabs_.reset();
+    DetachAndDestroy(window_);
 }
 
-void HostWindow::Refresh() {
-    std::wstring title = L"Презентации";
+void HostWindow::PlaceChildren() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int status = tools_->Scaled(kStatusHeight);
+    const int tabsTop = tools_->Scaled(kTabsTop);
+    const int tabs = tabsShown_ ? tabs_->Height() : 0;
+    const int viewTop = tabsShown_ ? tabsTop + tabs : 0;
+    MoveWindow(tabs_->Handle(), 0, tabsTop, client.right, tabs, TRUE);
+    MoveWindow(view_->Handle(), 0, viewTop, client.right, std::max<int>(0, client.bottom - status - viewTop), TRUE);
+    MoveWindow(status_->Handle(), 0, client.bottom - status, client.right, status, TRUE);
+    ShowWindow(tabs_->Handle(), tabsShown_ ? SW_SHOWNA : SW_HIDE);
+}
+
+void HostWindow::Follow(const MemoryBackend::Change& change) {
+    // Any change may move the shown list in memory, so the view hears of
+    // every one; it marks for drawing only what changed of the slides it shows.
     const auto active = model_.ActivePresentation();
-    for (const auto& presentation : model_.State()) {
-        if (active == presentation.id) title = Wide(presentation.name) + L" — Презентации";
+    const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
+    const SlideList* list = shown ? &shown->slides : nullptr;
+    const bool hidden = !model_.Visible() && !IsWindowVisible(window_);
+    if (hidden) {
+        // Nothing is drawn: only the list is kept valid.
+        view_->HoldSlides(list);
+        stale_ = true;
+        return;
     }
-    SetWindowTextW(window_, title.c_str());
-    InvalidateRect(window_, nullptr, TRUE);
+    if (stale_) {
+        CatchUp();
+    } else {
+        if (FollowInTabs(model_, change, tabs_->Strip(), Measure())) tabs_->Changed();
+        FollowInView(change, shown);
+        if (change.kind != MemoryBackend::Change::Kind::SlidesRecoloured) ShowActive();
+    }
     const bool visible = model_.Visible() && !model_.HasQuit();
     if (visible != (IsWindowVisible(window_) != FALSE)) ShowWindow(window_, visible ? SW_SHOWNORMAL : SW_HIDE);
-    if (visible) UpdateWindow(window_);
 }
 
-LRESULT CALLBACK HostWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+void HostWindow::FollowInView(const MemoryBackend::Change& change, const MemoryBackend::PresentationState* shown) {
+    using Kind = MemoryBackend::Change::Kind;
+    const SlideList* list = shown ? &shown->slides : nullptr;
+    const bool ownSlides = shown && change.presentation == shown->id;
+    // Another presentation shown, or none: drawn whole.
+    const bool another = change.kind == Kind::Activated || change.kind == Kind::PresentationAdded ||
+                         change.kind == Kind::PresentationClosed || change.kind == Kind::Quit;
+    view_->SetSlides(list);
+    if (another) {
+        view_->InvalidateAll();
+    } else if (ownSlides && change.kind == Kind::SlideAdded) {
+        view_->InvalidateFrom(change.position);
+    } else if (ownSlides && change.kind == Kind::SlidesRecoloured) {
+        for (const SlideId slide : change.slides)
+            if (const auto position = shown->slides.PositionOf(slide)) view_->InvalidateSlide(*position);
+    }
+}
+
+void HostWindow::CatchUp() {
+    stale_ = false;
+    const auto active = model_.ActivePresentation();
+    const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
+    view_->SetSlides(shown ? &shown->slides : nullptr);
+    Rebuild();
+    ShowActive();
+    view_->InvalidateAll();
+}
+
+void HostWindow::Rebuild() {
+    RebuildTabs(model_, tabs_->Strip(), Measure());
+    tabs_->Changed();
+}
+
+void HostWindow::SetCaption(const std::string& text) {
+    std::wstring wide = ToWide(text);
+    if (wide == caption_) return;
+    caption_ = std::move(wide);
+    SetWindowTextW(window_, caption_.c_str());
+}
+
+// The active presentation's tab current, its name in the caption and its count below.
+void HostWindow::ShowActive() {
+    const auto active = model_.ActivePresentation();
+    const auto position = active ? model_.PresentationPosition(*active) : std::nullopt;
+    const MemoryBackend::PresentationState* shown = position ? &model_.State()[*position] : nullptr;
+    tabs_->SetCurrent(position ? static_cast<int>(*position) : -1);
+    const bool tabsShown = !model_.State().empty();
+    if (tabsShown != tabsShown_) {
+        tabsShown_ = tabsShown;
+        PlaceChildren();
+    }
+    const std::string name = shown ? shown->name : std::string();
+    SetCaption(CaptionFor(name));
+    status_->SetText(StatusFor(name, shown ? shown->slides.size() : 0));
+}
+
+LRESULT HostWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC context = BeginPaint(window, &paint);
+        case WM_SIZE:
+            if (tools_) PlaceChildren();
+            return 0;
+        case WM_ERASEBKGND: {
+            // The status line's strip and the gap above the tabs: the children cover the rest.
             RECT client{};
             GetClientRect(window, &client);
-            self->Paint(context, client);
-            EndPaint(window, &paint);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_SETFOCUS:
+            if (view_) SetFocus(view_->Handle());
+            return 0;
+        case WM_MOUSEWHEEL: {
+            // To the child under the pointer: the strip scrolls its tabs, the view its slides.
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ScreenToClient(window, &at);
+            HWND under = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
+            if (!under || under == window || under == status_->Handle()) under = view_ ? view_->Handle() : nullptr;
+            if (under) return SendMessageW(under, message, wParam, lParam);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;  // WM_PAINT fills everything
         case WM_DPICHANGED: {
             // Moved to a monitor of another resolution: drawn at it, in the
             // rectangle that the system suggests.
-            self->dpi_ = HIWORD(wParam);
+            if (tools_) {
+                tools_->SetDpi(HIWORD(wParam));
+                InvalidateRect(status_->Handle(), nullptr, FALSE);
+                tabs_->Remeasure();
+                view_->Remeasure();
+            }
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceChildren();
             InvalidateRect(window, nullptr, TRUE);
             return 0;
         }
+        case WM_SHOWWINDOW:
+            // Shown by the user (not through the model): brought up to date first.
+            if (wParam && stale_ && tools_) CatchUp();
+            break;
         case WM_CLOSE:
             // Hidden, not destroyed: the host keeps running.
-            self->model_.SetVisible(false);
+            model_.SetVisible(false);
             return 0;
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            break;
     }
-}
-
-void HostWindow::Paint(HDC context, const RECT& client) {
-    HBRUSH background = CreateSolidBrush(RGB(0xE6, 0xE6, 0xE6));
-    FillRect(context, &client, background);
-    DeleteObject(background);
-    SetBkMode(context, TRANSPARENT);
-
-    const MemoryBackend::PresentationState* shown = nullptr;
-    const auto active = model_.ActivePresentation();
-    for (const auto& presentation : model_.State()) {
-        if (active == presentation.id) shown = &presentation;
-    }
-    // Every number of the drawing holds at 96 pixels per inch.
-    const auto scaled = [this](int designed) { return ScaleToDpi(designed, dpi_); };
-    HFONT numberFont = MakeFont(scaled(13), false);
-    HFONT titleFont = MakeFont(scaled(20), true);
-    HFONT textFont = MakeFont(scaled(13), false);
-    HGDIOBJ previousFont = SelectObject(context, numberFont);
-    if (!shown) {
-        SetTextColor(context, RGB(0x70, 0x70, 0x70));
-        RECT area = client;
-        DrawTextW(context, L"Нет открытых презентаций", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    } else {
-        const int width = client.right - client.left;
-        shown->slides.ForEach(0, shown->slides.size(), [&](std::size_t i, const SlideState& slide) {
-            RECT thumb = ThumbnailRect(static_cast<int>(i), width, dpi_);
-
-            RECT shadow = thumb;
-            OffsetRect(&shadow, scaled(3), scaled(3));
-            HBRUSH shadowBrush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
-            FillRect(context, &shadow, shadowBrush);
-            DeleteObject(shadowBrush);
-            HBRUSH fill = CreateSolidBrush(FromBgr(slide.colors[0]));
-            FillRect(context, &thumb, fill);
-            DeleteObject(fill);
-            HBRUSH border = CreateSolidBrush(RGB(0xA0, 0xA0, 0xA0));
-            FrameRect(context, &thumb, border);
-            DeleteObject(border);
-
-            SelectObject(context, numberFont);
-            SetTextColor(context, RGB(0x40, 0x40, 0x40));
-            RECT number{thumb.left - scaled(thumbnails::kNumberWidth), thumb.top,
-                        thumb.left - scaled(thumbnails::kNumberGap), thumb.top + scaled(20)};
-            const std::wstring digits = std::to_wstring(i + 1);
-            DrawTextW(context, digits.c_str(), -1, &number, DT_RIGHT | DT_TOP | DT_SINGLELINE);
-
-            RECT inner{thumb.left + scaled(thumbnails::kInsetX), thumb.top + scaled(thumbnails::kInsetY),
-                       thumb.right - scaled(thumbnails::kInsetX), thumb.bottom - scaled(thumbnails::kInsetY)};
-            const std::wstring title = L"Слайд " + digits;
-            SelectObject(context, titleFont);
-            SetTextColor(context, FromBgr(slide.colors[3]));
-            RECT titleArea = inner;
-            DrawTextW(context, title.c_str(), -1, &titleArea, DT_LEFT | DT_TOP | DT_SINGLELINE);
-            // An accent rule under the title, then the body in the text colour.
-            RECT rule{inner.left, inner.top + scaled(thumbnails::kRuleTop), inner.right,
-                      inner.top + scaled(thumbnails::kRuleTop + thumbnails::kRuleHeight)};
-            HBRUSH accent = CreateSolidBrush(FromBgr(slide.colors[5]));
-            FillRect(context, &rule, accent);
-            DeleteObject(accent);
-            SelectObject(context, textFont);
-            SetTextColor(context, FromBgr(slide.colors[1]));
-            RECT body{inner.left, inner.top + scaled(thumbnails::kBodyTop), inner.right, inner.bottom};
-            DrawTextW(context, L"•  Текст слайда", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
-            if (slide.layout == 2) {
-                body.top += scaled(thumbnails::kLineHeight);
-                DrawTextW(context, L"•  Второй пункт", -1, &body, DT_LEFT | DT_TOP | DT_SINGLELINE);
-            }
-        });
-    }
-    SelectObject(context, previousFont);
-    DeleteObject(numberFont);
-    DeleteObject(titleFont);
-    DeleteObject(textFont);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 namespace {
