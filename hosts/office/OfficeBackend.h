@@ -14,9 +14,15 @@
 // - Letting go without Quit: an office whose windows were shown stays open
 //   for the user; one that was never shown is closed, since nothing could
 //   reach it any more.
+// - Every call into the office runs on a thread of its own while the
+//   caller's thread waits through OfficeOptions::wait. A call the user stops
+//   waiting for fails with RPC_E_CALL_CANCELED, and the office is then gone
+//   for this host (the next start makes a new one). The liveness check and
+//   the shutdown have bounds of their own.
 #pragma once
 
 #include "hosts/builtin/Backend.h"
+#include "platform/vcl/HostCallWait.h"
 
 #include <array>
 #include <chrono>
@@ -41,6 +47,9 @@ struct OfficeOptions {
     // built-in host's (pphost::MemoryBackend::kStandardScheme), passed in so
     // that this library needs none of the built-in host's code.
     std::array<std::int32_t, 8> standardScheme{};
+    // How the calling thread waits for a call that the office has not yet
+    // answered; empty: it blocks until the answer (or a bound) comes.
+    THostCallWait wait;
 };
 
 class OfficeBackend final : public pphost::Backend {

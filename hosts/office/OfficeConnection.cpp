@@ -4,12 +4,13 @@
 #include "hosts/office/UnoBootstrap.h"
 #include "hosts/office/UnoText.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <unistd.h>
@@ -50,6 +51,16 @@ std::string NotRunnable(const std::filesystem::path& program) {
     return {};
 }
 
+// Takes the connection down: every call out on it ends with a failure, at
+// once, whether or not the office answers.
+void TakeDown(const Reference<css::bridge::XBridge>& bridge) {
+    try {
+        Reference<css::lang::XComponent> component(bridge, UNO_QUERY);
+        if (component.is()) component->dispose();
+    } catch (...) {
+    }
+}
+
 // Whether the office holds a document with unsaved changes.
 bool HoldsUnsavedWork(const Reference<css::frame::XDesktop2>& desktop) {
     try {
@@ -71,7 +82,8 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     : profile_([&] {
           if (const std::string why = NotRunnable(program); !why.empty()) throw StartFailure(why);
           return ProfileLease::Take(profiles);
-      }()) {
+      }()),
+      calls_([this] { TakeDown(bridge_); }, [this] { process_->Kill(); }) {
     const std::string pipe = NewPipeName();
     std::vector<std::string> args = {
         "-env:UserInstallation=" + FileUrl(profile_.Folder()),
@@ -83,9 +95,13 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     };
     if (headless) args.push_back("--headless");
 
-    Reference<css::bridge::XUnoUrlResolver> resolver;
+    // The bridge is this host's own, so that it can be taken down when the
+    // office does not answer.
+    Reference<css::connection::XConnector> connector;
+    Reference<css::bridge::XBridgeFactory2> bridges;
     try {
-        resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+        connector = css::connection::Connector::create(LocalContext());
+        bridges = css::bridge::BridgeFactory::create(LocalContext());
     } catch (const css::uno::Exception& e) {
         throw StartFailure("the UNO environment cannot start: " + ToUtf8(e.Message));
     } catch (const std::exception& e) {
@@ -99,11 +115,12 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     }
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const rtl::OUString url = ToOUString("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+    const rtl::OUString connection = ToOUString("pipe,name=" + pipe);
     try {
         for (;;) {
             try {
-                remoteContext_.set(resolver->resolve(url), UNO_QUERY_THROW);
+                bridge_ = bridges->createBridge("", "urp", connector->connect(connection), {});
+                remoteContext_.set(bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
                 break;
             } catch (const css::connection::NoConnectException&) {
                 if (!process_->Running())
@@ -126,23 +143,44 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
 
 OfficeConnection::~OfficeConnection() = default;
 
-bool OfficeConnection::Alive() {
-    if (!process_->Running()) return false;
-    try {
-        return remoteContext_->getServiceManager().is();
-    } catch (...) {
-        return false;
-    }
+bool OfficeConnection::Alive(const THostCallWait& wait) {
+    if (Abandoned() || !process_->Running()) return false;
+    bool answers = false;
+    const bool answered = Call(
+        [&] {
+            try {
+                answers = remoteContext_->getServiceManager().is();
+            } catch (...) {
+            }
+        },
+        wait, kAliveBound);
+    return answered && answers;
 }
 
-void OfficeConnection::Terminate() {
-    if (HoldsUnsavedWork(desktop_)) return;
-    try {
-        desktop_->terminate();
-    } catch (...) {
-        // The bridge goes down with the office, sometimes in the middle of this call.
+void OfficeConnection::Terminate(const THostCallWait& wait, bool mayHoldUsersWork) {
+    if (!process_->Running()) return;
+    bool mayKill = !mayHoldUsersWork;
+    if (!Abandoned()) {
+        bool unsaved = false;
+        const bool told = Call([&] { unsaved = HoldsUnsavedWork(desktop_); }, wait, kUnsavedCheckBound);
+        if (told && unsaved) return;
+        mayKill = mayKill || told;
+        if (told) {
+            Call(
+                [&] {
+                    try {
+                        desktop_->terminate();
+                    } catch (...) {
+                        // The bridge goes down with the office, sometimes in the middle of this call.
+                    }
+                },
+                wait, kTerminateBound);
+        }
     }
-    if (!process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+    if (Abandoned() && !mayKill) return;
+    bool ended = false;
+    if (!Abandoned()) Call([&] { ended = process_->WaitForExit(kExitBound); }, wait, kExitBound + kAliveBound);
+    if (!ended) process_->Kill();
 }
 
 }  // namespace office
