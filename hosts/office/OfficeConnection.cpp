@@ -37,6 +37,13 @@ std::string NewPipeName() {
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// 2 to 3 s, different for each start, so that offices that failed together
+// do not start again together.
+std::chrono::milliseconds RestartPause() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::chrono::milliseconds(2000 + (static_cast<unsigned long long>(now) ^ getpid()) % 1000);
+}
+
 std::string Duration(std::chrono::milliseconds timeout) {
     const auto ms = timeout.count();
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -108,11 +115,15 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
         throw StartFailure(std::string("the UNO environment cannot start: ") + e.what());
     }
 
-    try {
-        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor());
-    } catch (const std::exception& e) {
-        throw StartFailure(e.what());
-    }
+    const auto start = [&] {
+        try {
+            process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor());
+        } catch (const std::exception& e) {
+            throw StartFailure(e.what());
+        }
+    };
+    start();
+    std::string firstEnding;
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const rtl::OUString connection = ToOUString("pipe,name=" + pipe);
@@ -123,8 +134,20 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
                 remoteContext_.set(bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
                 break;
             } catch (const css::connection::NoConnectException&) {
-                if (!process_->Running())
-                    throw StartFailure("the office ended before it answered (" + process_->Ending() + ")");
+                if (!process_->Running()) {
+                    // An office started while others start (ten remotes at
+                    // once) now and then ends at once: on X it trips over a
+                    // window of another that has just gone. Started again
+                    // once the others are through, at a moment of its own.
+                    if (firstEnding.empty()) {
+                        firstEnding = process_->Ending();
+                        std::this_thread::sleep_for(RestartPause());
+                        start();
+                        continue;
+                    }
+                    throw StartFailure("the office ended before it answered (" + firstEnding +
+                                       "), and again when started once more (" + process_->Ending() + ")");
+                }
                 if (std::chrono::steady_clock::now() >= deadline) {
                     process_->Kill();
                     throw StartFailure("the office did not answer within " + Duration(timeout));

@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -19,9 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -31,37 +25,6 @@ using Clock = std::chrono::steady_clock;
 // process, and whether the office's window is shown.
 const char* const kXServer = "SLIDEREMOTE_TEST_X_SERVER";
 const char* const kShown = "SLIDEREMOTE_TEST_OFFICE_SHOWN";
-
-// An Xvfb of the test's own, on a display it picks; its process and display.
-struct XServer {
-    pid_t pid = -1;
-    std::string display;
-};
-
-XServer StartXvfb() {
-    XServer server;
-    std::array<int, 2> pipe{};
-    if (pipe2(pipe.data(), O_CLOEXEC) != 0) return server;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    const int error = posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
-    if (error != 0) {
-        server.pid = -1;
-        close(pipe[0]);
-        return server;
-    }
-    std::array<char, 32> number{};
-    const ssize_t n = read(pipe[0], number.data(), number.size() - 1);
-    close(pipe[0]);
-    if (n > 0) server.display = ":" + std::string(number.data(), static_cast<std::size_t>(n));
-    while (!server.display.empty() && (server.display.back() == '\n')) server.display.pop_back();
-    return server;
-}
 
 // Held as the program holds its reference to the host: let go of only by the
 // static destruction at the end of the process.
@@ -86,7 +49,7 @@ TEST(OfficeDisplayGone, TheRemoteExitsAsItAskedWhenTheXServerDies) {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "the office shown" : "the office never shown");
-        const XServer server = StartXvfb();
+        const officetest::XServer server = officetest::StartXvfb();
         ASSERT_GT(server.pid, 0);
         ASSERT_FALSE(server.display.empty());
         const std::string command = "env DISPLAY=" + server.display + " " + kXServer + "=" +
