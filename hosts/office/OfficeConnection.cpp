@@ -37,11 +37,11 @@ std::string NewPipeName() {
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// 2 to 3 s, different for each start, so that offices that failed together
-// do not start again together.
+// 3 to 8 s, different for each start, so that offices that failed together
+// do not start again together, nor while the others still start.
 std::chrono::milliseconds RestartPause() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::chrono::milliseconds(2000 + (static_cast<unsigned long long>(now) ^ getpid()) % 1000);
+    return std::chrono::milliseconds(3000 + (static_cast<unsigned long long>(now) ^ getpid()) % 5000);
 }
 
 std::string Duration(std::chrono::milliseconds timeout) {
