@@ -37,8 +37,12 @@ int main(int argc, char* argv[]) {
     // The presentation hosts this system carries answer "PowerPoint.Application"
     // (on Windows the system's registry names the servers that do): the one
     // that SLIDEREMOTE_HOST pins, or else the office where it is installed;
-    // the built-in host with a window of its own, beside the program's.
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts(hostChoice, classes::BuiltInWindow::Attached);
+    // the built-in host with a window of its own, beside the program's. The
+    // office's calls wait in the window's event loop (the busy cursor, the
+    // box that asks whether to wait longer).
+    const ole::ScopedClassRegistration hosts =
+        classes::RegisterHosts(hostChoice, classes::BuiltInWindow::Attached,
+                               [](const THostCall& call) { return WaitForHost(call); });
 #endif
     // A display that is gone, or refuses us, ends the program here with exit status 1.
     TApplication application(argc, argv,

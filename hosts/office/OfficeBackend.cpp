@@ -18,6 +18,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,7 +35,28 @@ using pphost::SlideId;
 
 // ---- The backend's state -------------------------------------------------------
 
-OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(options.standardScheme) {
+namespace {
+
+// Set once the process has begun to end (exit, or main returned): from then
+// on the office's libraries may already have ended, and a backend still held
+// (by a static of the program, which this module's statics outlive) may call
+// nothing of theirs, not even to let go of a reference.
+std::atomic<bool> processEnding{false};
+struct EndOfProcess {
+    ~EndOfProcess() { processEnding = true; }
+} endOfProcess;
+
+// What a backend held at the end of the process: kept, never let go.
+struct KeptAtEnd {
+    std::vector<OfficeBackend::Impl::Presentation> presentations;
+    std::unique_ptr<OfficeConnection> office;
+    KeptAtEnd* next = nullptr;
+};
+KeptAtEnd* keptAtEnd = nullptr;
+
+}  // namespace
+
+OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(options.standardScheme), wait_(options.wait) {
     const bool headless =
         options.headless.value_or(std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
     office_ = std::make_unique<OfficeConnection>(
@@ -44,6 +66,15 @@ OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(option
 }
 
 OfficeBackend::Impl::~Impl() {
+    // A shown office stays for its user; one never shown, or headless, could
+    // not be reached by anyone any more.
+    const bool usersOwn = everShown_ && !office_->Headless();
+    if (processEnding) {
+        if (!usersOwn && !quit_) office_->Kill();
+        keptAtEnd = new KeptAtEnd{std::move(presentations_), std::move(office_), keptAtEnd};
+        return;
+    }
+    if (gone_ && office_->Abandoned() && !usersOwn) office_->Kill();
     if (quit_ || gone_) return;
     try {
         // A shown office stays for its user; one never shown, or headless,
@@ -146,13 +177,18 @@ void OfficeBackend::Impl::CloseDocument(Presentation& p) {
 }
 
 void OfficeBackend::Impl::Shutdown() {
-    try {
-        for (Presentation& p : presentations_) CloseDocument(p);
-    } catch (...) {
-    }
+    if (!office_->Abandoned())
+        office_->Call(
+            [&] {
+                try {
+                    for (Presentation& p : presentations_) CloseDocument(p);
+                } catch (...) {
+                }
+            },
+            wait_, kCloseBound);
     presentations_.clear();
     active_.reset();
-    office_->Terminate();
+    office_->Terminate(wait_, everShown_);
 }
 
 // ---- The members -----------------------------------------------------------------
@@ -163,7 +199,7 @@ OfficeBackend::~OfficeBackend() = default;
 
 bool OfficeBackend::Running() {
     if (impl_->quit_ || impl_->gone_) return false;
-    if (!impl_->office_->Alive()) impl_->gone_ = true;
+    if (!impl_->office_->Alive(impl_->wait_)) impl_->gone_ = true;
     return !impl_->gone_;
 }
 
@@ -184,10 +220,10 @@ void OfficeBackend::SetVisible(bool visible) {
 }
 
 void OfficeBackend::Quit() {
-    impl_->Guard([&] {
-        impl_->quit_ = true;
-        impl_->Shutdown();
-    });
+    if (impl_->quit_ || impl_->gone_) throw Gone();
+    // Each step of the shutdown has its own bound.
+    impl_->quit_ = true;
+    impl_->Shutdown();
 }
 
 std::vector<PresentationId> OfficeBackend::Presentations() {

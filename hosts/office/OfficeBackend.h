@@ -15,9 +15,15 @@
 //   for the user; one that was never shown, or runs headless, is closed,
 //   since nothing could reach it any more. So it is when the program ends
 //   by any other road, kill -9 included (the office's guard, OfficeProcess).
+// - Every call into the office runs on a thread of its own while the
+//   caller's thread waits through OfficeOptions::wait. A call the user stops
+//   waiting for fails with RPC_E_CALL_CANCELED, and the office is then gone
+//   for this host (the next start makes a new one). The liveness check and
+//   the shutdown have bounds of their own.
 #pragma once
 
 #include "hosts/builtin/Backend.h"
+#include "platform/vcl/HostCallWait.h"
 
 #include <array>
 #include <chrono>
@@ -42,6 +48,9 @@ struct OfficeOptions {
     // built-in host's (pphost::MemoryBackend::kStandardScheme), passed in so
     // that this library needs none of the built-in host's code.
     std::array<std::int32_t, 8> standardScheme{};
+    // How the calling thread waits for a call that the office has not yet
+    // answered; empty: it blocks until the answer (or a bound) comes.
+    THostCallWait wait;
 };
 
 class OfficeBackend final : public pphost::Backend {

@@ -15,9 +15,11 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace office {
@@ -37,14 +39,44 @@ public:
     explicit Impl(const OfficeOptions& options);
     ~Impl();
 
-    // Runs an operation on the office, turning whatever it throws into a
+    // Runs an operation on the office, on the office's calls' worker while
+    // this thread waits through wait_, turning whatever it throws into a
     // HostError in the host's words: a connection that has gone (the office
     // ended or was killed) into RPC_S_SERVER_UNAVAILABLE, a document closed
     // behind the host's back into "The presentation has been closed", any
     // other office exception into a host exception with the office's message.
+    // When the user stops waiting, it fails with RPC_E_CALL_CANCELED and the
+    // office is gone for this host.
     template <class Operation>
     auto Guard(Operation&& operation) -> decltype(operation()) {
         if (quit_ || gone_) throw Gone();
+        using Result = decltype(operation());
+        std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
+        std::exception_ptr failure;
+        const bool answered = office_->Call(
+            [&] {
+                try {
+                    if constexpr (std::is_void_v<Result>) {
+                        Translating(operation);
+                        result.emplace(true);
+                    } else {
+                        result.emplace(Translating(operation));
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            wait_);
+        if (!answered) {
+            gone_ = true;
+            throw Cancelled();
+        }
+        if (failure) std::rethrow_exception(failure);
+        if constexpr (!std::is_void_v<Result>) return std::move(*result);
+    }
+
+    template <class Operation>
+    auto Translating(Operation& operation) -> decltype(operation()) {
         try {
             return operation();
         } catch (const pphost::HostError&) {
@@ -85,6 +117,9 @@ public:
     // Closes every document and ends the office; bounded, whatever the office does.
     void Shutdown();
 
+    // How long closing the documents may take at the shutdown.
+    static constexpr std::chrono::milliseconds kCloseBound{5000};
+
     std::vector<Presentation> presentations_;
     std::optional<pphost::PresentationId> active_;
     pphost::PresentationId nextPresentation_ = 1;
@@ -95,6 +130,7 @@ public:
     bool quit_ = false;
     bool gone_ = false;
     std::array<std::int32_t, 8> standardScheme_{};
+    THostCallWait wait_;
     std::unique_ptr<OfficeConnection> office_;
 };
 

@@ -5,12 +5,13 @@
 #include "hosts/office/UnoBootstrap.h"
 #include "hosts/office/UnoText.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <unistd.h>
@@ -29,6 +30,13 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// 3 to 8 s, different for each start, so that offices that failed together
+// do not start again together, nor while the others still start.
+std::chrono::milliseconds RestartPause() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::chrono::milliseconds(3000 + (static_cast<unsigned long long>(now) ^ getpid()) % 5000);
+}
+
 std::string Duration(std::chrono::milliseconds timeout) {
     const auto ms = timeout.count();
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -41,6 +49,16 @@ std::string NotRunnable(const std::filesystem::path& program) {
         return "LibreOffice Impress is not installed: " + program.string() + " is missing";
     if (access(program.c_str(), X_OK) != 0) return program.string() + " cannot be run: " + std::strerror(errno);
     return {};
+}
+
+// Takes the connection down: every call out on it ends with a failure, at
+// once, whether or not the office answers.
+void TakeDown(const Reference<css::bridge::XBridge>& bridge) {
+    try {
+        Reference<css::lang::XComponent> component(bridge, UNO_QUERY);
+        if (component.is()) component->dispose();
+    } catch (...) {
+    }
 }
 
 // Whether the office holds a document with unsaved changes.
@@ -66,7 +84,8 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
           if (const std::string why = WhyPipesCannotBePrivate(); !why.empty()) throw StartFailure(why);
           return ProfileLease::Take(profiles);
       }()),
-      headless_(headless) {
+      headless_(headless),
+      calls_([this] { TakeDown(bridge_); }, [this] { process_->Kill(); }) {
     pipe_ = NewPipeName();
     const std::string& pipe = pipe_;
     // An office of this profile that was killed left its sockets; none runs
@@ -84,31 +103,52 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     };
     if (headless) args.push_back("--headless");
 
-    Reference<css::bridge::XUnoUrlResolver> resolver;
+    // The bridge is this host's own, so that it can be taken down when the
+    // office does not answer.
+    Reference<css::connection::XConnector> connector;
+    Reference<css::bridge::XBridgeFactory2> bridges;
     try {
-        resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+        connector = css::connection::Connector::create(LocalContext());
+        bridges = css::bridge::BridgeFactory::create(LocalContext());
     } catch (const css::uno::Exception& e) {
         throw StartFailure("the UNO environment cannot start: " + ToUtf8(e.Message));
     } catch (const std::exception& e) {
         throw StartFailure(std::string("the UNO environment cannot start: ") + e.what());
     }
 
-    try {
-        process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor(), Sockets());
-    } catch (const std::exception& e) {
-        throw StartFailure(e.what());
-    }
+    const auto start = [&] {
+        try {
+            process_ = std::make_unique<OfficeProcess>(program.string(), args, profile_.LockDescriptor(), Sockets());
+        } catch (const std::exception& e) {
+            throw StartFailure(e.what());
+        }
+    };
+    start();
+    std::string firstEnding;
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const rtl::OUString url = ToOUString("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+    const rtl::OUString connection = ToOUString("pipe,name=" + pipe);
     try {
         for (;;) {
             try {
-                remoteContext_.set(resolver->resolve(url), UNO_QUERY_THROW);
+                bridge_ = bridges->createBridge("", "urp", connector->connect(connection), {});
+                remoteContext_.set(bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
                 break;
             } catch (const css::connection::NoConnectException&) {
-                if (!process_->Running())
-                    throw StartFailure("the office ended before it answered (" + process_->Ending() + ")");
+                if (!process_->Running()) {
+                    // An office started while others start (ten remotes at
+                    // once) now and then ends at once: on X it trips over a
+                    // window of another that has just gone. Started again
+                    // once the others are through, at a moment of its own.
+                    if (firstEnding.empty()) {
+                        firstEnding = process_->Ending();
+                        std::this_thread::sleep_for(RestartPause());
+                        start();
+                        continue;
+                    }
+                    throw StartFailure("the office ended before it answered (" + firstEnding +
+                                       "), and again when started once more (" + process_->Ending() + ")");
+                }
                 if (std::chrono::steady_clock::now() >= deadline) {
                     process_->Kill();
                     throw StartFailure("the office did not answer within " + Duration(timeout));
@@ -127,13 +167,18 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
 
 OfficeConnection::~OfficeConnection() = default;
 
-bool OfficeConnection::Alive() {
-    if (!process_->Running()) return false;
-    try {
-        return remoteContext_->getServiceManager().is();
-    } catch (...) {
-        return false;
-    }
+bool OfficeConnection::Alive(const THostCallWait& wait) {
+    if (Abandoned() || !process_->Running()) return false;
+    bool answers = false;
+    const bool answered = Call(
+        [&] {
+            try {
+                answers = remoteContext_->getServiceManager().is();
+            } catch (...) {
+            }
+        },
+        wait, kAliveBound);
+    return answered && answers;
 }
 
 std::vector<std::filesystem::path> OfficeConnection::Sockets() const {
@@ -144,17 +189,37 @@ void OfficeConnection::LeaveToUser() {
     if (!headless_) process_->LeaveToUser();
 }
 
-void OfficeConnection::Terminate() {
-    if (HoldsUnsavedWork(desktop_)) {
+void OfficeConnection::Terminate(const THostCallWait& wait, bool mayHoldUsersWork) {
+    if (!process_->Running()) return;
+    bool mayKill = !mayHoldUsersWork;
+    if (!Abandoned()) {
+        bool unsaved = false;
+        const bool told = Call([&] { unsaved = HoldsUnsavedWork(desktop_); }, wait, kUnsavedCheckBound);
+        if (told && unsaved) {
+            LeaveToUser();
+            return;
+        }
+        mayKill = mayKill || told;
+        if (told) {
+            Call(
+                [&] {
+                    try {
+                        desktop_->terminate();
+                    } catch (...) {
+                        // The bridge goes down with the office, sometimes in the middle of this call.
+                    }
+                },
+                wait, kTerminateBound);
+        }
+    }
+    if (Abandoned() && !mayKill) {
+        // It did not say whether it holds the user's work: it stays theirs.
         LeaveToUser();
         return;
     }
-    try {
-        desktop_->terminate();
-    } catch (...) {
-        // The bridge goes down with the office, sometimes in the middle of this call.
-    }
-    if (!process_->WaitForExit(std::chrono::seconds(10))) process_->Kill();
+    bool ended = false;
+    if (!Abandoned()) Call([&] { ended = process_->WaitForExit(kExitBound); }, wait, kExitBound + kAliveBound);
+    if (!ended) process_->Kill();
 }
 
 }  // namespace office

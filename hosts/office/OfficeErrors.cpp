@@ -31,4 +31,8 @@ pphost::HostError Gone() {
     return pphost::HostError(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "");
 }
 
+pphost::HostError Cancelled() {
+    return pphost::HostError(RPC_E_CALL_CANCELED, "");
+}
+
 }  // namespace office

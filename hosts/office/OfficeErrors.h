@@ -25,6 +25,8 @@ pphost::HostError SlideDeleted();
 pphost::HostError OfficeRefused(std::string message);
 // The office has gone: RPC_S_SERVER_UNAVAILABLE, without a description.
 pphost::HostError Gone();
+// The user stopped waiting for the office: RPC_E_CALL_CANCELED, without a description.
+pphost::HostError Cancelled();
 // The office could not be started, and why: "Office : why.". Inline: the
 // program raises it too, when the office host's module cannot be loaded.
 inline pphost::HostError StartFailure(const std::string& why) {

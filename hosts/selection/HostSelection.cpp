@@ -38,13 +38,15 @@ HostChoice HostChoiceFromEnvironment() {
     return HostChoiceFrom(pin ? pin : "");
 }
 
-std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window) {
+std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window, const THostCallWait& wait) {
     // Loaded only when the office may serve.
-    return ChooseHostBackend(choice, window, []() -> const OfficeModule& { return InstalledOfficeModule(); });
+    return ChooseHostBackend(
+        choice, window, []() -> const OfficeModule& { return InstalledOfficeModule(); }, wait);
 }
 
 std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
-                                                   const std::function<const OfficeModule&()>& officeModule) {
+                                                   const std::function<const OfficeModule&()>& officeModule,
+                                                   const THostCallWait& wait) {
     if (choice != HostChoice::BuiltIn) {
         const bool required = choice == HostChoice::Office;
         const OfficeModule& module = officeModule();
@@ -54,7 +56,11 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWin
             ReportStartFailure(failure.Description());
             throw failure;
         }
-        if (required || module.OfficeInstalled()) return module.MakeBackend();
+        if (required || module.OfficeInstalled()) {
+            office::OfficeOptions options;
+            options.wait = wait;
+            return module.MakeBackend(options);
+        }
     }
     return MakeBuiltInBackend(window);
 }

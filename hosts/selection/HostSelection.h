@@ -3,6 +3,7 @@
 
 #include "hosts/builtin/Backend.h"
 #include "hosts/selection/OfficeModule.h"
+#include "platform/vcl/HostCallWait.h"
 
 #include <functional>
 #include <memory>
@@ -44,8 +45,10 @@ enum class BuiltInWindow { None, Attached };
 // folder), loaded on the first call that wants it: unpinned, it serves when
 // it loads and says LibreOffice Impress is installed, and the built-in host
 // serves otherwise; pinned to the office, a module that cannot be loaded
-// fails with CO_E_SERVER_EXEC_FAILURE and the loader's reason.
-std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window);
+// fails with CO_E_SERVER_EXEC_FAILURE and the loader's reason. The office
+// host's calls wait through wait.
+std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window,
+                                                 const THostCallWait& wait = {});
 
 // The built-in model, with the host's window attached when asked for.
 std::unique_ptr<pphost::Backend> MakeBuiltInBackend(BuiltInWindow window);
@@ -53,6 +56,7 @@ std::unique_ptr<pphost::Backend> MakeBuiltInBackend(BuiltInWindow window);
 // The same choice as MakeHostBackend, with the office module officeModule
 // gives (asked only when the office may serve).
 std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
-                                                   const std::function<const OfficeModule&()>& officeModule);
+                                                   const std::function<const OfficeModule&()>& officeModule,
+                                                   const THostCallWait& wait = {});
 
 }  // namespace classes

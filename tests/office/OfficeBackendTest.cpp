@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -389,6 +390,31 @@ TEST(OfficeStart, AnOfficeThatDoesNotAnswerInTimeIsAClearFailure) {
                                                           "Office : the office did not answer within 1 ms.");
                                             }))
         << "started within 1 ms";
+}
+
+TEST(OfficeStart, AnOfficeThatEndsAtOnceIsStartedOnceMore) {
+    const std::filesystem::path folder = officetest::TestProfile() + "-again";
+    std::filesystem::create_directories(folder);
+    // Ends at its first start, as an office started among others now and then does.
+    const std::filesystem::path starts = folder / "starts";
+    const std::filesystem::path script = folder / "soffice";
+    std::ofstream(script) << "#!/bin/sh\necho start >> '" << starts.string() << "'\n"
+                          << "[ \"$(wc -l < '" << starts.string() << "')\" -gt 1 ] || exit 1\n"
+                          << "exec '" << office::OfficeProgramFile("soffice") << "' \"$@\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    auto options = TestOptions();
+    options.program = script.string();
+    {
+        OfficeBackend backend(options);
+        const auto p = backend.AddPresentation(false);
+        EXPECT_EQ(office::OfficeInspector(backend).PageCount(p), 1);
+        backend.Quit();
+    }
+    std::ifstream lines(starts);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) ++count;
+    EXPECT_EQ(count, 2);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {

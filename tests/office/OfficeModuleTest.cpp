@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -199,6 +201,8 @@ const char* const kOfficeHostName = "Presentation host (LibreOffice Impress)";
 
 // Set in the environment of a second remote that a test starts.
 const char* const kSecondRemoteEnds = "SLIDEREMOTE_TEST_SECOND_REMOTE_ENDS";
+// The X display of the remotes started at once.
+const char* const kRemotesDisplay = "SLIDEREMOTE_TEST_REMOTES_DISPLAY";
 
 class OfficeThroughTheModuleTest : public EnvironmentTest {
 protected:
@@ -379,6 +383,52 @@ TEST_F(OfficeByProgIdTest, TwoRemotesEachHaveAnOfficeOfTheirOwn) {
     QuitHost(app);
 }
 
+// One of several remotes started at once by the test below: its own office
+// through the module, with the folder of profiles they all share.
+TEST_F(OfficeThroughTheModuleTest, DISABLED_OneOfManyRemotes) {
+    ASSERT_NE(std::getenv(kSecondRemoteEnds), nullptr);
+    // With the display the test gives: the offices' windows are where they trip over each other.
+    Set("DISPLAY", std::getenv(kRemotesDisplay));
+    std::unique_ptr<pphost::Backend> backend =
+        classes::MakeHostBackend(classes::HostChoice::Office, classes::BuiltInWindow::None);
+    const pphost::PresentationId p = backend->AddPresentation(false);
+    backend->AddSlide(p, 2, 2);
+    EXPECT_EQ(backend->SlideCount(p), 2u);
+    backend->Quit();
+}
+
+TEST_F(OfficeThroughTheModuleTest, TenRemotesStartedAtOnceEachGetTheirOffice) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const officetest::XServer server = officetest::StartXvfb();
+    ASSERT_GT(server.pid, 0);
+    ASSERT_FALSE(server.display.empty());
+    struct EndServer {
+        pid_t pid;
+        ~EndServer() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } endServer{server.pid};
+    Set(kRemotesDisplay, server.display.c_str());
+    Set(kSecondRemoteEnds, "quit");
+    const std::string command = "'" + std::filesystem::canonical("/proc/self/exe").string() +
+                                "' --gtest_brief=1 --gtest_also_run_disabled_tests"
+                                " --gtest_filter=OfficeThroughTheModuleTest.DISABLED_OneOfManyRemotes 2>&1";
+    constexpr int kRemotes = 10;
+    std::vector<FILE*> remotes;
+    for (int i = 0; i < kRemotes; ++i) remotes.push_back(popen(command.c_str(), "r"));
+    for (int i = 0; i < kRemotes; ++i) {
+        SCOPED_TRACE("remote " + std::to_string(i + 1));
+        ASSERT_NE(remotes[i], nullptr);
+        std::string output;
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, remotes[i])) output.append(buffer, n);
+        const int status = pclose(remotes[i]);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_TRUE(Contains(output, "[  PASSED  ] 1 test.")) << output;
+    }
+}
+
 TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWhyOnStderr) {
     const classes::OfficeModule& module = classes::InstalledOfficeModule();
     ASSERT_TRUE(module.Loaded()) << module.failure;
@@ -406,8 +456,10 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
          "Office : LibreOffice Impress is not installed: " + missing + " is missing."},
         {"soffice not runnable", notRunnable, std::chrono::seconds(30),
          "Office : " + notRunnable + " cannot be run: Permission denied."},
+        // Started once more before it fails.
         {"soffice ends at once", endsAtOnce, std::chrono::seconds(30),
-         "Office : the office ended before it answered (exit status 3)."},
+         "Office : the office ended before it answered (exit status 3), and again when started once more (exit "
+         "status 3)."},
         {"an office that does not answer", silent, std::chrono::seconds(1),
          "Office : the office did not answer within 1 s."},
     };

@@ -34,6 +34,14 @@ std::optional<XWindow> FindWindow(const std::string& title);
 // The X server takes its time to map a window: waits (bounded) for the state wanted.
 bool WaitForViewable(const std::string& title, bool viewable);
 
+// An Xvfb of the test's own, on a display it picks: its process and display
+// (":N"); no process when it cannot be started. The test ends it.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+};
+XServer StartXvfb();
+
 // UNO colours are 0x00RRGGBB.
 inline constexpr std::int32_t kOfficeAutomatic = -1;
 

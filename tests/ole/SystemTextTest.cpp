@@ -78,6 +78,7 @@ TEST(SystemText, KnowsEveryCodeTheProgramMeets) {
                              DISP_E_BADPARAMCOUNT,
                              DISP_E_PARAMNOTOPTIONAL,
                              RPC_E_CALL_REJECTED,
+                             RPC_E_CALL_CANCELED,
                              RPC_E_DISCONNECTED,
                              RPC_E_SERVERCALL_RETRYLATER,
                              HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE),

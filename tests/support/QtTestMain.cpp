@@ -23,7 +23,11 @@ int main(int argc, char* argv[]) {
         QMessageBox* box = ShownErrorBox();
         if (box && box == seenBefore) {
             ADD_FAILURE() << "an error box was left open: " << box->text().toStdString();
-            box->button(QMessageBox::Ok)->click();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->reject();
+            }
             box = nullptr;
         }
         seenBefore = box;

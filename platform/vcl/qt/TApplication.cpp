@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
+#include "platform/vcl/HostWait.h"
 #include "platform/vcl/qt/XDisplayProbe.h"
 #include "rules/MessageText.h"
 
@@ -11,7 +12,9 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -211,6 +214,13 @@ void TApplication::CreateForm(TForm* form) {
     if (mainForm_ || !form) return;
     mainForm_ = form;
     form->SetClosedHandler([this] { Terminate(); });
+    form->installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before the form puts it off until the command has ended.
+    if (event->type() == QEvent::Close && watched == mainForm_ && CommandRunning()) ++endsAsked_;
+    return QObject::eventFilter(watched, event);
 }
 
 void TApplication::Run(const std::function<void()>& orderlyExit) {
@@ -227,6 +237,7 @@ void TApplication::Run(const std::function<void()>& orderlyExit) {
 }
 
 void TApplication::Terminate() {
+    if (CommandRunning()) ++endsAsked_;
     // Under a running command exit would end its error box's loop as well:
     // the loop ends once the command has.
     WhenNoCommandRuns([this] {
@@ -257,11 +268,14 @@ void TApplication::OnTerminationSignal() {
     Terminate();
 }
 
+QWidget* TApplication::BoxOwner() const {
+    return mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
+}
+
 void TApplication::ShowException(const std::string& message) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    QWidget* owner = mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(rules::ErrorBoxText(message)), QMessageBox::Ok, owner);
+                    QString::fromStdString(rules::ErrorBoxText(message)), QMessageBox::Ok, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -276,5 +290,76 @@ void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
-    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) { ShowException(message); });
+    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) {
+        busyCursor_.reset();
+        ShowException(message);
+    });
+    busyCursor_.reset();
+}
+
+bool TApplication::WaitForHost(const THostCall& call) {
+    using Clock = std::chrono::steady_clock;
+    // A call outside a command (at the exit) shows the cursor for itself.
+    std::optional<OverrideCursor> ownCursor;
+    unsigned endsSeen = endsAsked_;
+    Clock::time_point askAt = call.since + vcl::kNotAnsweringAfter;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (call.finished(std::chrono::milliseconds(15))) return true;
+        const Clock::time_point now = Clock::now();
+        if (now - call.since >= vcl::kBusyCursorAfter) {
+            std::optional<OverrideCursor>& cursor = CommandRunning() ? busyCursor_ : ownCursor;
+            if (!cursor) cursor.emplace(Qt::WaitCursor);
+        }
+        if (!call.mayStop || (now < askAt && endsAsked_ == endsSeen)) continue;
+        endsSeen = endsAsked_;
+        switch (AskWhetherToWait(call)) {
+            case Choice::Answered:
+                return true;
+            case Choice::StopWaiting:
+                return false;
+            case Choice::WaitLonger:
+                askAt = Clock::now() + vcl::kNotAnsweringAfter;
+                endsSeen = endsAsked_;
+                break;
+        }
+    }
+}
+
+TApplication::Choice TApplication::AskWhetherToWait(const THostCall& call) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    // The box is for the user to answer: the ordinary cursor over it.
+    const OverrideCursor arrow(Qt::ArrowCursor);
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(title_), QString::fromUtf8(vcl::kNotAnsweringText),
+                    QMessageBox::NoButton, BoxOwner());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* waitLonger = box.addButton(QString::fromUtf8(vcl::kWaitLongerChoice), QMessageBox::AcceptRole);
+    QPushButton* stopWaiting = box.addButton(QString::fromUtf8(vcl::kStopWaitingChoice), QMessageBox::RejectRole);
+    // Waiting on is what leaves everything as it is: Enter and Esc choose it.
+    box.setDefaultButton(waitLonger);
+    box.setEscapeButton(waitLonger);
+    bool answered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &box, [&] {
+        if (!call.finished(std::chrono::milliseconds::zero())) return;
+        answered = true;
+        box.done(QMessageBox::Ok);
+    });
+    watch.start(50);
+    box.exec();
+    watch.stop();
+    if (focused) {
+        focused->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+    if (answered || call.finished(std::chrono::milliseconds::zero())) return Choice::Answered;
+    return box.clickedButton() == stopWaiting ? Choice::StopWaiting : Choice::WaitLonger;
+}
+
+bool WaitForHost(const THostCall& call) {
+    if (Application) return Application->WaitForHost(call);
+    while (!call.finished(std::chrono::milliseconds(100))) {
+    }
+    return true;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/HostCallWait.h"
 #include "platform/vcl/qt/Classes.h"
+#include "platform/vcl/qt/OverrideCursor.h"
 #include "rules/MessageText.h"
 
 #include <QIcon>
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,7 +93,25 @@ public:
     // in the error box and the loop goes on.
     void Dispatch(const std::function<void()>& handler) noexcept;
 
+    // Waits for a call to the presentation program that is out on another
+    // thread, the event loop running meanwhile (clicks and closes wait for
+    // the command, as ever). Once the call has been out for
+    // vcl::kBusyCursorAfter the busy cursor shows, until the command ends;
+    // once it has been out for vcl::kNotAnsweringAfter, or at once when the
+    // window is closed or the program told to end meanwhile, a box asks
+    // whether to wait longer (the box comes again after as long) or to stop
+    // waiting; an answer closes the box by itself. A call with a bound of
+    // its own is never asked about. True once the call has ended, false when
+    // the user stopped waiting.
+    bool WaitForHost(const THostCall& call);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class Choice { Answered, WaitLonger, StopWaiting };
+    Choice AskWhetherToWait(const THostCall& call);
+    QWidget* BoxOwner() const;
     void Start(QApplication& qtApplication);
     void OnTerminationSignal();
 
@@ -102,7 +123,14 @@ private:
     bool terminated_ = false;
     bool running_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
+    // How often the program was told to end, or its main form closed, while a command ran.
+    unsigned endsAsked_ = 0;
+    // Shown from the first call out long enough until the command ends.
+    std::optional<OverrideCursor> busyCursor_;
 };
+
+// WaitForHost of the application object; without one, blocks until the call ends.
+bool WaitForHost(const THostCall& call);
 
 // The one application object, while it exists.
 extern TApplication* Application;
