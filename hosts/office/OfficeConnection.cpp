@@ -14,6 +14,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
+#include <signal.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -29,6 +30,19 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
+
+// The bridge writes to the office's pipe: an office that has just died would
+// end this whole process by SIGPIPE, where the write should fail with EPIPE
+// and the call with the office gone. A handler the program set stays.
+void IgnoreBrokenPipes() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
+}
 
 // 3 to 8 s, different for each start, so that offices that failed together
 // do not start again together, nor while the others still start.
@@ -86,6 +100,7 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
       }()),
       headless_(headless),
       calls_([this] { TakeDown(bridge_); }, [this] { process_->Kill(); }) {
+    IgnoreBrokenPipes();
     pipe_ = NewPipeName();
     const std::string& pipe = pipe_;
     // An office of this profile that was killed left its sockets; none runs
