@@ -2,6 +2,7 @@
 #include "hosts/selection/HostRegistration.h"
 #endif
 #include "app/Program.h"
+#include "automation/OleErrors.h"
 #include "platform/vcl/TApplication.h"
 
 #include <cstdio>
@@ -25,5 +26,8 @@ int main(int argc, char* argv[]) {
     application.SetDesktopFileName(SLIDEREMOTE_APP_ID);
 #endif
     application.SetExceptionMessage(CommandFailureMessage);
+    // A command that finds the presentation program gone shows one box, and
+    // the clicks made meanwhile are dropped rather than failing one by one.
+    SetFailureDropsClicks(FailureMeansHostGone);
     return RunProgram(application);
 }

@@ -78,10 +78,12 @@ TEST(SystemText, KnowsEveryCodeTheProgramMeets) {
                              DISP_E_BADPARAMCOUNT,
                              DISP_E_PARAMNOTOPTIONAL,
                              RPC_E_CALL_REJECTED,
+                             RPC_E_CALL_CANCELED,
                              RPC_E_DISCONNECTED,
                              RPC_E_SERVERCALL_RETRYLATER,
                              HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE),
-                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)};
+                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED),
+                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE)};
     for (const HRESULT code : codes)
         EXPECT_NE(SystemText(static_cast<DWORD>(code)), "<none>") << std::hex << "code 0x" << code;
 }
