@@ -174,7 +174,7 @@ void TApplication::ShowException(const std::string& message) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QWidget* owner = mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(rules::ErrorBoxText(message)), QMessageBox::Ok, owner);
+                    QString::fromStdString(rules::ShownText(rules::ErrorBoxText(message))), QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
