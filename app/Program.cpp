@@ -21,17 +21,20 @@ std::string CommandFailureMessage() {
 
 int RunProgram(TApplication& application) {
     ComApartment apartment;
+    // On the apartment's thread, before the first call to the host.
+    application.WatchHostCalls();
 
     Form1 = new TForm1;
     application.CreateForm(Form1);
     application.HandleTerminationSignals();
     // After the loop, or within the end of the session when that comes first;
     // never under a running command.
-    application.Run([&apartment] {
+    application.Run([&application, &apartment] {
         delete Form1;
         Form1 = nullptr;
         // Released without telling the host to quit, before COM goes.
         PowerPointApp.Clear();
+        application.EndHostCallWatch();
         apartment.Close();
     });
     return 0;
