@@ -4,6 +4,8 @@
 #include "automation/OleErrors.h"
 #include "platform/ole/ComApartment.h"
 
+#include <cstdlib>
+
 std::string NoDisplayMessage() {
     return "slideremote: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
            "to run it under Xvfb: xvfb-run -a ./run";
@@ -19,8 +21,23 @@ std::string CommandFailureMessage() {
     }
 }
 
+namespace {
+
+// When the program ends by exit() inside its loop (Qt's, when the display's
+// connection is lost), the held reference goes before the static objects
+// are destroyed, the host behind it with its libraries still whole, rather
+// than in PowerPointApp's own destructor. After the orderly exit it holds
+// nothing.
+void ReleaseHostAtExit() {
+    PowerPointApp.Clear();
+}
+
+}  // namespace
+
 int RunProgram(TApplication& application) {
     ComApartment apartment;
+    // Registered after PowerPointApp was made: run before it is destroyed.
+    std::atexit(ReleaseHostAtExit);
     // On the apartment's thread, before the first call to the host.
     application.WatchHostCalls();
 
