@@ -90,8 +90,8 @@ TEST(ShownText, KeepsTheBoxWithinTheScreen) {
     struct Case {
         const char* name;
         std::string text;
-        std::string_view head;  // what it must begin with
-        std::string_view tail;  // and end with
+        std::string head;  // what it must begin with
+        std::string tail;  // and end with
         bool shortened;
     };
     const std::string suffix = "' is not a valid integer value.";
