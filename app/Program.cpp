@@ -4,6 +4,8 @@
 #include "automation/OleErrors.h"
 #include "platform/ole/ComApartment.h"
 
+#include <cstdlib>
+
 TProgramAbout ProgramAbout() {
     return {"slideremote", SLIDEREMOTE_VERSION,
             "A remote control for a presentation program: one window that starts it, shows or hides it and\n"
@@ -46,19 +48,37 @@ std::string CommandFailureMessage() {
     }
 }
 
+namespace {
+
+// When the program ends by exit() inside its loop (Qt's, when the display's
+// connection is lost), the held reference goes before the static objects
+// are destroyed, the host behind it with its libraries still whole, rather
+// than in PowerPointApp's own destructor. After the orderly exit it holds
+// nothing.
+void ReleaseHostAtExit() {
+    PowerPointApp.Clear();
+}
+
+}  // namespace
+
 int RunProgram(TApplication& application) {
     ComApartment apartment;
+    // Registered after PowerPointApp was made: run before it is destroyed.
+    std::atexit(ReleaseHostAtExit);
+    // On the apartment's thread, before the first call to the host.
+    application.WatchHostCalls();
 
     Form1 = new TForm1;
     application.CreateForm(Form1);
     application.HandleTerminationSignals();
     // After the loop, or within the end of the session when that comes first;
     // never under a running command.
-    application.Run([&apartment] {
+    application.Run([&application, &apartment] {
         delete Form1;
         Form1 = nullptr;
         // Released without telling the host to quit, before COM goes.
         PowerPointApp.Clear();
+        application.EndHostCallWatch();
         apartment.Close();
     });
     return 0;

@@ -24,7 +24,8 @@ std::string NoDisplayMessage(std::string_view reason, std::string_view startedAs
 std::string CommandFailureMessage();
 
 // Everything after the application object: opens COM (remembering whether it
-// opened), builds Form1, runs the event loop, then destroys the window,
-// releases PowerPointApp and closes COM when it was opened (on Windows within
-// the end of the session, when that ends the loop). Returns the exit code.
+// opened) and from then on watches the calls to the host, builds Form1, runs
+// the event loop, then destroys the window, releases PowerPointApp and closes
+// COM when it was opened (on Windows within the end of the session, when that
+// ends the loop). Returns the exit code.
 int RunProgram(TApplication& application);

@@ -4,6 +4,7 @@
 #include "hosts/selection/HostRegistration.h"
 #endif
 #include "app/Program.h"
+#include "automation/OleErrors.h"
 #include "platform/vcl/CommandLine.h"
 #include "platform/vcl/TApplication.h"
 
@@ -40,9 +41,8 @@ int main(int argc, char* argv[]) {
     // the built-in host with a window of its own, beside the program's. The
     // office's calls wait in the window's event loop (the busy cursor, the
     // box that asks whether to wait longer).
-    const ole::ScopedClassRegistration hosts =
-        classes::RegisterHosts(hostChoice, classes::BuiltInWindow::Attached,
-                               [](const THostCall& call) { return WaitForHost(call); });
+    const ole::ScopedClassRegistration hosts = classes::RegisterHosts(
+        hostChoice, classes::BuiltInWindow::Attached, [](const THostCall& call) { return WaitForHost(call); });
 #endif
     // A display that is gone, or refuses us, ends the program here with exit status 1.
     TApplication application(argc, argv,
@@ -52,5 +52,8 @@ int main(int argc, char* argv[]) {
     application.SetDesktopFileName(SLIDEREMOTE_APP_ID);
 #endif
     application.SetExceptionMessage(CommandFailureMessage);
+    // A command that finds the presentation program gone shows one box, and
+    // the clicks made meanwhile are dropped rather than failing one by one.
+    SetFailureDropsClicks(FailureMeansHostGone);
     return RunProgram(application);
 }

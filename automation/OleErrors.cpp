@@ -27,6 +27,24 @@ std::string OleSysMessage(HRESULT code) {
     return text;
 }
 
+bool HostGone(HRESULT code) noexcept {
+    for (const HRESULT gone : {HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), HRESULT_FROM_WIN32(RPC_S_CALL_FAILED),
+                               HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE), RPC_E_DISCONNECTED, RPC_E_CALL_CANCELED}) {
+        if (code == gone) return true;
+    }
+    return false;
+}
+
+bool FailureMeansHostGone() noexcept {
+    try {
+        throw;
+    } catch (const EOleSysError& failure) {
+        return HostGone(failure.ErrorCode());
+    } catch (...) {
+        return false;
+    }
+}
+
 void RaiseOleSysError(HRESULT code) {
     throw EOleSysError(OleSysMessage(code), code);
 }

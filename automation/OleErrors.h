@@ -59,6 +59,15 @@ public:
 // trimmed at the end, or "OLE error XXXXXXXX" when the system has none.
 std::string OleSysMessage(HRESULT code);
 
+// Whether a call that failed with this code says that the presentation
+// program has gone, or that the user stopped waiting for it: its server is
+// unavailable, it disconnected, the call failed on the way, or the wait for
+// it was cancelled. A command that so fails leaves nothing for the clicks
+// behind it.
+bool HostGone(HRESULT code) noexcept;
+// The same of the failure being handled; called only inside a catch block.
+bool FailureMeansHostGone() noexcept;
+
 // Raises EOleSysError for the code, with its message: every failure code
 // that a command raises goes through here.
 [[noreturn]] void RaiseOleSysError(HRESULT code);

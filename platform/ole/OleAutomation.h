@@ -127,6 +127,7 @@ constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = OLE_HR(0x8001010A);
 constexpr HRESULT RPC_E_CHANGED_MODE = OLE_HR(0x80010106);
 constexpr DWORD RPC_S_SERVER_UNAVAILABLE = 1722;  // a Win32 code; as an HRESULT, 0x800706BA
 constexpr DWORD RPC_S_CALL_FAILED = 1726;         // as an HRESULT, 0x800706BE
+constexpr DWORD RPC_S_CALL_FAILED_DNE = 1727;     // as an HRESULT, 0x800706BF
 #undef OLE_HR
 
 // ---- GUIDs ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ole/OleAutomation.h"
+#include "platform/ole/OleOwners.h"
 #include "platform/ole/UniqueOwner.h"
 #include "platform/ole/WindowsApi.h"
 
@@ -21,6 +22,32 @@ inline void CloseHandleValue(HANDLE handle) noexcept {
 inline void UnmapView(void* view) noexcept {
     UnmapViewOfFile(view);
 }
+
+inline void DeleteBitmap(HBITMAP bitmap) noexcept {
+    DeleteObject(bitmap);
+}
+inline void UnloadLibrary(HMODULE module) noexcept {
+    FreeLibrary(module);
+}
+
+// A timer of the process's timer queue; its going waits for a callback that runs.
+inline void DeleteQueueTimer(HANDLE timer) noexcept {
+    DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+}
+
+// The thread's message filter that CoRegisterMessageFilter replaced (none
+// at all is one too), which the revoke puts back; what CoRegisterMessageFilter
+// answers with a reference each time goes with its owner.
+struct MessageFilterTraits {
+    using Type = std::optional<IMessageFilter*>;
+    static Type Empty() noexcept { return std::nullopt; }
+    static bool Holds(const Type& previous) noexcept { return previous.has_value(); }
+    static void Close(Type& previous) noexcept {
+        const ComRef<IMessageFilter> before(*previous);
+        ComRef<IMessageFilter> ours;
+        CoRegisterMessageFilter(before.Get(), ours.Put());
+    }
+};
 
 // The cookie CoRegisterClassObject answers; any value may be one, so none is
 // told apart by its absence.
@@ -45,5 +72,14 @@ inline HANDLE HandleOrNull(HANDLE handle) noexcept {
 }
 // A class object registered with CoRegisterClassObject, revoked with CoRevokeClassObject.
 using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
+// A bitmap that a call made for its caller (GetIconInfo's), deleted with DeleteObject.
+using UniqueBitmap = UniqueAny<HBITMAP, windowsowners::DeleteBitmap>;
+// A DLL loaded by LoadLibrary, freed with FreeLibrary.
+using UniqueModule = UniqueAny<HMODULE, windowsowners::UnloadLibrary>;
+// A timer made by CreateTimerQueueTimer, deleted (its callbacks waited for) with DeleteTimerQueueTimer.
+using UniqueQueueTimer = UniqueAny<HANDLE, windowsowners::DeleteQueueTimer>;
+// A message filter registered with CoRegisterMessageFilter, revoked by
+// registering again the one it replaced.
+using MessageFilterRegistration = UniqueOwner<windowsowners::MessageFilterTraits>;
 // A view of a file mapping, unmapped with UnmapViewOfFile.
 using UniqueMappedView = UniqueAny<void*, windowsowners::UnmapView>;

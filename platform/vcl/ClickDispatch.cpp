@@ -15,12 +15,26 @@ TClickDispatcher& InstalledDispatcher() {
     return dispatcher;
 }
 
+TFailureDropsClicks& InstalledDropRule() {
+    static TFailureDropsClicks dropsClicks;
+    return dropsClicks;
+}
+
+// What waits for the running command: a click, or an action (a close, the
+// end of the session) that no failure drops.
+struct Waiting {
+    std::function<void()> run;
+    bool click = false;
+};
+
 // The one guard of the program's one thread: whether a command runs, whether
-// what waited for one is being run, and what waits still.
+// what waited for one is being run, what waits still, and whether the
+// running command's failure drops the clicks among it.
 struct CommandGuard {
     bool commandRuns = false;
     bool inTurn = false;
-    std::deque<std::function<void()>> waiting;
+    bool dropClicks = false;
+    std::deque<Waiting> waiting;
 };
 
 CommandGuard& Guard() {
@@ -59,6 +73,12 @@ void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& m
         } catch (...) {
             message = StandardExceptionMessage();
         }
+        try {
+            const TFailureDropsClicks& dropsClicks = InstalledDropRule();
+            if (dropsClicks && dropsClicks()) Guard().dropClicks = true;
+        } catch (...) {
+            // A rule that fails drops nothing.
+        }
     }
     try {
         if (show) {
@@ -74,11 +94,21 @@ void SetClickDispatcher(TClickDispatcher dispatcher) {
     InstalledDispatcher() = std::move(dispatcher);
 }
 
+void SetFailureDropsClicks(TFailureDropsClicks dropsClicks) {
+    InstalledDropRule() = std::move(dropsClicks);
+}
+
 namespace {
+
+// Forgets the clicks that wait; what else waits keeps its turn.
+void DropClicks(CommandGuard& guard) noexcept {
+    std::erase_if(guard.waiting, [](const Waiting& waiting) { return waiting.click; });
+}
 
 void RunCommand(const std::function<void()>& handler) noexcept {
     CommandGuard& guard = Guard();
     guard.commandRuns = true;
+    guard.dropClicks = false;
     const TClickDispatcher& dispatcher = InstalledDispatcher();
     if (dispatcher) {
         try {
@@ -89,6 +119,9 @@ void RunCommand(const std::function<void()>& handler) noexcept {
     } else {
         RunGuarded(handler, {}, {});
     }
+    // The clicks that came during its error box too: they were behind it.
+    if (guard.dropClicks) DropClicks(guard);
+    guard.dropClicks = false;
     guard.commandRuns = false;
 }
 
@@ -106,16 +139,16 @@ void RunInTurn(const std::function<void()>& first) noexcept {
     guard.inTurn = true;
     RunAction(first);
     while (!guard.waiting.empty()) {
-        const std::function<void()> next = std::move(guard.waiting.front());
+        const std::function<void()> next = std::move(guard.waiting.front().run);
         guard.waiting.pop_front();
         RunAction(next);
     }
     guard.inTurn = false;
 }
 
-void Wait(std::function<void()> action) noexcept {
+void Wait(std::function<void()> action, bool click) noexcept {
     try {
-        Guard().waiting.push_back(std::move(action));
+        Guard().waiting.push_back({std::move(action), click});
     } catch (...) {
         // Only memory can fail here; what was to wait is lost, and says so.
         WriteToStderr(StandardExceptionMessage());
@@ -133,7 +166,7 @@ void DispatchClick(const std::function<void()>& handler) noexcept {
     if (!handler) return;
     try {
         if (ClickWaits()) {
-            Wait([handler] { RunCommand(handler); });
+            Wait([handler] { RunCommand(handler); }, true);
         } else {
             RunInTurn([&handler] { RunCommand(handler); });
         }
@@ -150,7 +183,7 @@ void WhenNoCommandRuns(std::function<void()> action) noexcept {
     if (!action) return;
     const CommandGuard& guard = Guard();
     if (guard.commandRuns) {
-        Wait(std::move(action));
+        Wait(std::move(action), false);
     } else if (guard.inTurn) {
         // Asked for by what runs in its turn now (a close ending the loop): part of it.
         RunAction(action);

@@ -10,7 +10,9 @@
 // delivers sent ones while a host call waits, and the error box's loop
 // delivers the rest. A click that arrives then waits, as does whatever would
 // close the window or end the program, and all of it runs once the command
-// has ended, in the order it came.
+// has ended, in the order it came; but when the command failed because the
+// presentation program has gone, the clicks that waited behind it are dropped
+// (what would close the window or end the program still runs).
 #pragma once
 
 #include <functional>
@@ -22,6 +24,10 @@
 using TExceptionMessage = std::function<std::string()>;
 // Shows a failure's message.
 using TShowMessage = std::function<void(const std::string& message)>;
+// Whether the failure being handled leaves nothing for the clicks that wait
+// behind its command (the presentation program has gone). Called only inside
+// a catch block, as TExceptionMessage is.
+using TFailureDropsClicks = std::function<bool()>;
 // Runs a handler with whatever becomes of its failure.
 using TClickDispatcher = std::function<void(const std::function<void()>& handler)>;
 
@@ -31,13 +37,18 @@ std::string StandardExceptionMessage();
 
 // Runs handler; a failure that leaves it is made a message by messageOf
 // (StandardExceptionMessage when that is empty or fails too) and handed to
-// show. Should show fail as well, the text goes to stderr.
+// show. Should show fail as well, the text goes to stderr. A failure that the
+// installed TFailureDropsClicks names drops the clicks that wait once the
+// running command has ended.
 void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& messageOf,
                 const TShowMessage& show) noexcept;
 
 // Installs the dispatch that DispatchClick uses; an empty one restores the
 // default, which writes a failure's message to stderr.
 void SetClickDispatcher(TClickDispatcher dispatcher);
+// Installs the rule by which a failure drops the clicks that wait; none
+// (the default) drops none.
+void SetFailureDropsClicks(TFailureDropsClicks dropsClicks);
 // Runs a control's click handler (nothing when it is empty) within the
 // installed dispatch: at once when no command runs, otherwise after the
 // running command and everything that waits already.

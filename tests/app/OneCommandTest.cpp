@@ -3,6 +3,7 @@
 // in the order it came. The host here answers Presentations.Add inside an
 // event loop of its own, as a host call's wait delivers events.
 #include "app/Unit1.h"
+#include "automation/OleErrors.h"
 #include "platform/vcl/TApplication.h"
 #include "tests/app/FormFixture.h"
 #include "tests/support/CommandChains.h"
@@ -239,6 +240,72 @@ TEST_F(OneCommandFixture, ASignalDuringACommandEndsTheLoopAfterIt) {
     Form1->Button3->click();
     EXPECT_FALSE(terminatedEarly);
     EXPECT_TRUE(application.Terminated());
+}
+
+// A command that finds the host gone (or whose wait the user stopped) shows
+// one box, and the clicks that came behind it, during the call and under its
+// box, are dropped; any other failure leaves them to run. A later click
+// starts afresh.
+TEST_F(OneCommandFixture, ClicksBehindACommandThatFindsTheHostGoneAreDropped) {
+    struct Case {
+        const char* name;
+        HRESULT code;
+        bool drops;
+    };
+    constexpr Case kCases[] = {
+        {"server unavailable", HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), true},
+        {"call failed", HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), true},
+        {"disconnected", RPC_E_DISCONNECTED, true},
+        {"cancelled", RPC_E_CALL_CANCELED, true},
+        {"unspecified", E_FAIL, false},
+    };
+    // As main() installs it.
+    SetFailureDropsClicks(FailureMeansHostGone);
+    constexpr int kClicks = 50;
+    for (const Case& c : kCases) {
+        host.ClearLog();
+        boxes = 0;
+        const bool checkedBefore = Form1->CheckBox1->Checked();
+        addResult = c.code;
+        whileAddWaits = [] {
+            for (int i = 0; i < kClicks; ++i) QueueClick(Form1->Button5);
+            QueueClick(Form1->CheckBox1);
+        };
+        WhileTheBoxIsOpen([] { QueueClick(Form1->Button2); });
+        Form1->Button3->click();
+        EXPECT_EQ(boxes, 1) << c.name;
+        std::vector<std::string> expected = MembersOf("AddPresentation");
+        if (!c.drops) {
+            for (int i = 0; i < kClicks; ++i) expected = Concatenated({expected, MembersOf("AddSlide")});
+            expected = Concatenated({expected, MembersOf("ShowHost"), MembersOf("CloseActivePresentation")});
+        }
+        EXPECT_EQ(host.InvokedMembers(), expected) << c.name;
+        // A dropped toggle is undone: the box shows the state its host has.
+        EXPECT_EQ(Form1->CheckBox1->Checked(), c.drops ? checkedBefore : !checkedBefore) << c.name;
+
+        host.ClearLog();
+        addResult = S_OK;
+        Form1->Button5->click();
+        EXPECT_EQ(host.InvokedMembers(), MembersOf("AddSlide")) << c.name;
+    }
+    SetFailureDropsClicks({});
+}
+
+// What would close the window is no click: it is kept, and runs.
+TEST_F(OneCommandFixture, ACloseBehindACommandThatFindsTheHostGoneStillCloses) {
+    SetFailureDropsClicks(FailureMeansHostGone);
+    addResult = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+    whileAddWaits = [] {
+        QueueClick(Form1->Button5);
+        Form1->close();
+    };
+    WhileTheBoxIsOpen({});
+    Form1->Button3->click();
+    SetFailureDropsClicks({});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(host.InvokedMembers(), MembersOf("AddPresentation"));
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_FALSE(Form1->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -93,6 +95,42 @@ TEST(FailureFamily, KindsNestAsTheShellCatchesThem) {
     EXPECT_FALSE(asOleError);
     EXPECT_NE(std::string(asOleError.message()).find("EVariantInvalidOpError"), std::string::npos)
         << asOleError.message();
+}
+
+// Only the failures that leave the clicks behind a command nothing to act on:
+// the host gone, or the user who stopped waiting for it; not a host that
+// refused a call or failed in itself.
+TEST(HostGone, ByTheFailureAndItsCode) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        bool gone;
+    };
+    const auto code = [](HRESULT value) { return [value] { RaiseOleSysError(value); }; };
+    const Case cases[] = {
+        {"server unavailable", code(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)), true},
+        {"call failed", code(HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)), true},
+        {"call failed, not run", code(HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE)), true},
+        {"disconnected", code(RPC_E_DISCONNECTED), true},
+        {"cancelled", code(RPC_E_CALL_CANCELED), true},
+        {"rejected", code(RPC_E_CALL_REJECTED), false},
+        {"busy", code(RPC_E_SERVERCALL_RETRYLATER), false},
+        {"unspecified", code(E_FAIL), false},
+        {"host exception with a gone code",
+         [] { throw EOleException("Gone", HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "", "", 0); }, true},
+        {"host exception", [] { throw EOleException("Bad slide", E_FAIL, "Host", "", 0); }, false},
+        {"no OLE failure", [] { throw EVariantInvalidOpError(); }, false},
+        {"not ours", [] { throw std::runtime_error("other"); }, false},
+    };
+    for (const Case& c : cases) {
+        bool gone = !c.gone;
+        try {
+            c.fail();
+        } catch (...) {
+            gone = FailureMeansHostGone();
+        }
+        EXPECT_EQ(gone, c.gone) << c.name;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -80,6 +81,70 @@ TEST(CodeOfCurrentFailure, OutOfMemoryOrTheCallersCode) {
     EXPECT_EQ(CodeOf([] { throw std::bad_alloc(); }, E_FAIL), E_OUTOFMEMORY);
     EXPECT_EQ(CodeOf([] { throw std::runtime_error("no"); }, E_UNEXPECTED), E_UNEXPECTED);
     EXPECT_EQ(CodeOf([] { throw 42; }, E_FAIL), E_FAIL);
+}
+
+// What the error box shows of a text: at most kShownLength characters, its
+// beginning and its end kept around "…", no line longer than
+// kShownLineLength, no character cut apart; a short text as it is.
+TEST(ShownText, KeepsTheBoxWithinTheScreen) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string head;  // what it must begin with
+        std::string tail;  // and end with
+        bool shortened;
+    };
+    const std::string suffix = "' is not a valid integer value.";
+    const std::string cyrillic = "\xD0\xA4";  // "Ф", two bytes
+    std::string cyrillicRun;
+    for (int i = 0; i < 1000; ++i) cyrillicRun += cyrillic;
+    const Case cases[] = {
+        {"a system's text", "The RPC server is unavailable.", "The RPC server is unavailable.", "", false},
+        {"short entry", "'12a" + suffix, "'12a' is not", suffix, false},
+        {"a line's length unbroken", std::string(60, 'x'), std::string(60, 'x'), "", false},
+        {"1 MB entry", "'" + std::string(1'000'000, '7') + suffix, "'777", suffix, true},
+        {"10 MB entry", "'" + std::string(10'000'000, 'a') + suffix, "'aaa", suffix, true},
+        {"entry of Cyrillic letters", "'" + cyrillicRun + suffix, "'" + cyrillic, suffix, true},
+        {"long text of words",
+         [] {
+             std::string words;
+             for (int i = 0; i < 200; ++i) words += "word ";
+             return words;
+         }(),
+         "word word", "word ", true},
+    };
+    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    for (const Case& c : cases) {
+        const std::string shown = rules::ShownText(c.text);
+        EXPECT_TRUE(std::string_view(shown).starts_with(c.head)) << c.name;
+        EXPECT_TRUE(std::string_view(shown).ends_with(c.tail)) << c.name;
+        EXPECT_EQ(shown.find(kEllipsis) != std::string::npos, c.shortened) << c.name;
+        std::size_t characters = 0;
+        std::size_t line = 0;
+        std::size_t longestLine = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(shown[i]);
+            if ((byte & 0xC0) == 0x80) continue;
+            // A lead byte is followed by as many continuation bytes as it says.
+            const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            ASSERT_LE(i + length, shown.size()) << c.name;
+            for (std::size_t k = 1; k < length; ++k) {
+                ASSERT_EQ(static_cast<unsigned char>(shown[i + k]) & 0xC0, 0x80) << c.name << ", byte " << i + k;
+            }
+            if (byte == '\n') {
+                line = 0;
+                continue;
+            }
+            ++characters;
+            line = byte == ' ' ? 0 : line + 1;
+            longestLine = std::max(longestLine, line);
+        }
+        EXPECT_LE(characters, rules::kShownLength + 1) << c.name;  // the "…" besides
+        EXPECT_LE(longestLine, rules::kShownLineLength) << c.name;
+        if (!c.shortened && c.text.find('\n') == std::string::npos && c.text.size() <= rules::kShownLineLength) {
+            EXPECT_EQ(shown, c.text) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST(SystemText, KnowsEveryCodeTheProgramMeets) {
                              RPC_E_DISCONNECTED,
                              RPC_E_SERVERCALL_RETRYLATER,
                              HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE),
-                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED)};
+                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED),
+                             HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE)};
     for (const HRESULT code : codes)
         EXPECT_NE(SystemText(static_cast<DWORD>(code)), "<none>") << std::hex << "code 0x" << code;
 }

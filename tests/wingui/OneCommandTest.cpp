@@ -4,173 +4,18 @@
 // (clicks sent and posted, a close, the end of the session), waits until that
 // command has ended, and the host sees one call at a time, in the order the
 // clicks came.
-#include "tests/support/CommandChains.h"
-#include "tests/wingui/Driver.h"
+#include "tests/wingui/SlowHostFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::wstring kProgram = SLIDEREMOTE_EXE;
-const std::wstring kSlowHost = SLOWHOST_EXE;
-constexpr wchar_t kSlowHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E83}";
-constexpr wchar_t kProgId[] = L"PowerPoint.Application";
-// How long the slow member waits at most; each test lets it go as soon as it has looked.
-constexpr int kDelayMs = 3000;
-
-bool WriteDefault(const std::wstring& path, const std::wstring& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        return false;
-    }
-    const LONG written = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    return written == ERROR_SUCCESS;
-}
-
-bool KeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::wstring ReadDefault(const std::wstring& path) {
-    wchar_t value[128] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-        return {};
-    return value;
-}
-
-class SlowHostFixture : public testing::Test {
-protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"slideremote-slowhost";
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        DeleteFileW(File(L"calls.txt").c_str());
-        SetControl("");
-        // Only where no presentation program has the ProgID (or a run of these
-        // tests that was cut short left it): never over a real one.
-        ASSERT_TRUE(!KeyExists(kProgId) || ReadDefault(std::wstring(kProgId) + L"\\CLSID") == kSlowHostClsid)
-            << "another program holds PowerPoint.Application";
-        registered_ = true;
-        ASSERT_TRUE(WriteDefault(std::wstring(L"CLSID\\") + kSlowHostClsid + L"\\LocalServer32",
-                                 L"\"" + kSlowHost + L"\" \"" + folder_ + L"\""));
-        ASSERT_TRUE(WriteDefault(std::wstring(kProgId) + L"\\CLSID", kSlowHostClsid));
-    }
-    void TearDown() override {
-        // A host that outlived its client (a failed test) goes with the test.
-        if (const DWORD pid = HostProcessId()) {
-            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-                if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
-                CloseHandle(process);
-            }
-        }
-        if (!registered_) return;
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kSlowHostClsid).c_str());
-    }
-
-    std::filesystem::path File(const wchar_t* name) const { return std::filesystem::path(folder_) / name; }
-
-    // Says what the host does from its next call on (see SlowHost.cpp).
-    void SetControl(const std::string& text) const { std::ofstream(File(L"control.txt"), std::ios::trunc) << text; }
-
-    // The host's log, line by line.
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::ifstream file(File(L"calls.txt"));
-        for (std::string line; std::getline(file, line);) {
-            if (line.rfind("pid ", 0) != 0) lines.push_back(line);
-        }
-        return lines;
-    }
-    DWORD HostProcessId() const {
-        std::ifstream file(File(L"calls.txt"));
-        for (std::string line; std::getline(file, line);) {
-            if (line.rfind("pid ", 0) == 0) return static_cast<DWORD>(std::stoul(line.substr(4)));
-        }
-        return 0;
-    }
-    // Waits until the log holds that many lines; true when it does.
-    bool WaitForCalls(std::size_t count, DWORD milliseconds = 15000) const {
-        return WaitFor([&] { return Calls().size() >= count; }, milliseconds);
-    }
-    std::string LastCall() const {
-        const std::vector<std::string> calls = Calls();
-        return calls.empty() ? std::string() : calls.back();
-    }
-    bool Pending() const {
-        const std::vector<std::string> calls = Calls();
-        return !calls.empty() && calls.back().rfind("begin ", 0) == 0;
-    }
-
-    // Starts the program and, through Button1, the slow host.
-    void Start(Program& program) const {
-        ASSERT_TRUE(program.Started());
-        PostMessageW(program.Controls().at(Button1), BM_CLICK, 0, 0);
-        ASSERT_TRUE(WaitForCalls(1)) << "the slow host never started";
-        ASSERT_EQ(Calls().front(), "create");
-    }
-    // Posts a click on Button3 ("Добавить презентацию") and waits until its
-    // Presentations.Add reaches the host, which holds it.
-    // More of the host's control (a failure) may come with it.
-    void StartSlowAdd(const Program& program, const std::string& control = "") const {
-        const std::size_t before = Calls().size();
-        SetControl("delay Add " + std::to_string(kDelayMs) + "\n" + control);
-        PostMessageW(program.Controls().at(Button3), BM_CLICK, 0, 0);
-        ASSERT_TRUE(WaitForCalls(before + 3)) << "Add never began";
-        ASSERT_EQ(Calls().back(), "begin Add");
-    }
-
-    std::wstring folder_;
-    bool registered_ = false;
-};
-
-// The members the host saw begin, from the index given on; each call must have
-// ended before the next began.
-std::vector<std::string> MembersInTurn(const std::vector<std::string>& calls, std::size_t from) {
-    std::vector<std::string> members;
-    std::string open;
-    for (std::size_t i = from; i < calls.size(); ++i) {
-        const std::string& line = calls[i];
-        if (line.rfind("begin ", 0) == 0) {
-            EXPECT_EQ(open, "") << "a call of " << line.substr(6) << " inside " << open << ", line " << i;
-            open = line.substr(6);
-            members.push_back(open);
-        } else if (line.rfind("end ", 0) == 0) {
-            EXPECT_EQ(line.substr(4), open) << "line " << i;
-            open.clear();
-        } else if (line == "create") {
-            members.push_back(line);
-        }
-    }
-    return members;
-}
-
-std::vector<std::string> Chains(std::initializer_list<const char*> commands) {
-    std::vector<std::string> members;
-    for (const char* command : commands) {
-        if (std::string(command) == "StartHost") {
-            members.push_back("create");
-            continue;
-        }
-        for (const std::string& member : testhost::MembersOf(command)) members.push_back(member);
-    }
-    return members;
-}
+using namespace slowhost;
 
 // The roads by which a click reaches a button from outside the program.
 struct Road {
@@ -228,19 +73,6 @@ TEST_F(SlowHostFixture, ClicksDuringAHostCallRunAfterItInTheirOrder) {
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
-// The error box's text, once one shows; empty when none does.
-std::wstring BoxText(const Program& program) {
-    HWND box = nullptr;
-    if (!WaitFor([&] { return (box = program.ErrorBox()) != nullptr; })) return {};
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 1024);
-    return text;
-}
-
-void CloseBox(const Program& program) {
-    if (HWND box = program.ErrorBox()) PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-}
-
 // The roads by which the window is told to close.
 struct CloseRoad {
     const char* name;
@@ -274,10 +106,12 @@ TEST_P(CloseFixture, DuringAHostCallClosesTheWindowAfterTheCommandAndItsErrorBox
         road.deliver(road.toTheApplication ? program.Application() : program.Form(), road.message, road.wParam);
         // A click after the close, by the same road: the window closes instead.
         road.deliver(program.Controls().at(Button5), BM_CLICK, 0);
-        Settle();
+        // The close asks at once whether to wait longer for the host: it does.
+        ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, 2000)) << road.name;
+        Choose(WaitBox(program), vcl::kWaitLongerChoice);
+        ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000)) << road.name;
         EXPECT_TRUE(Pending()) << road.name;
         EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
-        EXPECT_EQ(program.ErrorBox(), nullptr) << road.name;
         SetControl("");
         EXPECT_EQ(BoxText(program), L"Add failed in the slow host.") << road.name;
         EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
@@ -315,7 +149,10 @@ TEST_F(SlowHostFixture, TheSessionEndsOnlyAfterAHostCall) {
     for (HWND window : {program.Application(), program.Form()}) {
         SendWithin(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     }
-    Settle();
+    // The end of the session asks at once whether to wait longer for the host: it does.
+    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, 2000));
+    Choose(WaitBox(program), vcl::kWaitLongerChoice);
+    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000));
     EXPECT_TRUE(Pending());
     EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form()));
     SetControl("");

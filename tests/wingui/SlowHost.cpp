@@ -5,13 +5,19 @@
 // begins, keeps a member waiting (serving its apartment's messages meanwhile,
 // so that a call made inside another would show in the log) or fails it.
 //
-// COM starts it as: slowhost.exe <folder> -Embedding. In the folder:
+// COM starts it as: slowhost.exe <folder> [<class id>] -Embedding; without a
+// class id it serves its own. In the folder:
 //   control.txt  "delay <Member> <ms>": the call waits that long, or until the
-//                line is gone from the file; "fail <Member>": the call fails
-//                with the host exception "<Member> failed in the slow host".
+//                line is gone from the file; "hang <Member>": the call waits,
+//                serving nothing, as a stopped program does, until the line is
+//                gone; "fail <Member>": the call fails with the host exception
+//                "<Member> failed in the slow host"; "busy <n>": the next n
+//                calls that come are turned away (SERVERCALL_RETRYLATER), as a
+//                busy program's message filter does.
 //   calls.txt    "pid <n>" at the start, then "create" for each new client,
-//                "begin <Member>" and "end <Member>" around each call, and
-//                "released" when the last object has gone.
+//                "begin <Member>" and "end <Member>" around each call,
+//                "rejected" for each call turned away, and "released" when
+//                the last object has gone.
 #include "hosts/builtin/server/ClassObjectRegistration.h"
 #include "hosts/builtin/server/MessageLoop.h"
 #include "platform/ole/ComApartment.h"
@@ -19,6 +25,7 @@
 #include "platform/ole/OleAutomation.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,10 +50,12 @@ void Log(const std::string& line) {
 
 struct Control {
     int delayMs = 0;
+    bool hangs = false;
     bool fails = false;
+    int busyCalls = 0;
 };
 
-// What the control file says of a member now.
+// What the control file says of a member now (of every call, for "busy").
 Control ControlOf(const std::string& member) {
     Control control;
     std::ifstream file(folder + "\\control.txt");
@@ -54,12 +63,24 @@ Control ControlOf(const std::string& member) {
     while (std::getline(file, line)) {
         std::istringstream words(line);
         std::string verb, name;
-        words >> verb >> name;
+        words >> verb;
+        if (verb == "busy") {
+            words >> control.busyCalls;
+            continue;
+        }
+        words >> name;
         if (name != member) continue;
         if (verb == "delay") words >> control.delayMs;
+        if (verb == "hang") control.hangs = true;
         if (verb == "fail") control.fails = true;
     }
     return control;
+}
+
+// Waits as a program that has stopped: no message of its apartment is
+// served until the line is gone.
+void Hang(const std::string& member) {
+    while (ControlOf(member).hangs) Sleep(20);
 }
 
 // Waits as a busy host does, its apartment still served.
@@ -109,6 +130,7 @@ public:
         const std::string member = memberNames[static_cast<std::size_t>(id - 1)];
         Log("begin " + member);
         const Control control = ControlOf(member);
+        if (control.hangs) Hang(member);
         if (control.delayMs > 0) Delay(member, control.delayMs);
         HRESULT answer = S_OK;
         if (control.fails) {
@@ -140,6 +162,26 @@ private:
     }
 };
 
+// Turns away as many calls as "busy <n>" says, counted from the line's
+// first sight; the count starts again once the line has gone.
+class BusyFilter final : public ComObject<IMessageFilter, IID_IMessageFilter> {
+public:
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+        const int busyCalls = ControlOf("").busyCalls;
+        if (busyCalls == 0) rejected_ = 0;
+        if (rejected_ >= busyCalls) return SERVERCALL_ISHANDLED;
+        ++rejected_;
+        Log("rejected");
+        return SERVERCALL_RETRYLATER;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+
+private:
+    void LastReleased() noexcept override {}
+    int rejected_ = 0;
+};
+
 // Lives on main()'s stack; COM's registration holds it for the life of the process.
 class Factory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
@@ -166,16 +208,25 @@ private:
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     folder = argv[1];
+    CLSID served = kSlowHostClsid;
+    if (argc > 2 && argv[2][0] == '{') {
+        const std::wstring text(argv[2], argv[2] + std::strlen(argv[2]));
+        if (FAILED(CLSIDFromString(text.c_str(), &served))) return 2;
+    }
     Log("pid " + std::to_string(GetCurrentProcessId()));
     const ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
+    BusyFilter filter;
+    IMessageFilter* none = nullptr;
+    if (FAILED(CoRegisterMessageFilter(&filter, &none))) return 1;
     {
         Factory factory;
         hostserver::ClassObjectRegistration registration;
-        if (FAILED(registration.Register(kSlowHostClsid, &factory))) return 1;
+        if (FAILED(registration.Register(served, &factory))) return 1;
         hostserver::RunMessageLoop();
         registration.Revoke();
         hostserver::ServeLastCalls(100, 2000);
     }
+    CoRegisterMessageFilter(nullptr, nullptr);
     return 0;
 }

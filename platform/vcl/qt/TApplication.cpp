@@ -275,7 +275,8 @@ QWidget* TApplication::BoxOwner() const {
 void TApplication::ShowException(const std::string& message) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(rules::ErrorBoxText(message)), QMessageBox::Ok, BoxOwner());
+                    QString::fromStdString(rules::ShownText(rules::ErrorBoxText(message))), QMessageBox::Ok,
+                    BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();

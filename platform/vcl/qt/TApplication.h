@@ -77,10 +77,16 @@ public:
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
+    // The Windows program watches its calls to the presentation program from
+    // the thread's apartment (a message filter); here nothing is registered.
+    void WatchHostCalls() {}
+    void EndHostCallWatch() noexcept {}
+
     // SIGTERM, SIGINT and SIGHUP end the loop as Terminate does, after a running command.
     void HandleTerminationSignals();
 
-    // The error box: the message by the "." rule, the title as caption, one
+    // The error box: the message by the "." rule, as much of it as fits the
+    // screen (rules::ShownText), the title as caption, one
     // OK button, the error icon, modal over every window of the program; the
     // focus goes back where it was when it closes.
     void ShowException(const std::string& message);

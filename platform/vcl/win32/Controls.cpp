@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ClickDispatch.h"
 #include "platform/vcl/win32/DisplayResolution.h"
+#include "platform/vcl/win32/HostCallWait.h"
 #include "platform/vcl/win32/ProgramIcon.h"
 
 #include <string>
@@ -250,6 +251,8 @@ bool TForm::Visible() const noexcept {
 
 void TForm::Close() {
     // Never under a running command: the window closes once that has ended.
+    // Should that command wait on the presentation program, the user is asked now.
+    if (CommandRunning()) AskAboutHostWaitNow();
     WhenNoCommandRuns([this] {
         ShowWindow(handle_, SW_HIDE);
         if (closed_) closed_();
@@ -336,6 +339,14 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
                 FocusFirstControl();
             }
             return 0;
+        case WM_SETCURSOR:
+            // While the presentation program keeps a command waiting, over the
+            // window and every control of it.
+            if (HostBusyCursorShown()) {
+                SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+                return TRUE;
+            }
+            break;
         case WM_SETFOCUS:
             // The window itself never keeps the focus: it goes on to a control.
             if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)) {
@@ -474,7 +485,9 @@ void TComboBox::SetItemHeight(int height) {
 // ---- TEdit, TLabel ----------------------------------------------------------------
 
 TEdit::TEdit(TForm* parent) : vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
-    SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);  // 0: as much as the system allows
+    // No length limit: the most that the control can hold (0 would be a
+    // system's own default, which need not be its most).
+    SendMessageW(handle_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
 }
 
 std::string TEdit::Text() const {

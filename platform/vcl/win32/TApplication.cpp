@@ -1,9 +1,14 @@
 #include "platform/vcl/win32/TApplication.h"
 
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
+#include "platform/vcl/HostWait.h"
 #include "platform/vcl/win32/ProgramIcon.h"
 
+#include <commctrl.h>
+
+#include <cstdio>
 #include <vector>
 
 TApplication* Application = nullptr;
@@ -36,6 +41,30 @@ void MoveToMonitorOf(HWND window, HWND other) {
     const RECT& area = monitor.rcWork;
     SetWindowPos(window, nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The choices of the box that asks whether to wait longer.
+constexpr int kWaitLongerButton = 100;
+constexpr int kStopWaitingButton = 101;
+
+// TaskDialogIndirect of the system's common controls (version 6, which the
+// program's manifest asks for), where the system has it; loaded at the first
+// box, not at start.
+using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+TaskDialogFunction TaskDialogOfTheSystem() {
+    static const UniqueModule controls(LoadLibraryW(L"comctl32.dll"));
+    static const TaskDialogFunction function = controls ? reinterpret_cast<TaskDialogFunction>(reinterpret_cast<void*>(
+                                                              GetProcAddress(controls.Get(), "TaskDialogIndirect")))
+                                                        : nullptr;
+    return function;
+}
+
+// A failed take from the queue: said where a debugger sees it; the loop goes on.
+void LogFailedGetMessage() {
+    wchar_t line[96];
+    std::swprintf(line, sizeof line / sizeof line[0], L"slideremote: GetMessage failed (error %lu)\n",
+                  static_cast<unsigned long>(GetLastError()));
+    OutputDebugStringW(line);
 }
 
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows) {
@@ -76,10 +105,12 @@ TApplication::TApplication(int&, char**, const TNoDisplayLine&) {
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, nullptr);
     TForm::SetOwnerWindow(window_);
+    hostWait_.SetTickWindow(window_);
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
 TApplication::~TApplication() {
+    hostWait_.Revoke();
     TForm::SetOwnerWindow(nullptr);
     if (window_) DestroyWindow(window_);
     if (Application == this) {
@@ -109,7 +140,14 @@ void TApplication::Run(std::function<void()> orderlyExit) {
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     running_ = true;
     MSG message{};
-    while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (!terminated_) {
+        const BOOL taken = GetMessageW(&message, nullptr, 0, 0);
+        if (taken == 0) break;  // WM_QUIT
+        if (taken < 0) {
+            // Not the end of the program: nothing was taken, and the loop goes on.
+            LogFailedGetMessage();
+            continue;
+        }
         TForm* form = TForm::Of(message.hwnd);
         if (form && form->PreTranslateKey(message)) continue;
         TranslateMessage(&message);
@@ -141,7 +179,7 @@ void TApplication::RunOrderlyExit() {
     if (orderlyExit) orderlyExit();
 }
 
-void TApplication::ShowException(const std::string& message) {
+void TApplication::ShowModal(const std::function<void()>& box) {
     if (mainForm_) MoveToMonitorOf(window_, mainForm_->Handle());
     const HWND focused = GetFocus();
     const HWND active = GetActiveWindow();
@@ -149,7 +187,7 @@ void TApplication::ShowException(const std::string& message) {
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
     for (HWND window : disabled) EnableWindow(window, FALSE);
-    MessageBoxW(window_, ToWide(rules::ErrorBoxText(message)).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONERROR);
+    box();
     for (HWND window : disabled) {
         if (IsWindow(window)) EnableWindow(window, TRUE);
     }
@@ -157,18 +195,67 @@ void TApplication::ShowException(const std::string& message) {
     if (focused && IsWindow(focused)) SetFocus(focused);
 }
 
+void TApplication::ShowException(const std::string& message) {
+    ShowModal([&] {
+        MessageBoxW(window_, ToWide(rules::ShownText(rules::ErrorBoxText(message))).c_str(), ToWide(title_).c_str(),
+                    MB_OK | MB_ICONERROR);
+    });
+}
+
+bool TApplication::AskToWaitForHost() {
+    const std::wstring text = ToWide(vcl::kNotAnsweringText);
+    const std::wstring waitLonger = ToWide(vcl::kWaitLongerChoice);
+    const std::wstring stopWaiting = ToWide(vcl::kStopWaitingChoice);
+    const std::wstring caption = ToWide(title_);
+    int pressed = kWaitLongerButton;
+    ShowModal([&] {
+        if (const TaskDialogFunction taskDialog = TaskDialogOfTheSystem()) {
+            const TASKDIALOG_BUTTON buttons[] = {{kWaitLongerButton, waitLonger.c_str()},
+                                                 {kStopWaitingButton, stopWaiting.c_str()}};
+            TASKDIALOGCONFIG config{};
+            config.cbSize = sizeof config;
+            config.hwndParent = window_;
+            config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+            config.pszWindowTitle = caption.c_str();
+            config.pszMainIcon = TD_WARNING_ICON;
+            config.pszContent = text.c_str();
+            config.cButtons = sizeof buttons / sizeof buttons[0];
+            config.pButtons = buttons;
+            config.nDefaultButton = kWaitLongerButton;
+            if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr))) return;
+        }
+        // Without the task dialog, the system's box that fits: to retry is
+        // to wait longer, to cancel is to stop waiting.
+        pressed = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDCANCEL
+                      ? kStopWaitingButton
+                      : kWaitLongerButton;
+    });
+    // Closed by Esc or by its close button: the wait goes on, as it would without the box.
+    return pressed != kStopWaitingButton;
+}
+
+void TApplication::WatchHostCalls() {
+    hostWait_.Register();
+}
+
+void TApplication::EndHostCallWatch() noexcept {
+    hostWait_.Revoke();
+}
+
 void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
     exceptionMessage_ = std::move(messageOf);
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
-    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) { ShowException(message); });
+    RunGuarded([this, &handler] { hostWait_.Watch(handler); }, exceptionMessage_,
+               [this](const std::string& message) { ShowException(message); });
 }
 
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_QUERYENDSESSION:
             if (!CommandRunning()) return TRUE;
+            AskAboutHostWaitNow();
             // Not while a command waits on the host: the system says why, until it has ended.
             ShutdownBlockReasonCreate(window, kBusyReason);
             WhenNoCommandRuns([window] { ShutdownBlockReasonDestroy(window); });
@@ -176,7 +263,10 @@ LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM
         case WM_ENDSESSION:
             // The user logs off or the system shuts down: the program exits in
             // order before it answers, or, under a running command, once that has ended.
-            if (wParam && Application) WhenNoCommandRuns([application = Application] { application->EndSession(); });
+            if (wParam && Application) {
+                if (CommandRunning()) AskAboutHostWaitNow();
+                WhenNoCommandRuns([application = Application] { application->EndSession(); });
+            }
             return 0;
         case WM_CLOSE:
             // Close on the taskbar entry closes the main form.

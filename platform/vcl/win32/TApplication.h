@@ -4,6 +4,7 @@
 
 #include "platform/vcl/ClickDispatch.h"
 #include "platform/vcl/win32/Classes.h"
+#include "platform/vcl/win32/HostCallWait.h"
 #include "platform/vcl/win32/WideText.h"
 #include "rules/MessageText.h"
 
@@ -58,12 +59,19 @@ public:
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
+    // While a command's call to the presentation program is out: the busy
+    // cursor, and the box that asks whether to wait longer (HostCallWait.h).
+    // From when the thread's apartment has opened until just before it closes.
+    void WatchHostCalls();
+    void EndHostCallWatch() noexcept;
+
     // A GUI program of this system gets no termination signals: log-off and
     // shutdown arrive as messages, which end the loop (after a running
     // command, which the session waits for). Nothing to do.
     void HandleTerminationSignals() {}
 
-    // The error box: the message by the "." rule, the title as caption, one
+    // The error box: the message by the "." rule, as much of it as fits the
+    // screen (rules::ShownText), the title as caption, one
     // OK button, the error icon, owned by the hidden window and modal over
     // every window of the program; the focus goes back where it was.
     void ShowException(const std::string& message);
@@ -73,10 +81,17 @@ public:
     void SetExceptionMessage(TExceptionMessage messageOf);
 
     // Runs a click handler so that no failure leaves it: a failure is shown
-    // in the error box and the loop goes on.
+    // in the error box and the loop goes on. Its calls to the presentation
+    // program are watched while it runs.
     void Dispatch(const std::function<void()>& handler) noexcept;
 
 private:
+    // The box that asks whether to wait longer for the presentation program;
+    // true to wait.
+    bool AskToWaitForHost();
+    // Shows a box of the system, modal over every window of the program; the
+    // focus goes back where it was.
+    void ShowModal(const std::function<void()>& box);
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void EndSession();
     void RunOrderlyExit();
@@ -89,6 +104,7 @@ private:
     std::function<void()> orderlyExit_;
     bool terminated_ = false;
     bool running_ = false;
+    HostCallWait hostWait_{[this] { return AskToWaitForHost(); }};
 };
 
 // The one application object, while it exists.
