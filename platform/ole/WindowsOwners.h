@@ -22,10 +22,6 @@ inline void CloseHandleValue(HANDLE handle) noexcept {
 inline void UnmapView(void* view) noexcept {
     UnmapViewOfFile(view);
 }
-
-inline void DeleteBitmap(HBITMAP bitmap) noexcept {
-    DeleteObject(bitmap);
-}
 inline void UnloadLibrary(HMODULE module) noexcept {
     FreeLibrary(module);
 }
@@ -72,8 +68,6 @@ inline HANDLE HandleOrNull(HANDLE handle) noexcept {
 }
 // A class object registered with CoRegisterClassObject, revoked with CoRevokeClassObject.
 using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
-// A bitmap that a call made for its caller (GetIconInfo's), deleted with DeleteObject.
-using UniqueBitmap = UniqueAny<HBITMAP, windowsowners::DeleteBitmap>;
 // A DLL loaded by LoadLibrary, freed with FreeLibrary.
 using UniqueModule = UniqueAny<HMODULE, windowsowners::UnloadLibrary>;
 // A timer made by CreateTimerQueueTimer, deleted (its callbacks waited for) with DeleteTimerQueueTimer.

@@ -99,17 +99,15 @@ TEST_F(OfficeRemoteTest, ACloseDuringTheHangBringsTheBoxAtOnceAndEndsTheProgramA
     EXPECT_EQ(seen["offices-left"], "0") << seen.output;
 }
 
-TEST_F(OfficeRemoteTest, ClicksDuringTheHangWaitAndTheKilledOfficesBoxesComeOneAtATime) {
+TEST_F(OfficeRemoteTest, ClicksDuringTheHangWaitAndTheKilledOfficeGivesOneBox) {
     const Seen seen = RunScenario("clicks");
     ASSERT_EQ(seen["office-started"], "yes") << seen.output;
     // The window answered the clicks without starting a command inside the one that waits.
     EXPECT_EQ(seen["boxes-during-the-hang"], "0") << seen.output;
     EXPECT_LT(seen.Seconds("first-box-after-kill"), 2.0) << seen.output;
     EXPECT_EQ(seen["most-at-once"], "1") << seen.output;
-    const int shown = std::atoi(seen["boxes-shown"].c_str());
-    // The killed command's box, and at most one for each click that waited.
-    EXPECT_GE(shown, 1) << seen.output;
-    EXPECT_LE(shown, 51) << seen.output;
+    // The killed command's box alone: the clicks that waited behind it are dropped.
+    EXPECT_EQ(seen["boxes-shown"], "1") << seen.output;
     EXPECT_EQ(seen["exit"], "0") << seen.output;
     EXPECT_EQ(seen["offices-left"], "0") << seen.output;
 }
