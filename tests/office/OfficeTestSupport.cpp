@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
