@@ -252,6 +252,42 @@ TEST_F(FormFixture, ArrowKeysPickItemsFromTheList) {
     EXPECT_EQ(combo->currentText(), QString("Зелёный"));
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A focused box with a text of a megabyte does no work while nothing
+// happens (its blinking cursor would lay the whole text out anew at every
+// blink); with a short text again, the cursor blinks as before.
+TEST_F(FormFixture, EditWithAHugeTextStaysStillWhileIdle) {
+    ASSERT_TRUE(active);
+    edit->setFocus();
+    const struct {
+        const char* name;
+        qsizetype length;
+        bool blinks;
+    } kCases[] = {{"a short text", 10, true}, {"a megabyte", 1 << 20, false}, {"short again", 10, true}};
+    for (const auto& c : kCases) {
+        edit->setText(QString(c.length, QLatin1Char('7')));
+        QTest::qWait(200);
+        PaintCounter counter(edit);
+        QTest::qWait(2 * QApplication::cursorFlashTime() + 600);
+        if (c.blinks)
+            EXPECT_GE(counter.paints, 2) << c.name;
+        else
+            EXPECT_EQ(counter.paints, 0) << c.name;
+    }
+}
+
 TEST_F(FormFixture, EditTextIsUtf8AndHasNoLengthLimit) {
     ASSERT_TRUE(active);
     edit->setFocus();

@@ -3,6 +3,7 @@
 #include "platform/vcl/ClickDispatch.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -222,6 +223,24 @@ int TComboBox::ItemIndex() const {
 
 TEdit::TEdit(TForm* parent) : vcl::EditBase(parent) {
     setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FollowTextLength(text); });
+}
+
+// A line edit lays out its whole text again at each blink of its cursor,
+// which for a text of a megabyte keeps a third of a core busy while nothing
+// happens. With such a text the cursor stands still; the blink is the
+// application's, so the colour lists' fields stand still with it meanwhile.
+void vcl::EditBase::FollowTextLength(const QString& text) {
+    constexpr qsizetype kLongText = 10'000;
+    const bool longText = text.size() > kLongText;
+    if (longText == stillCursor_) return;
+    stillCursor_ = longText;
+    if (longText) {
+        blinkPeriod_ = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    } else {
+        QApplication::setCursorFlashTime(blinkPeriod_);
+    }
 }
 
 std::string TEdit::Text() const {

@@ -101,6 +101,11 @@ public:
 
 protected:
     using QLineEdit::QLineEdit;
+    void FollowTextLength(const QString& text);
+
+private:
+    bool stillCursor_ = false;
+    int blinkPeriod_ = 0;
 };
 
 // The width follows the text and the font.
