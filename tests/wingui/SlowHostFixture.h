@@ -106,12 +106,14 @@ protected:
         }
         return lines;
     }
+    // The host that started last.
     DWORD HostProcessId() const {
         std::ifstream file(File(L"calls.txt"));
+        DWORD pid = 0;
         for (std::string line; std::getline(file, line);) {
-            if (line.rfind("pid ", 0) == 0) return static_cast<DWORD>(std::stoul(line.substr(4)));
+            if (line.rfind("pid ", 0) == 0) pid = static_cast<DWORD>(std::stoul(line.substr(4)));
         }
-        return 0;
+        return pid;
     }
     // Waits until the log holds that many lines; true when it does.
     bool WaitForCalls(std::size_t count, DWORD milliseconds = 15000) const {
