@@ -3,6 +3,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
+#include "platform/vcl/qt/DisplayLoss.h"
 #include "platform/vcl/qt/XDisplayProbe.h"
 #include "rules/MessageText.h"
 
@@ -143,6 +144,7 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    EndAsTheSessionWhenTheDisplayIsLost();
     {
         const std::lock_guard lock(qtStartMutex);
         qtStart = nullptr;
