@@ -1,8 +1,8 @@
 #include "app/Unit1.h"
 
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "recolour/ColorChoices.h"
-#include "recolour/RecolourCommand.h"
 
 TForm1* Form1 = nullptr;
 Variant PowerPointApp;
