@@ -11,14 +11,14 @@
 //
 // 11 slides and 1 presentation, the sizes every other is set against, are
 // always measured.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "hosts/selection/HostRegistration.h"
 #include "hosts/selection/HostSelection.h"
 #include "platform/ole/ComApartment.h"
-#include "recolour/RecolourCommand.h"
 
 #include <QApplication>
 #include <QKeyEvent>

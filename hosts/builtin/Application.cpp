@@ -1,5 +1,6 @@
 #include "hosts/builtin/Application.h"
 
+#include "hosts/builtin/ArgumentIntegers.h"
 #include "platform/ole/OleOwners.h"
 #include "rules/FailureCode.h"
 

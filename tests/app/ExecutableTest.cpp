@@ -1,6 +1,6 @@
 // The real slideremote executable under Xvfb: its window closed as a user
 // closes it, termination signals, and the start without a display.
-#include "tests/support/FormLayout.h"
+#include "app/FormLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The recording host is the other tests' witness; these cases show that it
 // answers, fails and counts as its header says.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
 #include "automation/TextConversion.h"
+#include "commands/HostCommands.h"
 #include "platform/ole/ComApartment.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/Throws.h"

@@ -31,14 +31,14 @@
 #include <vector>
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/Application.h"
 #include "hosts/builtin/DispatchObject.h"
 #include "platform/ole/OleLayer.h"
 #include "recolour/ColorChoices.h"
-#include "recolour/RecolourCommand.h"
 #endif
 
 namespace {

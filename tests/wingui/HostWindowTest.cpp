@@ -4,9 +4,9 @@
 // process, where its objects can be asked where they draw: the title slide's
 // layout, a number of seven digits whole, no GDI object left after a thousand
 // paints, and a change drawn later, from the message loop, only where it shows.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/GdiOwners.h"
