@@ -17,13 +17,6 @@ HRESULT TextOut(const std::wstring& text, BSTR* out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// A property that the strip and its tabs do not have: none, and S_FALSE.
-HRESULT NoText(BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return S_FALSE;
-}
-
 HRESULT NumberOut(LONG number, VARIANT* out) {
     if (!out) return E_POINTER;
     out->vt = VT_I4;
@@ -59,6 +52,13 @@ TabStripAccessible::Target TabStripAccessible::TargetOf(const VARIANT& child) co
     if (child.lVal == CHILDID_SELF) return {S_OK, -1};
     if (child.lVal < 1 || child.lVal > strip_->Strip().Count()) return {E_INVALIDARG, -1};
     return {S_OK, static_cast<int>(child.lVal) - 1};
+}
+
+HRESULT TabStripAccessible::NoTextFor(const VARIANT& child, BSTR* out) const noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const Target target = TargetOf(child);
+    return FAILED(target.result) ? target.result : S_FALSE;
 }
 
 HRESULT TabStripAccessible::GetTypeInfoCount(UINT* pctinfo) {
@@ -115,15 +115,11 @@ HRESULT TabStripAccessible::get_accName(VARIANT varChild, BSTR* pszName) {
 }
 
 HRESULT TabStripAccessible::get_accValue(VARIANT varChild, BSTR* pszValue) {
-    const Target target = TargetOf(varChild);
-    if (pszValue) *pszValue = nullptr;
-    return FAILED(target.result) ? target.result : NoText(pszValue);
+    return NoTextFor(varChild, pszValue);
 }
 
 HRESULT TabStripAccessible::get_accDescription(VARIANT varChild, BSTR* pszDescription) {
-    const Target target = TargetOf(varChild);
-    if (pszDescription) *pszDescription = nullptr;
-    return FAILED(target.result) ? target.result : NoText(pszDescription);
+    return NoTextFor(varChild, pszDescription);
 }
 
 HRESULT TabStripAccessible::get_accRole(VARIANT varChild, VARIANT* pvarRole) {
@@ -158,22 +154,16 @@ HRESULT TabStripAccessible::get_accState(VARIANT varChild, VARIANT* pvarState) {
 }
 
 HRESULT TabStripAccessible::get_accHelp(VARIANT varChild, BSTR* pszHelp) {
-    const Target target = TargetOf(varChild);
-    if (pszHelp) *pszHelp = nullptr;
-    return FAILED(target.result) ? target.result : NoText(pszHelp);
+    return NoTextFor(varChild, pszHelp);
 }
 
 HRESULT TabStripAccessible::get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, LONG* pidTopic) {
     if (pidTopic) *pidTopic = 0;
-    const Target target = TargetOf(varChild);
-    if (pszHelpFile) *pszHelpFile = nullptr;
-    return FAILED(target.result) ? target.result : NoText(pszHelpFile);
+    return NoTextFor(varChild, pszHelpFile);
 }
 
 HRESULT TabStripAccessible::get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut) {
-    const Target target = TargetOf(varChild);
-    if (pszKeyboardShortcut) *pszKeyboardShortcut = nullptr;
-    return FAILED(target.result) ? target.result : NoText(pszKeyboardShortcut);
+    return NoTextFor(varChild, pszKeyboardShortcut);
 }
 
 HRESULT TabStripAccessible::get_accFocus(VARIANT* pvarChild) {

@@ -66,6 +66,8 @@ private:
         int tab;         // -1: the strip itself
     };
     Target TargetOf(const VARIANT& child) const noexcept;
+    // A text that neither the strip nor its tabs have: none, and S_FALSE.
+    HRESULT NoTextFor(const VARIANT& child, BSTR* out) const noexcept;
 
     TabStripWindow* strip_;
 };
