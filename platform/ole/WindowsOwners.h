@@ -25,6 +25,9 @@ inline void UnmapView(void* view) noexcept {
 inline void UnloadLibrary(HMODULE module) noexcept {
     FreeLibrary(module);
 }
+inline void DestroyWindowValue(HWND window) noexcept {
+    DestroyWindow(window);
+}
 
 // A timer of the process's timer queue; its going waits for a callback that runs.
 inline void DeleteQueueTimer(HANDLE timer) noexcept {
@@ -70,6 +73,8 @@ inline HANDLE HandleOrNull(HANDLE handle) noexcept {
 using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
 // A DLL loaded by LoadLibrary, freed with FreeLibrary.
 using UniqueModule = UniqueAny<HMODULE, windowsowners::UnloadLibrary>;
+// A window of this thread's that nothing else destroys, destroyed with its children.
+using UniqueWindow = UniqueAny<HWND, windowsowners::DestroyWindowValue>;
 // A timer made by CreateTimerQueueTimer, deleted (its callbacks waited for) with DeleteTimerQueueTimer.
 using UniqueQueueTimer = UniqueAny<HANDLE, windowsowners::DeleteQueueTimer>;
 // A message filter registered with CoRegisterMessageFilter, revoked by
