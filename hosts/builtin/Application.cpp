@@ -1,7 +1,7 @@
 #include "hosts/builtin/Application.h"
 
+#include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
-#include "rules/FailureCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -452,7 +452,7 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
     } catch (const HostError& error) {
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_FAIL);
+        return ole::CodeOfCurrentFailure(E_FAIL);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "automation/TextConversion.h"
 #include "hosts/builtin/Backend.h"
+#include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
 #include "rules/AsciiCase.h"
-#include "rules/FailureCode.h"
 #include "rules/MessageText.h"
 
 #include <atomic>
@@ -233,7 +233,7 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
     } catch (const HostError& error) {
         return Report(error, *member, form, params, pExcepInfo, puArgErr);
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     if (pVarResult) *pVarResult = result.Detach();
     return S_OK;

@@ -3,7 +3,7 @@
 // two calls that read it.
 #include "platform/ole/OleLayer.h"
 
-#include "rules/FailureCode.h"
+#include "platform/ole/FailureCode.h"
 
 #include <algorithm>
 #include <exception>
@@ -248,7 +248,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
             }
         }
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
 }
@@ -280,7 +280,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         return hr;
     } catch (...) {
         *ppv = nullptr;
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
 }
 

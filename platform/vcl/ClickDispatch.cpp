@@ -1,6 +1,6 @@
 #include "platform/vcl/ClickDispatch.h"
 
-#include "rules/MessageText.h"
+#include "platform/vcl/ErrorBoxText.h"
 
 #include <cstdio>
 #include <deque>
@@ -43,7 +43,7 @@ CommandGuard& Guard() {
 }
 
 void WriteToStderr(const std::string& message) {
-    std::fputs(rules::ErrorBoxText(message).c_str(), stderr);
+    std::fputs(vcl::ErrorBoxText(message).c_str(), stderr);
     std::fputc('\n', stderr);
 }
 

@@ -1,5 +1,6 @@
 #include "automation/OleErrors.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/TApplication.h"
 #include "tests/support/ErrorBoxWatcher.h"
@@ -78,7 +79,7 @@ constexpr DotCase kDotCases[] = {
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     for (const DotCase& c : kDotCases) {
-        EXPECT_EQ(rules::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
+        EXPECT_EQ(vcl::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
     }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/vcl/qt/TApplication.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
 #include "platform/vcl/qt/XDisplayProbe.h"
-#include "rules/MessageText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -275,8 +275,7 @@ QWidget* TApplication::BoxOwner() const {
 void TApplication::ShowException(const std::string& message) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(rules::ShownText(rules::ErrorBoxText(message))), QMessageBox::Ok,
-                    BoxOwner());
+                    QString::fromStdString(vcl::ShownText(vcl::ErrorBoxText(message))), QMessageBox::Ok, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/HostCallWait.h"
 #include "platform/vcl/qt/Classes.h"
 #include "platform/vcl/qt/OverrideCursor.h"
-#include "rules/MessageText.h"
 
 #include <QIcon>
 #include <QObject>
@@ -86,7 +86,7 @@ public:
     void HandleTerminationSignals();
 
     // The error box: the message by the "." rule, as much of it as fits the
-    // screen (rules::ShownText), the title as caption, one
+    // screen (vcl::ShownText), the title as caption, one
     // OK button, the error icon, modal over every window of the program; the
     // focus goes back where it was when it closes.
     void ShowException(const std::string& message);

@@ -197,7 +197,7 @@ void TApplication::ShowModal(const std::function<void()>& box) {
 
 void TApplication::ShowException(const std::string& message) {
     ShowModal([&] {
-        MessageBoxW(window_, ToWide(rules::ShownText(rules::ErrorBoxText(message))).c_str(), ToWide(title_).c_str(),
+        MessageBoxW(window_, ToWide(vcl::ShownText(vcl::ErrorBoxText(message))).c_str(), ToWide(title_).c_str(),
                     MB_OK | MB_ICONERROR);
     });
 }

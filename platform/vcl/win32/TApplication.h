@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/vcl/ClickDispatch.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/win32/Classes.h"
 #include "platform/vcl/win32/HostCallWait.h"
 #include "platform/vcl/win32/WideText.h"
-#include "rules/MessageText.h"
 
 #include <functional>
 #include <string>
@@ -71,7 +71,7 @@ public:
     void HandleTerminationSignals() {}
 
     // The error box: the message by the "." rule, as much of it as fits the
-    // screen (rules::ShownText), the title as caption, one
+    // screen (vcl::ShownText), the title as caption, one
     // OK button, the error icon, owned by the hidden window and modal over
     // every window of the program; the focus goes back where it was.
     void ShowException(const std::string& message);
