@@ -231,8 +231,10 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
     try {
         Run(Call{*member, form, args}, result);
     } catch (const HostError& error) {
+        Failed(error.Code());
         return Report(error, *member, form, params, pExcepInfo, puArgErr);
     } catch (...) {
+        // Invoke's caller is COM: no exception crosses to it.
         return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     if (pVarResult) *pVarResult = result.Detach();
@@ -255,6 +257,7 @@ HRESULT DispatchObject::Report(const HostError& error, const Member& member, For
     try {
         return Fail(pExcepInfo, error.Code(), SourceName(), Described(KindName(), member.name, error.Description()));
     } catch (...) {
+        // Still inside Invoke: only the description's memory can fail here.
         return E_OUTOFMEMORY;
     }
 }

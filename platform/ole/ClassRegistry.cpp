@@ -248,6 +248,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
             }
         }
     } catch (...) {
+        // A function of the COM API: its callers take a code, never an exception.
         return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
@@ -279,6 +280,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         if (FAILED(hr)) *ppv = nullptr;  // a failure never hands out an object
         return hr;
     } catch (...) {
+        // A function of the COM API: its callers take a code, never an exception.
         *ppv = nullptr;
         return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }

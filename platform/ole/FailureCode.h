@@ -16,6 +16,7 @@ inline HRESULT CodeOfCurrentFailure(HRESULT otherwise) noexcept {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
+        // Any other failure has no code of its own.
         return otherwise;
     }
 }
