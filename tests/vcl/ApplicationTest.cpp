@@ -3,6 +3,7 @@
 #include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/TApplication.h"
 #include "tests/support/ErrorBoxWatcher.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
 
 class ApplicationFixture : public testing::Test {
 protected:
-    ApplicationFixture() : application(*qApp) { application.SetTitle("Slideremote"); }
+    ApplicationFixture() { application.SetTitle("Slideremote"); }
     TApplication application;
 };
 
