@@ -3,9 +3,9 @@
 #include "automation/TextConversion.h"
 #include "hosts/builtin/Backend.h"
 #include "hosts/builtin/CallArguments.h"
+#include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
 #include "rules/AsciiCase.h"
-#include "rules/FailureCode.h"
 #include "rules/MessageText.h"
 
 #include <atomic>
@@ -126,9 +126,11 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
     try {
         Run(Call{*member, form, args}, result);
     } catch (const HostError& error) {
+        Failed(error.Code());
         return Report(error, *member, form, params, pExcepInfo, puArgErr);
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        // Invoke's caller is COM: no exception crosses to it.
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     if (pVarResult) *pVarResult = result.Detach();
     return S_OK;
@@ -150,6 +152,7 @@ HRESULT DispatchObject::Report(const HostError& error, const Member& member, For
     try {
         return Fail(pExcepInfo, error.Code(), SourceName(), Described(KindName(), member.name, error.Description()));
     } catch (...) {
+        // Still inside Invoke: only the description's memory can fail here.
         return E_OUTOFMEMORY;
     }
 }

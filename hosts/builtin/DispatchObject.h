@@ -53,6 +53,9 @@ protected:
     // only when the call succeeds. May throw HostError; anything else
     // thrown is reported as E_UNEXPECTED.
     virtual void Run(const Call& call, Variant& result) = 0;
+    // Told the code of the HostError that a call of Run ended with, before
+    // the caller gets it.
+    virtual void Failed(HRESULT) noexcept {}
 
 private:
     // What a failing member's HostError becomes: its code bare, or a host

@@ -7,7 +7,7 @@
 #include "hosts/selection/HostSelection.h"
 #include "hosts/selection/OfficeModule.h"
 #include "platform/ole/ComApartment.h"
-#include "rules/MessageText.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "tests/office/OfficeTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Throws.h"
@@ -182,7 +182,7 @@ TEST(HostChoice, SlideremoteHostNamesTheHostInLowerCaseOrIsRefused) {
 // What the user reads when the host cannot start: the system's text for the
 // code in the error box, the reason on stderr.
 TEST(HostStartFailure, TheErrorBoxSaysServerExecutionFailed) {
-    EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
+    EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
 }
 
 TEST(HostStartFailure, TheReasonIsOneLineOnStderr) {
@@ -475,7 +475,7 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + c.reason + "\n");
         EXPECT_EQ(hr, office::kServerExecFailure);
         EXPECT_EQ(app, nullptr);
-        EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
+        EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
     }
     EXPECT_EQ(pphost::LiveObjectCount(), 0u);
 }
