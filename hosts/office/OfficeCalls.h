@@ -29,10 +29,11 @@ struct CallPauses {
 
 class OfficeCalls {
 public:
+    using Pauses = CallPauses;
+
     // abandon makes a call that is out end soon (by taking the connection
     // down); it is called on the asking thread when a call is given up. end
     // ends the office itself, for a call that abandon did not end in time.
-    using Pauses = CallPauses;
     OfficeCalls(std::function<void()> abandon, std::function<void()> end, Pauses pauses = {});
     // Ends the worker, after the call out has ended.
     ~OfficeCalls();
