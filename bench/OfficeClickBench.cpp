@@ -29,6 +29,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -103,6 +104,15 @@ std::string LastEleven(int slides) {
 
 constexpr int kClicks = 10;
 
+// After its last call the host waits this long for another before it lets
+// the office's views go on (OfficeCalls' pause): that is no work of either
+// side's, and a user never clicks within it.
+constexpr std::chrono::microseconds kHostPause{3000};
+// Between two clicks, untimed on both sides (bench/office_uno_bench.py waits
+// as long): the host's pause and a little more, so that the call that ends a
+// timed click finds the host at its views.
+constexpr std::chrono::microseconds kBetweenClicks{3500};
+
 // Milliseconds per click of one run.
 double Run(const std::string& work, int slides, bool shown) {
     if (!theOffice) theOffice.emplace(shown);
@@ -111,8 +121,13 @@ double Run(const std::string& work, int slides, bool shown) {
     const std::string numbers = LastEleven(office.Count());
     static int turn = 0;
     const std::clock_t cpuStart = std::clock();
-    const auto start = std::chrono::steady_clock::now();
+    // Each click until the host has let the views go on after it: the click,
+    // then (untimed) the pause between clicks, then a call that waits for
+    // the host's calls' worker, less the host's pause.
+    std::chrono::duration<double, std::milli> spent{0};
+    std::chrono::duration<double, std::milli> returned{0};
     for (int click = 0; click < kClicks; ++click) {
+        const auto start = std::chrono::steady_clock::now();
         if (work == "OfficeAddSlide") {
             AddSlide(office.App());
         } else {
@@ -121,11 +136,17 @@ double Run(const std::string& work, int slides, bool shown) {
             RecolourSlides(
                 office.App(), numbers, [&] { return turn % 5; }, [&] { return (turn + 2) % 5; });
         }
+        const auto back = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(back + kBetweenClicks);
+        Get(office.App(), "Visible");
+        spent += std::chrono::steady_clock::now() - start - kHostPause;
+        returned += back - start;
     }
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     // The rest is the office's and the pipe's.
-    std::fprintf(stderr, "office_click_bench: %s %d: %.3f ms per click, %.3f ms of it this process's processor time\n",
-                 work.c_str(), slides, spent.count() / kClicks,
+    std::fprintf(stderr,
+                 "office_click_bench: %s %d: %.3f ms per click (%.3f until the click returned), %.3f ms of it this "
+                 "process's processor time\n",
+                 work.c_str(), slides, spent.count() / kClicks, returned.count() / kClicks,
                  1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / kClicks);
     return spent.count() / kClicks;
 }

@@ -271,12 +271,19 @@ def click(deck, work, form, turn):
 FORMS = ("locked", "macro", "user")
 
 
+# Between two clicks, untimed, as long as bench/OfficeClickBench.cpp waits.
+BETWEEN_CLICKS = 0.0035
+
+
 def run(deck, work, form, turn):
     """Milliseconds per click of one run."""
-    start = time.perf_counter()
+    spent = 0.0
     for n in range(CLICKS):
+        start = time.perf_counter()
         click(deck, work, form, turn + n)
-    spent = (time.perf_counter() - start) * 1000 / CLICKS
+        spent += time.perf_counter() - start
+        time.sleep(BETWEEN_CLICKS)
+    spent = spent * 1000 / CLICKS
     if work == "OfficeAddSlide":
         # Untimed: the slides added go again, so that the forms, which share
         # the presentation, each find it at its size.

@@ -8,6 +8,7 @@ ControllersLocked::ControllersLocked(const DocumentRef& document)
 }
 
 ControllersLocked::~ControllersLocked() {
+    if (!model_.is()) return;
     try {
         model_->unlockControllers();
     } catch (...) {

@@ -16,6 +16,8 @@ public:
     ~ControllersLocked();
     ControllersLocked(const ControllersLocked&) = delete;
     ControllersLocked& operator=(const ControllersLocked&) = delete;
+    // Asks nothing of the office when it goes: the office has gone.
+    void Forget() { model_.clear(); }
 
 private:
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> model_;

@@ -70,19 +70,37 @@ OfficeBackend::Impl::~Impl() {
     // not be reached by anyone any more.
     const bool usersOwn = everShown_ && !office_->Headless();
     if (processEnding) {
+        office_->Calls().DropLater();
         if (!usersOwn && !quit_) office_->Kill();
         keptAtEnd = new KeptAtEnd{std::move(presentations_), std::move(office_), keptAtEnd};
         return;
     }
     if (gone_ && office_->Abandoned() && !usersOwn) office_->Kill();
-    if (quit_ || gone_) return;
+    if (quit_ || gone_) {
+        for (Presentation& p : presentations_) p.pages.ForgetViews();
+        return;
+    }
     try {
         // A shown office stays for its user; one never shown, or headless,
         // could not be reached by anyone any more.
-        if (!everShown_ || office_->Headless()) Shutdown();
+        if (!everShown_ || office_->Headless()) {
+            Shutdown();
+        } else {
+            LetViewsGoOn();
+        }
     } catch (...) {
         // A destructor: an office that fails to shut down is left as it is.
     }
+}
+
+void OfficeBackend::Impl::LetViewsGoOn() {
+    if (!office_->Abandoned())
+        office_->Call(
+            [&] {
+                for (Presentation& p : presentations_) p.pages.LetViewsGoOn();
+            },
+            wait_, kCloseBound);
+    for (Presentation& p : presentations_) p.pages.ForgetViews();
 }
 
 OfficeBackend::Impl::Presentation& OfficeBackend::Impl::Find(PresentationId id) {
@@ -183,12 +201,16 @@ void OfficeBackend::Impl::Shutdown() {
         office_->Call(
             [&] {
                 try {
-                    for (Presentation& p : presentations_) CloseDocument(p);
+                    for (Presentation& p : presentations_) {
+                        p.pages.LetViewsGoOn();
+                        CloseDocument(p);
+                    }
                 } catch (...) {
                     // On the office's call thread, on the way out: the office is ended below either way.
                 }
             },
             wait_, kCloseBound);
+    for (Presentation& p : presentations_) p.pages.ForgetViews();
     presentations_.clear();
     active_.reset();
     office_->Terminate(wait_, everShown_);
@@ -212,8 +234,11 @@ bool OfficeBackend::Visible() {
 
 void OfficeBackend::SetVisible(bool visible) {
     impl_->Guard([&] {
-        for (Impl::Presentation& p : impl_->presentations_)
+        for (Impl::Presentation& p : impl_->presentations_) {
+            // Shown or hidden, its window shows the document as it is.
+            p.pages.LetViewsGoOn();
             if (p.withWindow) impl_->ShowWindow(p, visible);
+        }
         impl_->visible_ = visible;
         if (visible) {
             impl_->everShown_ = true;
@@ -250,7 +275,10 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
                              .document = document,
                              .watch = watch,
                              .frame = {},
-                             .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_)};
+                             .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_,
+                                              [&calls = impl_->office_->Calls()](std::function<void()> work) {
+                                                  calls.Later(std::move(work));
+                                              })};
         // Until it is shown, the document's title; its window takes it from there.
         Reference<css::frame::XTitle> title(p.document, UNO_QUERY);
         if (title.is()) title->setTitle(ToOUString(p.name));
@@ -298,6 +326,7 @@ void OfficeBackend::Close(PresentationId presentation) {
         Impl::Presentation closing = std::move(*it);
         all.erase(it);
         impl_->KeepActiveOpen();
+        closing.pages.LetViewsGoOn();
         impl_->CloseDocument(closing);
     });
 }

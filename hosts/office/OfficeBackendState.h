@@ -117,6 +117,9 @@ public:
     void CloseDocument(Presentation& p);
     // Closes every document and ends the office; bounded, whatever the office does.
     void Shutdown();
+    // The views that wait for the calls to pause go on now, in every
+    // presentation; bounded like closing.
+    void LetViewsGoOn();
 
     // How long closing the documents may take at the shutdown.
     static constexpr std::chrono::milliseconds kCloseBound{5000};

@@ -2,8 +2,8 @@
 
 namespace office {
 
-OfficeCalls::OfficeCalls(std::function<void()> abandon, std::function<void()> end)
-    : abandon_(std::move(abandon)), end_(std::move(end)), worker_([this] { Work(); }) {}
+OfficeCalls::OfficeCalls(std::function<void()> abandon, std::function<void()> end, Pauses pauses)
+    : abandon_(std::move(abandon)), end_(std::move(end)), pauses_(pauses), worker_([this] { Work(); }) {}
 
 OfficeCalls::~OfficeCalls() {
     {
@@ -17,8 +17,15 @@ OfficeCalls::~OfficeCalls() {
 
 void OfficeCalls::Work() {
     std::unique_lock lock(mutex_);
+    const auto called = [this] { return stop_ || job_ != nullptr; };
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || job_ != nullptr; });
+        if (later_.empty()) {
+            changed_.wait(lock, called);
+        } else if (!changed_.wait_until(lock, std::min(lastCall_ + pauses_.pause, laterSince_ + pauses_.longest),
+                                        called)) {
+            RunLater(lock);
+            continue;
+        }
         if (job_ == nullptr) return;
         const std::function<void()>& job = *job_;
         lock.unlock();
@@ -26,7 +33,42 @@ void OfficeCalls::Work() {
         job();
         lock.lock();
         job_ = nullptr;
+        lastCall_ = std::chrono::steady_clock::now();
         changed_.notify_all();
+        // Calls that keep coming do not hold the work off for long.
+        if (!later_.empty() && lastCall_ >= laterSince_ + pauses_.longest) RunLater(lock);
+    }
+}
+
+void OfficeCalls::RunLater(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::function<void()>> work;
+    work.swap(later_);
+    lock.unlock();
+    for (const auto& each : work) {
+        try {
+            each();
+        } catch (...) {
+        }
+    }
+    lock.lock();
+}
+
+void OfficeCalls::Later(std::function<void()> work) {
+    const std::lock_guard lock(mutex_);
+    if (later_.empty()) laterSince_ = std::chrono::steady_clock::now();
+    later_.push_back(std::move(work));
+}
+
+void OfficeCalls::RunLater() {
+    std::unique_lock lock(mutex_);
+    RunLater(lock);
+}
+
+void OfficeCalls::DropLater() {
+    std::vector<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        dropped.swap(later_);
     }
 }
 

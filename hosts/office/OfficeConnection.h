@@ -65,6 +65,8 @@ public:
     }
     // Whether a call was given up, and the connection taken down.
     bool Abandoned() const { return calls_.Abandoned(); }
+    // The calls' worker, for work left for when the calls pause.
+    OfficeCalls& Calls() { return calls_; }
     // Ends the office at once, asking nothing (no call into the office).
     void Kill() { process_->Kill(); }
 

@@ -45,11 +45,30 @@ void EmptyPage(const PageRef& page, const PropertiesRef& properties) {
 }  // namespace
 
 PageMap::PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
-                 SlideId& nextSlide)
+                 SlideId& nextSlide, LeaveForLater leaveForLater)
     : document_(std::move(document)),
       watch_(std::move(watch)),
       standardScheme_(standardScheme),
-      nextSlide_(&nextSlide) {}
+      nextSlide_(&nextSlide),
+      leaveForLater_(std::move(leaveForLater)) {}
+
+PageMap::OwnChange::OwnChange(PageMap& map) : quiet_(map.watch_), map_(map) {
+    if (map.locked_->has_value()) return;
+    map.locked_->emplace(map.document_);
+    if (map.leaveForLater_)
+        map.leaveForLater_([locked = std::weak_ptr(map.locked_)] {
+            if (const auto held = locked.lock()) held->reset();
+        });
+}
+
+PageMap::OwnChange::~OwnChange() {
+    if (std::uncaught_exceptions() > exceptions_ || !map_.leaveForLater_) map_.LetViewsGoOn();
+}
+
+void PageMap::ForgetViews() {
+    if (locked_->has_value()) (*locked_)->Forget();
+    locked_->reset();
+}
 
 const FactoryRef& PageMap::Factory() {
     if (!factory_.is()) factory_.set(document_, UNO_QUERY_THROW);

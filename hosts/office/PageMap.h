@@ -19,6 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -42,10 +45,14 @@ public:
         PageRef page;
     };
 
+    // How work is left for when the calls pause (OfficeCalls::Later); none:
+    // it is done at once.
+    using LeaveForLater = std::function<void(std::function<void()>)>;
+
     // nextSlide: the host's count of slide ids, shared by every presentation
     // so that an id is never given twice.
     PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
-            pphost::SlideId& nextSlide);
+            pphost::SlideId& nextSlide, LeaveForLater leaveForLater = {});
 
     const DocumentRef& Document() const { return document_; }
     const FactoryRef& Factory();
@@ -65,16 +72,28 @@ public:
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
     // For the host's own changes: the office does not report them one by one
-    // meanwhile, and its views are brought up to date once, when they are done.
+    // meanwhile, and its views wait (their controllers locked) until the
+    // changes are done. The views go on at once when a change fails, else
+    // when the calls pause (leaveForLater): the changes of the calls that
+    // follow at once (the rest of the remote's click) share the one wait,
+    // and the views are brought up to date once.
     class OwnChange {
     public:
-        OwnChange(const DocumentWatch& watch, const DocumentRef& document) : quiet_(watch), locked_(document) {}
+        explicit OwnChange(PageMap& map);
+        ~OwnChange();
+        OwnChange(const OwnChange&) = delete;
+        OwnChange& operator=(const OwnChange&) = delete;
 
     private:
         DocumentWatch::Quiet quiet_;
-        ControllersLocked locked_;
+        PageMap& map_;
+        int exceptions_ = std::uncaught_exceptions();
     };
-    [[nodiscard]] OwnChange OwnChanges() const { return OwnChange(watch_, document_); }
+    [[nodiscard]] OwnChange OwnChanges() { return OwnChange(*this); }
+    // The views go on now, when they wait.
+    void LetViewsGoOn() { locked_->reset(); }
+    // Forgets that they wait, asking the office nothing (it is gone).
+    void ForgetViews();
     // How often the map was made from all of the office's pages.
     std::size_t Rebuilds() const { return rebuilds_; }
 
@@ -95,6 +114,9 @@ private:
     bool built_ = false;
     std::size_t rebuilds_ = 0;
     std::uint64_t seen_ = 0;
+    LeaveForLater leaveForLater_;
+    // The views' wait, shared with the work left to end it.
+    std::shared_ptr<std::optional<ControllersLocked>> locked_ = std::make_shared<std::optional<ControllersLocked>>();
 };
 
 }  // namespace office

@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -204,15 +206,22 @@ TEST_F(OfficeBackendTest, APagesColoursStayItsOwnAfterItsNeighboursAreRecoloured
     }
 }
 
-// The office's views wait while the host changes pages, and go on however the change ends.
+// The office's views wait while the host changes pages, through the calls
+// that follow at once, and go on a moment after the last, however the change
+// ends; their going on is no change of the user's.
 TEST_F(OfficeBackendTest, TheViewsAreUnlockedAfterEveryChangeFailuresIncluded) {
     const auto p = backend->AddPresentation(true);
     backend->AddSlide(p, 1, 2);
     backend->AddSlide(p, 3, 1);
-    EXPECT_FALSE(Inspect().ControllersLocked(p));
     backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x0000FF);
     backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Title, 0x00FF00);
+    const auto rebuilds = Inspect().PageMapRebuilds(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(Inspect().ControllersLocked(p));
+    EXPECT_EQ(backend->SlideCount(p), 3u);
+    EXPECT_EQ(Inspect().PageMapRebuilds(p), rebuilds);
+    // A failing change lets them go on at once, the wait of the change before it too.
+    backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0xFF0000);
     EXPECT_THROW(Inspect().InsertPageAndFailAsTheHost(p, 0), HostError);
     EXPECT_FALSE(Inspect().ControllersLocked(p));
     EXPECT_EQ(backend->SlideCount(p), 4u);
