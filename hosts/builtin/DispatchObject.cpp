@@ -1,8 +1,8 @@
 #include "hosts/builtin/DispatchObject.h"
 
-#include "automation/TextConversion.h"
 #include "hosts/builtin/Backend.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/TextConversion.h"
 #include "rules/AsciiCase.h"
 #include "rules/FailureCode.h"
 #include "rules/MessageText.h"

@@ -3,8 +3,8 @@
 #include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
-#include "automation/TextConversion.h"
 #include "platform/ole/ComApartment.h"
+#include "platform/ole/TextConversion.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/Throws.h"
 

@@ -67,7 +67,7 @@ bool GivesFaceAndHeight(HFONT font, const wchar_t* face, int height) {
 // pixels per inch), its successors stand in, as on Windows itself, rather
 // than whatever face the font mapper would pick.
 HFONT CreateWindowFont(const TFont& font) {
-    const std::wstring face = ToWide(font.Name);
+    const std::wstring face = ToOleString(font.Name);
     HFONT created = CreateFaceFont(font, face.c_str());
     if (!created || font.Name != "MS Sans Serif" || GivesFaceAndHeight(created, face.c_str(), font.Height)) {
         return created;
@@ -108,7 +108,7 @@ TControl::TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD e
 }
 
 void TControl::SetText(std::string_view text) {
-    SetWindowTextW(handle_, ToWide(text).c_str());
+    SetWindowTextW(handle_, ToOleString(text).c_str());
 }
 
 bool TControl::LaidOut() const noexcept {
@@ -180,7 +180,7 @@ void TForm::Place() {
 }
 
 void TForm::SetCaption(std::string_view text) {
-    SetWindowTextW(handle_, ToWide(text).c_str());
+    SetWindowTextW(handle_, ToOleString(text).c_str());
 }
 
 void TForm::SetFont(const TFont& font) {
@@ -460,7 +460,7 @@ void vcl::ComboBoxBase::Place() {
 }
 
 void TComboBox::AddItem(std::string_view text) {
-    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToOleString(text).c_str()));
 }
 
 int TComboBox::ItemIndex() const {
@@ -491,7 +491,7 @@ TEdit::TEdit(TForm* parent) : vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUT
 }
 
 std::string TEdit::Text() const {
-    return ToUtf8(WindowText(handle_));
+    return ToNarrow(WindowText(handle_));
 }
 
 TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}

@@ -6,7 +6,7 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/win32/Classes.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/vcl/win32/WindowText.h"
 
 #include <functional>
 #include <initializer_list>

@@ -97,10 +97,10 @@ TApplication::TApplication(int&, char**, const TNoDisplayLine&) {
     windowClass.hIconSm = icon.small;
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath()));
+    title_ = ToNarrow(ApplicationTitleFromPath(ExecutablePath()));
     // No size: never seen itself, it stands for the program on the taskbar
     // once Run shows it.
-    window_ = CreateWindowExW(0, kApplicationClass, ToWide(title_).c_str(),
+    window_ = CreateWindowExW(0, kApplicationClass, ToOleString(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, nullptr);
@@ -121,7 +121,7 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(std::string title) {
     title_ = std::move(title);
-    SetWindowTextW(window_, ToWide(title_).c_str());
+    SetWindowTextW(window_, ToOleString(title_).c_str());
 }
 
 void TApplication::CreateForm(TForm* form) {
@@ -197,16 +197,16 @@ void TApplication::ShowModal(const std::function<void()>& box) {
 
 void TApplication::ShowException(const std::string& message) {
     ShowModal([&] {
-        MessageBoxW(window_, ToWide(rules::ShownText(rules::ErrorBoxText(message))).c_str(), ToWide(title_).c_str(),
-                    MB_OK | MB_ICONERROR);
+        MessageBoxW(window_, ToOleString(rules::ShownText(rules::ErrorBoxText(message))).c_str(),
+                    ToOleString(title_).c_str(), MB_OK | MB_ICONERROR);
     });
 }
 
 bool TApplication::AskToWaitForHost() {
-    const std::wstring text = ToWide(vcl::kNotAnsweringText);
-    const std::wstring waitLonger = ToWide(vcl::kWaitLongerChoice);
-    const std::wstring stopWaiting = ToWide(vcl::kStopWaitingChoice);
-    const std::wstring caption = ToWide(title_);
+    const std::wstring text = ToOleString(vcl::kNotAnsweringText);
+    const std::wstring waitLonger = ToOleString(vcl::kWaitLongerChoice);
+    const std::wstring stopWaiting = ToOleString(vcl::kStopWaitingChoice);
+    const std::wstring caption = ToOleString(title_);
     int pressed = kWaitLongerButton;
     ShowModal([&] {
         if (const TaskDialogFunction taskDialog = TaskDialogOfTheSystem()) {

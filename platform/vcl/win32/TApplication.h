@@ -2,10 +2,10 @@
 // loop, the error box, and the dispatch in which every click handler runs.
 #pragma once
 
+#include "platform/ole/TextConversion.h"
 #include "platform/vcl/ClickDispatch.h"
 #include "platform/vcl/win32/Classes.h"
 #include "platform/vcl/win32/HostCallWait.h"
-#include "platform/vcl/win32/WideText.h"
 #include "rules/MessageText.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 #include "hosts/builtin/window/ThumbnailLayout.h"
 #include "hosts/builtin/window/WindowTexts.h"
 #include "hosts/builtin/window/win32/ObjectWindow.h"
+#include "platform/ole/TextConversion.h"
 #include "platform/vcl/win32/DisplayResolution.h"
-#include "platform/vcl/win32/WideText.h"
 
 #include <algorithm>
 #include <utility>
@@ -141,7 +141,7 @@ void HostWindow::Rebuild() {
 }
 
 void HostWindow::SetCaption(const std::string& text) {
-    std::wstring wide = ToWide(text);
+    std::wstring wide = ToOleString(text);
     if (wide == caption_) return;
     caption_ = std::move(wide);
     SetWindowTextW(window_, caption_.c_str());

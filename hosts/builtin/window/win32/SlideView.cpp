@@ -2,7 +2,7 @@
 
 #include "hosts/builtin/window/ThumbnailContents.h"
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 #include <algorithm>
 #include <string>
@@ -257,7 +257,7 @@ void SlideView::Paint(HDC target, const RECT& area) {
     if (!slides_) {
         SetTextColor(context, static_cast<COLORREF>(thumbnails::kEmptyTextColour));
         RECT client{0, 0, width_, height_};
-        const std::wstring text = ToWide(thumbnails::kNoPresentations);
+        const std::wstring text = ToOleString(thumbnails::kNoPresentations);
         SelectObject(context, tools_.Font(thumbnails::Font::Title));
         DrawTextW(context, text.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else {
@@ -294,7 +294,7 @@ void SlideView::Draw(HDC context, const thumbnails::Grid& grid, std::size_t at, 
     }
     const auto drawText = [&](const std::string& utf8, RECT box, UINT format, thumbnails::Font font,
                               std::int32_t colour) {
-        const std::wstring text = ToWide(utf8);
+        const std::wstring text = ToOleString(utf8);
         SelectObject(context, tools_.Font(font));
         SetTextColor(context, static_cast<COLORREF>(colour) & 0x00FFFFFF);
         DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &box, format);

@@ -1,7 +1,7 @@
 #include "hosts/builtin/window/win32/StatusLine.h"
 
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 namespace pphost::window {
 namespace {
@@ -22,7 +22,7 @@ StatusLine::~StatusLine() {
 }
 
 void StatusLine::SetText(const std::string& utf8) {
-    std::wstring text = ToWide(utf8);
+    std::wstring text = ToOleString(utf8);
     if (text == text_) return;
     text_ = std::move(text);
     SetWindowTextW(window_, text_.c_str());

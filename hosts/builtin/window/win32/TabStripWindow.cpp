@@ -1,7 +1,7 @@
 #include "hosts/builtin/window/win32/TabStripWindow.h"
 
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ int TabStripWindow::ButtonWidth() const noexcept {
 }
 
 int TabStripWindow::MeasuredWidth(const std::string& name) {
-    return tools_.TextWidth(tools_.TabFont(), ToWide(name)) + 2 * tools_.Scaled(kTabPadding);
+    return tools_.TextWidth(tools_.TabFont(), ToOleString(name)) + 2 * tools_.Scaled(kTabPadding);
 }
 
 void TabStripWindow::SetCurrent(int index) {
@@ -58,7 +58,7 @@ void TabStripWindow::Remeasure() {
 void TabStripWindow::Changed() {
     strip_.SetGeometry(width_, ButtonWidth());
     const int current = strip_.Current();
-    std::wstring name = current >= 0 ? ToWide(strip_.Name(current)) : std::wstring();
+    std::wstring name = current >= 0 ? ToOleString(strip_.Name(current)) : std::wstring();
     if (name != name_) {
         name_ = std::move(name);
         SetWindowTextW(window_, name_.c_str());
@@ -137,7 +137,7 @@ void TabStripWindow::Paint(HDC target, const RECT& area) {
         if (tab.right <= area.left || tab.left >= area.right) continue;
         FillRect(context, &tab, tools_.Brush(i == current ? kCurrentBackground : kTabBackground));
         FrameRect(context, &tab, tools_.Brush(kTabEdge));
-        const std::wstring name = ToWide(strip_.Name(i));
+        const std::wstring name = ToOleString(strip_.Name(i));
         RECT text = tab;
         DrawTextW(context, name.c_str(), static_cast<int>(name.size()), &text,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
