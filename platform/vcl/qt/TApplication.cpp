@@ -1,5 +1,6 @@
 #include "platform/vcl/qt/TApplication.h"
 
+#include "platform/ole/PosixOwners.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
@@ -61,12 +62,14 @@ bool DisplayAvailable() {
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+// The self-pipe: a termination signal's handler writes a byte into it, the
+// event loop reads it.
+UniqueFd signalRead, signalWrite;
 
 void WriteSignalByte(int) {
     const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(signalWrite.Get(), &byte, 1);
     errno = savedErrno;
 }
 
@@ -179,9 +182,8 @@ TApplication::~TApplication() {
     if (signalNotifier_) {
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_DFL);
         delete signalNotifier_;
-        close(signalPipe[0]);
-        close(signalPipe[1]);
-        signalPipe[0] = signalPipe[1] = -1;
+        signalRead.Reset();
+        signalWrite.Reset();
     }
     if (mainForm_) mainForm_->SetClosedHandler({});
     if (Application == this) {
@@ -251,8 +253,11 @@ void TApplication::Terminate() {
 
 void TApplication::HandleTerminationSignals() {
     if (signalNotifier_) return;
+    int signalPipe[2];
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    signalRead.Reset(signalPipe[0]);
+    signalWrite.Reset(signalPipe[1]);
+    signalNotifier_ = new QSocketNotifier(signalRead.Get(), QSocketNotifier::Read);
     connect(signalNotifier_, &QSocketNotifier::activated, this, &TApplication::OnTerminationSignal);
     struct sigaction action {};
     action.sa_handler = WriteSignalByte;
@@ -263,7 +268,7 @@ void TApplication::HandleTerminationSignals() {
 
 void TApplication::OnTerminationSignal() {
     std::array<char, 64> bytes{};
-    while (read(signalPipe[0], bytes.data(), bytes.size()) > 0) {
+    while (read(signalRead.Get(), bytes.data(), bytes.size()) > 0) {
     }
     Terminate();
 }

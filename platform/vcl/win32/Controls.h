@@ -4,6 +4,8 @@
 // platform/vcl/Controls.h, which declares the kinds.
 #pragma once
 
+#include "platform/ole/GdiOwners.h"
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/win32/Classes.h"
 #include "platform/vcl/win32/WindowText.h"
@@ -21,7 +23,7 @@ class TForm;
 class TWinControl : public TObject {
 public:
     ~TWinControl() override;
-    HWND Handle() const noexcept { return handle_; }
+    HWND Handle() const noexcept { return handle_.Get(); }
     // Left, top, width and height in the layout's numbers, which hold at 96
     // pixels per inch: a form's outer rectangle on the screen, a control's
     // rectangle in its form's client area. The window takes them at its own
@@ -43,7 +45,7 @@ protected:
     }
     const Bounds& Designed() const noexcept { return designed_; }
 
-    HWND handle_ = nullptr;
+    UniqueWindow handle_;
 
 private:
     Bounds designed_;
@@ -90,7 +92,7 @@ public:
     // The font of the window and of its controls, present and to come; its
     // height, as the layout's numbers, holds at 96 pixels per inch.
     void SetFont(const TFont& font);
-    HFONT Font() const noexcept { return font_; }
+    HFONT Font() const noexcept { return font_.Get(); }
     // The resolution the window and its controls are laid out at, in pixels per inch.
     int Dpi() const noexcept { return dpi_; }
     // Tab and Shift+Tab go through these controls in this order.
@@ -138,7 +140,7 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<TWinControl*> tabOrder_;
     TFont designedFont_;
-    HFONT font_ = nullptr;
+    UniqueFont font_;
     int dpi_ = 96;
     bool laidOut_ = false;
     HWND savedFocus_ = nullptr;

@@ -100,19 +100,19 @@ TApplication::TApplication(int&, char**, const TNoDisplayLine&) {
     title_ = ToNarrow(ApplicationTitleFromPath(ExecutablePath()));
     // No size: never seen itself, it stands for the program on the taskbar
     // once Run shows it.
-    window_ = CreateWindowExW(0, kApplicationClass, ToOleString(title_).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                              nullptr, instance, nullptr);
-    TForm::SetOwnerWindow(window_);
-    hostWait_.SetTickWindow(window_);
+    window_.Reset(CreateWindowExW(0, kApplicationClass, ToOleString(title_).c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  nullptr, instance, nullptr));
+    TForm::SetOwnerWindow(window_.Get());
+    hostWait_.SetTickWindow(window_.Get());
     SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
 TApplication::~TApplication() {
     hostWait_.Revoke();
     TForm::SetOwnerWindow(nullptr);
-    if (window_) DestroyWindow(window_);
+    window_.Reset();
     if (Application == this) {
         Application = nullptr;
         SetClickDispatcher({});
@@ -121,7 +121,7 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(std::string title) {
     title_ = std::move(title);
-    SetWindowTextW(window_, ToOleString(title_).c_str());
+    SetWindowTextW(window_.Get(), ToOleString(title_).c_str());
 }
 
 void TApplication::CreateForm(TForm* form) {
@@ -136,7 +136,7 @@ void TApplication::Run(std::function<void()> orderlyExit) {
     orderlyExit_ = std::move(orderlyExit);
     if (mainForm_) mainForm_->Show(StartupShowCommand());
     // The taskbar entry after the main form: the form is up and drawn first.
-    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+    SetWindowPos(window_.Get(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     running_ = true;
     MSG message{};
@@ -180,7 +180,7 @@ void TApplication::RunOrderlyExit() {
 }
 
 void TApplication::ShowModal(const std::function<void()>& box) {
-    if (mainForm_) MoveToMonitorOf(window_, mainForm_->Handle());
+    if (mainForm_) MoveToMonitorOf(window_.Get(), mainForm_->Handle());
     const HWND focused = GetFocus();
     const HWND active = GetActiveWindow();
     // Modal over every window of the program, not only over the box's owner.
@@ -197,7 +197,7 @@ void TApplication::ShowModal(const std::function<void()>& box) {
 
 void TApplication::ShowException(const std::string& message) {
     ShowModal([&] {
-        MessageBoxW(window_, ToOleString(rules::ShownText(rules::ErrorBoxText(message))).c_str(),
+        MessageBoxW(window_.Get(), ToOleString(rules::ShownText(rules::ErrorBoxText(message))).c_str(),
                     ToOleString(title_).c_str(), MB_OK | MB_ICONERROR);
     });
 }
@@ -214,7 +214,7 @@ bool TApplication::AskToWaitForHost() {
                                                  {kStopWaitingButton, stopWaiting.c_str()}};
             TASKDIALOGCONFIG config{};
             config.cbSize = sizeof config;
-            config.hwndParent = window_;
+            config.hwndParent = window_.Get();
             config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
             config.pszWindowTitle = caption.c_str();
             config.pszMainIcon = TD_WARNING_ICON;
@@ -226,7 +226,7 @@ bool TApplication::AskToWaitForHost() {
         }
         // Without the task dialog, the system's box that fits: to retry is
         // to wait longer, to cancel is to stop waiting.
-        pressed = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDCANCEL
+        pressed = MessageBoxW(window_.Get(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDCANCEL
                       ? kStopWaitingButton
                       : kWaitLongerButton;
     });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ole/TextConversion.h"
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/ClickDispatch.h"
 #include "platform/vcl/win32/Classes.h"
 #include "platform/vcl/win32/HostCallWait.h"
@@ -41,7 +42,7 @@ public:
     void SetTitle(std::string title);
     HICON Icon() const noexcept { return icon_; }
     // The hidden window: it owns every form and every error box.
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
 
     // The first form registered becomes the main form: closing it ends the loop.
     void CreateForm(TForm* form);
@@ -98,7 +99,7 @@ private:
 
     std::string title_;
     HICON icon_ = nullptr;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     TForm* mainForm_ = nullptr;
     TExceptionMessage exceptionMessage_;
     std::function<void()> orderlyExit_;

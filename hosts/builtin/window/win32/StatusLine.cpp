@@ -13,8 +13,8 @@ constexpr int kIndent = 6;  // the text from the left edge, at 96 pixels per inc
 
 StatusLine::StatusLine(HWND parent, DrawingTools& tools) : tools_(tools) {
     RegisterObjectClass<StatusLine>(kClassName);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    window_.Reset(CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
+                                  GetModuleHandleW(nullptr), this));
 }
 
 StatusLine::~StatusLine() {
@@ -25,8 +25,8 @@ void StatusLine::SetText(const std::string& utf8) {
     std::wstring text = ToOleString(utf8);
     if (text == text_) return;
     text_ = std::move(text);
-    SetWindowTextW(window_, text_.c_str());
-    InvalidateRect(window_, nullptr, FALSE);
+    SetWindowTextW(window_.Get(), text_.c_str());
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 LRESULT StatusLine::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,8 +24,8 @@ constexpr std::int32_t kTabText = 0x00202020;
 TabStripWindow::TabStripWindow(HWND parent, DrawingTools& tools, std::function<void(int)> chosen)
     : tools_(tools), chosen_(std::move(chosen)) {
     RegisterObjectClass<TabStripWindow>(kClassName);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, parent, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    window_.Reset(CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, parent, nullptr,
+                                  GetModuleHandleW(nullptr), this));
 }
 
 TabStripWindow::~TabStripWindow() {
@@ -61,9 +61,9 @@ void TabStripWindow::Changed() {
     std::wstring name = current >= 0 ? ToOleString(strip_.Name(current)) : std::wstring();
     if (name != name_) {
         name_ = std::move(name);
-        SetWindowTextW(window_, name_.c_str());
+        SetWindowTextW(window_.Get(), name_.c_str());
     }
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 RECT TabStripWindow::TabRect(int index) const {
@@ -130,7 +130,7 @@ void TabStripWindow::Paint(HDC target, const RECT& area) {
     SetTextColor(context, static_cast<COLORREF>(kTabText));
     const int room = strip_.Room();
     const int current = strip_.Current();
-    const bool focused = GetFocus() == window_;
+    const bool focused = GetFocus() == window_.Get();
     // The tabs in view, the current one raised and white.
     for (int i = std::max(strip_.FirstInView(), 0); i < strip_.Count() && strip_.LeftOf(i) < room; ++i) {
         RECT tab{strip_.LeftOf(i), i == current ? 0 : tools_.Scaled(2), std::min(strip_.RightOf(i), room), height};

@@ -8,6 +8,7 @@
 #include "hosts/builtin/window/TabStrip.h"
 #include "hosts/builtin/window/win32/BackBuffer.h"
 #include "hosts/builtin/window/win32/DrawingTools.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <functional>
 #include <string>
@@ -22,7 +23,7 @@ public:
     TabStripWindow(const TabStripWindow&) = delete;
     TabStripWindow& operator=(const TabStripWindow&) = delete;
 
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
     // The strip's model, changed by the frame (TabsFollow.h), which then calls Changed().
     const TabStrip& Strip() const noexcept { return strip_; }
     TabStrip& Strip() noexcept { return strip_; }
@@ -48,7 +49,7 @@ private:
 
     DrawingTools& tools_;
     std::function<void(int)> chosen_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     TabStrip strip_;
     int width_ = 0;
     std::wstring name_;  // the window's text now
