@@ -3,6 +3,7 @@
 #include "platform/ole/OleOwners.h"
 #include "platform/ole/TextConversion.h"
 #include "tests/ole/TestObjects.h"
+#include "tests/ole/TextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,12 @@
 
 namespace {
 
+using oletest::CollapseReplacements;
+using oletest::kUtf16Cases;
+using oletest::kUtf8Cases;
 using oletest::UnderWine;
-
-// The text with each run of U+FFFD made one: Wine 8 replaces some ill-formed
-// sequences with fewer U+FFFD than one for each maximal subpart.
-OleString CollapseReplacements(OleString text) {
-    auto twoReplacements = [](OLECHAR a, OLECHAR b) { return a == 0xFFFD && b == 0xFFFD; };
-    text.erase(std::unique(text.begin(), text.end(), twoReplacements), text.end());
-    return text;
-}
+using oletest::Utf16Case;
+using oletest::Utf8Case;
 
 OleString Repeated(const OleString& piece, std::size_t times) {
     OleString out;
@@ -80,52 +78,28 @@ TEST(ProgramText, NullTextsAreEmpty) {
     EXPECT_EQ(BstrToNarrow(nullptr), "");
 }
 
-// Bytes that are not UTF-8 become U+FFFD and take nothing else with them.
-struct InvalidUtf8Case {
-    const char* what;
-    std::string narrow;
-    OleString wide;
-};
-
-const InvalidUtf8Case kInvalidUtf8Cases[] = {
-    {"lone continuation byte", "a\x80z", OLESTR("a\uFFFDz")},
-    {"overlong slash", "\xC0\xAF", OLESTR("\uFFFD\uFFFD")},
-    {"encoded surrogate", "x\xED\xA0\x80y", OLESTR("x\uFFFD\uFFFD\uFFFDy")},
-    {"above U+10FFFF", "\xF4\x90\x80\x80", OLESTR("\uFFFD\uFFFD\uFFFD\uFFFD")},
-    {"byte that never begins", "\xF5x\xFF", OLESTR("\uFFFDx\uFFFD")},
-    {"truncated in the middle", "a\xE2\x82z", OLESTR("a\uFFFDz")},
-    {"truncated at the end", "ok\xF0\x9F\x98", OLESTR("ok\uFFFD")},
-    {"Windows-1251 bytes", "\xcf\xf0\xe8", OLESTR("\uFFFD\uFFFD\uFFFD")},
-    {"invalid byte after 70 ASCII characters", std::string(70, 'a') + "\xFF",
-     OleString(70, OLECHAR('a')) + OLECHAR(0xFFFD)},
-};
-
-TEST(ProgramText, InvalidUtf8BecomesReplacements) {
-    for (const InvalidUtf8Case& c : kInvalidUtf8Cases) {
-        const OleString expected = UnderWine() ? CollapseReplacements(c.wide) : c.wide;
-        auto seen = [](OleString text) { return UnderWine() ? CollapseReplacements(std::move(text)) : text; };
-        EXPECT_EQ(seen(ToOleString(c.narrow)), expected) << c.what;
+// Every text of the table, malformed UTF-8 included (each malformed piece
+// becomes U+FFFD and takes nothing else with it), the same way in both forms.
+TEST(ProgramText, ConvertsEachUtf8TextOfTheTable) {
+    auto seen = [](OleString text) { return UnderWine() ? CollapseReplacements(std::move(text)) : text; };
+    for (const Utf8Case& c : kUtf8Cases) {
+        EXPECT_EQ(seen(ToOleString(c.narrow)), seen(c.wide)) << c.what;
         OleName name(c.narrow);
-        EXPECT_EQ(seen(OleString(name.Data(), name.Size())), expected) << c.what << " (member name)";
+        EXPECT_EQ(seen(OleString(name.Data(), name.Size())), seen(c.wide)) << c.what << " (member name)";
     }
 }
 
-// A surrogate without its other half is not a character: it becomes U+FFFD.
-struct LoneSurrogateCase {
-    const char* what;
-    OleString wide;
-    std::string narrow;
-};
+// A malformed byte beyond the member name's on-stack room: the name goes to the heap.
+TEST(ProgramText, AMemberNameTooLongForTheStackIsConvertedWhole) {
+    const std::string narrow = std::string(70, 'a') + "\xFF";
+    OleName name(narrow);
+    EXPECT_EQ(OleString(name.Data(), name.Size()), OleString(70, OLECHAR('a')) + OLECHAR(0xFFFD));
+    EXPECT_EQ(name.Data()[name.Size()], OLECHAR{0});
+}
 
-const LoneSurrogateCase kLoneSurrogateCases[] = {
-    {"lone high surrogate", OleString{u'a', 0xD83D, u'z'}, "a\xEF\xBF\xBDz"},
-    {"lone low surrogate", OleString{0xDE00}, "\xEF\xBF\xBD"},
-    {"high surrogate at the end", OleString{u'a', 0xD83D}, "a\xEF\xBF\xBD"},
-    {"surrogates in the wrong order", OleString{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-};
-
-TEST(ProgramText, LoneSurrogatesBecomeReplacements) {
-    for (const LoneSurrogateCase& c : kLoneSurrogateCases) {
+// Every text of the table, a lone surrogate included (it becomes U+FFFD).
+TEST(ProgramText, ConvertsEachUtf16TextOfTheTable) {
+    for (const Utf16Case& c : kUtf16Cases) {
         EXPECT_EQ(ToNarrow(c.wide), c.narrow) << c.what;
         const Bstr text(SysAllocStringLen(c.wide.data(), static_cast<UINT>(c.wide.size())));
         EXPECT_EQ(BstrToNarrow(text.Get()), c.narrow) << c.what << " (BSTR)";
