@@ -44,6 +44,7 @@ std::string CommandFailureMessage() {
     } catch (const Exception& failure) {
         return failure.Message();
     } catch (...) {
+        // Not one of ours: the standard message tells what it is.
         return StandardExceptionMessage();
     }
 }

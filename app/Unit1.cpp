@@ -1,8 +1,15 @@
 #include "app/Unit1.h"
 
-#include "automation/HostCommands.h"
+#include "app/FormLayout.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "recolour/ColorChoices.h"
-#include "recolour/RecolourCommand.h"
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 Variant PowerPointApp;
@@ -16,9 +23,43 @@ TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*)) {
 
 constexpr int kRussianCharset = 204;
 
+// What the form's tab order is a list of, on either system.
+template <class Form, class Control>
+Control TabStopOf(void (Form::*)(std::initializer_list<Control>));
+using TabStop = decltype(TabStopOf(&TForm::SetTabOrder));
+
+// The form's controls by their row of the layout, as they are created.
+class LayoutControls {
+public:
+    explicit LayoutControls(TForm* form) : form_(form) {}
+
+    // Creates the control of that row, at the row's place, with its text.
+    template <class Control>
+    Control* Create(formlayout::Index index) {
+        const formlayout::Control& row = formlayout::kControls[index];
+        auto* control = new Control(form_);
+        control->SetBounds(row.bounds.left, row.bounds.top, row.bounds.width, row.bounds.height);
+        if constexpr (requires { control->SetCaption(row.text); }) control->SetCaption(row.text);
+        controls_[index] = control;
+        return control;
+    }
+
+    // Tab and Shift+Tab go through the controls in the layout's tab order.
+    void SetTabOrder() { SetTabOrder(std::make_index_sequence<std::size(formlayout::kTabOrder)>{}); }
+
+private:
+    template <std::size_t... I>
+    void SetTabOrder(std::index_sequence<I...>) {
+        form_->SetTabOrder({controls_[formlayout::kTabOrder[I]]...});
+    }
+
+    TForm* form_;
+    std::array<TabStop, std::size(formlayout::kControls)> controls_{};
+};
+
 // Item i stands for row i of the table the recolour command reads.
 void FillColourList(TComboBox& list) {
-    list.SetItemHeight(13);
+    list.SetItemHeight(formlayout::kListRowHeight);
     for (const ColorChoice& choice : ColorChoiceRows) list.AddItem(choice.name);
 }
 
@@ -26,64 +67,41 @@ void FillColourList(TComboBox& list) {
 
 TForm1::TForm1() {
     SetCaption("Form1");
-    SetBounds(192, 114, 424, 310);
+    const formlayout::Bounds& window = formlayout::kWindow;
+    SetBounds(window.left, window.top, window.width, window.height);
     // The layout's numbers hold for this font: a text height of 13 at 96 pixels
     // per inch. Its Cyrillic face, since every text of the window is Russian:
     // the face of the system's own code page may have no Cyrillic letters.
     SetFont({"MS Sans Serif", -11, kRussianCharset});
 
     // Created, and so stacked, in the order of the layout.
-    Label1 = new TLabel(this);
-    Label1->SetBounds(224, 16, 23, 13);
-    Label1->SetCaption("Фон");
-    Label2 = new TLabel(this);
-    Label2->SetBounds(224, 80, 30, 13);
-    Label2->SetCaption("Текст");
-    Label3 = new TLabel(this);
-    Label3->SetBounds(208, 152, 165, 13);
-    Label3->SetCaption("Номера слайдов для изменения");
-    Label4 = new TLabel(this);
-    Label4->SetBounds(208, 168, 157, 13);
-    Label4->SetCaption(" (через запятую, не больше 10)");
+    LayoutControls layout(this);
+    Label1 = layout.Create<TLabel>(formlayout::Label1);
+    Label2 = layout.Create<TLabel>(formlayout::Label2);
+    Label3 = layout.Create<TLabel>(formlayout::Label3);
+    Label4 = layout.Create<TLabel>(formlayout::Label4);
 
-    Button1 = new TButton(this);
-    Button1->SetBounds(32, 32, 131, 25);
-    Button1->SetCaption("Создать окно");
+    Button1 = layout.Create<TButton>(formlayout::Button1);
     Button1->OnClick = Bind(this, &TForm1::Button1Click);
-    CheckBox1 = new TCheckBox(this);
-    CheckBox1->SetBounds(64, 72, 129, 17);
-    CheckBox1->SetCaption("Отобразить окно");
+    CheckBox1 = layout.Create<TCheckBox>(formlayout::CheckBox1);
     CheckBox1->OnClick = Bind(this, &TForm1::CheckBox1Click);
-    Button2 = new TButton(this);
-    Button2->SetBounds(32, 112, 131, 25);
-    Button2->SetCaption("Закрыть презентацию");
+    Button2 = layout.Create<TButton>(formlayout::Button2);
     Button2->OnClick = Bind(this, &TForm1::Button2Click);
-    Button3 = new TButton(this);
-    Button3->SetBounds(32, 144, 131, 25);
-    Button3->SetCaption("Добавить презентацию");
+    Button3 = layout.Create<TButton>(formlayout::Button3);
     Button3->OnClick = Bind(this, &TForm1::Button3Click);
-    Button4 = new TButton(this);
-    Button4->SetBounds(320, 240, 91, 25);
-    Button4->SetCaption("Закрыть окно");
+    Button4 = layout.Create<TButton>(formlayout::Button4);
     Button4->OnClick = Bind(this, &TForm1::Button4Click);
-    ComboBox1 = new TComboBox(this);
-    ComboBox1->SetBounds(208, 40, 145, 21);
+    ComboBox1 = layout.Create<TComboBox>(formlayout::ComboBox1);
     FillColourList(*ComboBox1);
-    ComboBox2 = new TComboBox(this);
-    ComboBox2->SetBounds(208, 96, 145, 21);
+    ComboBox2 = layout.Create<TComboBox>(formlayout::ComboBox2);
     FillColourList(*ComboBox2);
-    Button5 = new TButton(this);
-    Button5->SetBounds(32, 184, 129, 25);
-    Button5->SetCaption("Добавить слайд");
+    Button5 = layout.Create<TButton>(formlayout::Button5);
     Button5->OnClick = Bind(this, &TForm1::Button5Click);
-    Button6 = new TButton(this);
-    Button6->SetBounds(32, 224, 129, 25);
-    Button6->SetCaption("Изменить слайды");
+    Button6 = layout.Create<TButton>(formlayout::Button6);
     Button6->OnClick = Bind(this, &TForm1::Button6Click);
-    Edit1 = new TEdit(this);
-    Edit1->SetBounds(208, 189, 177, 21);
+    Edit1 = layout.Create<TEdit>(formlayout::Edit1);
 
-    SetTabOrder({Button1, CheckBox1, Button2, Button3, Button4, ComboBox1, ComboBox2, Button5, Button6, Edit1});
+    layout.SetTabOrder();
 }
 
 void TForm1::Button1Click(TObject*) {

@@ -4,6 +4,7 @@
 #include "platform/ole/OleOwners.h"
 #include "platform/ole/TextConversion.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -123,18 +124,21 @@ void Invoke(const Variant& target, std::string_view member, CallForm form, std::
 
 void LateBoundCall(const Variant& target, std::string_view member, CallForm form, std::span<const Arg> args,
                    Variant* result) {
+    // The destination may be the target or an argument, so it is only
+    // touched once the call is over: given the result, or emptied when the
+    // call or the copy fails.
+    struct EmptiedOnFailure {
+        Variant* result;
+        int exceptions = std::uncaught_exceptions();
+        ~EmptiedOnFailure() {
+            if (result && std::uncaught_exceptions() > exceptions) result->Clear();
+        }
+    } emptiedOnFailure{result};
     Variant received;
-    try {
-        Invoke(target, member, form, args, result ? &received : nullptr);
-        // VariantCopy releases what the destination held once the copy is
-        // made, so a failed copy leaves it as it was (and the catch below empties it).
-        if (result) OleCheck(VariantCopy(&result->Get(), &received.Get()));
-    } catch (...) {
-        // The destination may be the target or an argument, so it is only
-        // touched once the call is over.
-        if (result) result->Clear();
-        throw;
-    }
+    Invoke(target, member, form, args, result ? &received : nullptr);
+    // VariantCopy releases what the destination held once the copy is
+    // made, so a failed copy leaves it as it was (and is emptied above).
+    if (result) OleCheck(VariantCopy(&result->Get(), &received.Get()));
 }
 
 Variant Get(const Variant& target, std::string_view member) {

@@ -41,6 +41,7 @@ bool FailureMeansHostGone() noexcept {
     } catch (const EOleSysError& failure) {
         return HostGone(failure.ErrorCode());
     } catch (...) {
+        // Any other failure comes from this side, not from a host that has gone.
         return false;
     }
 }

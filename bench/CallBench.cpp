@@ -1,13 +1,13 @@
 // LateBoundCall chains and the recolour command against the same calls
 // written by hand as raw GetIDsOfNames + Invoke, both on the built-in host:
 // the hand-written form is the limit for late binding.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/selection/HostRegistration.h"
 #include "hosts/selection/HostSelection.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/OleOwners.h"
-#include "recolour/RecolourCommand.h"
 
 #include <benchmark/benchmark.h>
 

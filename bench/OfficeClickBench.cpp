@@ -12,11 +12,11 @@
 // to make, and how much of each click was this process's own processor time.
 //
 //   office_click_bench [shown]     shown: the office's window on the display
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/selection/HostRegistration.h"
 #include "platform/ole/ComApartment.h"
-#include "recolour/RecolourCommand.h"
 
 #include "automation/OleErrors.h"
 

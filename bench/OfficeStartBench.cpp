@@ -2,8 +2,8 @@
 // the remote's StartHost until the office answers, from a cache folder that
 // holds no office profile yet (cold) and from one that a previous start left
 // (warm). Each start is followed by QuitHost, outside the time measured.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
+#include "commands/HostCommands.h"
 #include "hosts/selection/HostRegistration.h"
 #include "platform/ole/ComApartment.h"
 

@@ -10,15 +10,16 @@
 //   host_scale_bench [--slides=11,1000,10000] [--presentations=100,1000] [benchmark flags]
 //
 // 11 slides and 1 presentation, the sizes every other is set against, are
-// always measured.
-#include "automation/HostCommands.h"
+// always measured. At them, a resize step and the first show are measured
+// against a bare QWidget of the same size too (…AgainstBare).
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "hosts/selection/HostRegistration.h"
 #include "hosts/selection/HostSelection.h"
 #include "platform/ole/ComApartment.h"
-#include "recolour/RecolourCommand.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -196,6 +197,86 @@ void FirstShow(benchmark::State& state) {
     }
 }
 
+// Against a bare QWidget of the same size that does nothing of its own (the
+// window system's and Qt's share), step by step, the two interleaved: each
+// side gives the seconds of its timed part; the iteration's time is ours,
+// the counters give the bare widget's and the ratio of the two.
+template <class Ours, class Bare>
+void AgainstBare(benchmark::State& state, Ours&& ours, Bare&& bare) {
+    double oursTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        const double oursTime = ours();
+        oursTotal += oursTime;
+        bareTotal += bare();
+        state.SetIterationTime(oursTime);
+    }
+    state.counters["bare_us"] = benchmark::Counter(bareTotal * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ours_over_bare"] = bareTotal > 0 ? oursTotal / bareTotal : 0;
+}
+
+// Seconds that work takes, its answer (the events it queued) included.
+template <class Work>
+double Timed(Work&& work) {
+    const auto start = Clock::now();
+    work();
+    Settle();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A step 8 pixels wider and back, painted, on each side.
+void ResizeStepAgainstBare(benchmark::State& state) {
+    const Scene scene(state);
+    const QSize size = Window().size();
+    QWidget bare;
+    bare.resize(size);
+    bare.show();
+    Settle();
+    int step = 0;
+    AgainstBare(
+        state,
+        [&] {
+            ++step;
+            return Timed([&] {
+                Window().resize(size.width() + (step % 2 ? 8 : 0), size.height());
+                Window().repaint();
+            });
+        },
+        [&] {
+            return Timed([&] {
+                bare.resize(size.width() + (step % 2 ? 8 : 0), size.height());
+                bare.repaint();
+            });
+        });
+}
+
+// Shown from hidden and painted, on each side; hidden again untimed.
+void FirstShowAgainstBare(benchmark::State& state) {
+    Scene scene(state);
+    scene.shown = true;
+    QWidget bare;
+    bare.resize(Window().size());
+    AgainstBare(
+        state,
+        [&] {
+            const double seconds = Timed([&] {
+                ShowHost(App(), true);
+                Window().repaint();
+            });
+            ShowHost(App(), false);
+            Settle();
+            return seconds;
+        },
+        [&] {
+            const double seconds = Timed([&] {
+                bare.show();
+                bare.repaint();
+            });
+            bare.hide();
+            Settle();
+            return seconds;
+        });
+}
+
 // One row down and back up again, from the top, at every size alike.
 void ScrollOneRow(benchmark::State& state) {
     const Scene scene(state);
@@ -339,6 +420,8 @@ void RegisterAll(const Sizes& sizes) {
         Register("ResizeStep", ResizeStep, slides, presentations, 1)->MinTime(0.2);
         Register("FirstShow", FirstShow, slides, presentations, 0)->Iterations(50);
     }
+    Register("ResizeStepAgainstBare", ResizeStepAgainstBare, 11, 1, 1)->MinTime(0.2);
+    Register("FirstShowAgainstBare", FirstShowAgainstBare, 11, 1, 0)->Iterations(50);
     // Per presentation, over a hundred presentations in all at the smaller sizes.
     std::vector<int> counts{1};
     for (const int presentations : sizes.presentations)

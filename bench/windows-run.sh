@@ -12,7 +12,10 @@
 #  - the built-in host's window as its presentation grows (repaints, a slide
 #    added, slides recoloured, a resize step, the first show) and as its
 #    presentations grow (switching, opening), against the same work at 11
-#    slides and 2 presentations (wine_window_bench, in its own process).
+#    slides and 2 presentations; then, at 11 slides, a resize step and the
+#    first show against a bare window of the same size, and our share of a
+#    resize step against the same on bare children (wine_window_bench, in
+#    its own process).
 #
 #   bench/windows-run.sh [BUILD_DIR]     build/windows unless given;
 #                                        REPETITIONS=15 of CALLS=2000 calls,

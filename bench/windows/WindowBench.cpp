@@ -4,11 +4,19 @@
 // repaint of the whole slide view and of a 10 x 10 area, a slide added and
 // the first eleven slides recoloured with the window's answer drawn, a resize
 // step, the window's first show; and with 100 and 3,000 presentations open
-// against two, switching to the next one and opening one more.
+// against two, switching to the next one and opening one more. Last, at 11
+// slides, a resize step and the first show against the same on a bare
+// window of the same size that does nothing of its own (the system's share:
+// under Wine its window management with the X server), and our share of a
+// resize step (the children moved and drawn, the frame left alone) against
+// the bare window's whole step.
 //
-//   wine_window_bench.exe [repetitions=5] [slides=1000,100000] [presentations=100,3000]
+//   wine_window_bench.exe [repetitions=5] [slides=1000,100000] [presentations=100,3000] [bare]
+//
+// With "bare" only the figures against the bare window are measured.
 #include "bench/windows/Figures.h"
 #include "hosts/builtin/window/HostWindow.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +79,94 @@ double TimePer(int count, const std::function<void(int)>& work) {
     return (bench::Now() - start) * 1e6 / count;
 }
 
+// The window 8 pixels wider and back, each step drawn.
+double ResizeSteps(HWND frame, int count) {
+    RECT outer{};
+    GetWindowRect(frame, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    return TimePer(count, [&](int i) {
+        SetWindowPos(frame, nullptr, 0, 0, width + (i % 2 ? 0 : 8), height, SWP_NOMOVE | SWP_NOZORDER);
+        Drawn(frame);
+    });
+}
+
+// Shown from hidden and drawn, by show(true); hidden again untimed.
+double Shows(HWND frame, const std::function<void(bool)>& show, int count) {
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        show(false);
+        Drawn(frame);
+        const double start = bench::Now();
+        show(true);
+        Drawn(frame);
+        total += bench::Now() - start;
+    }
+    return total * 1e6 / count;
+}
+
+// Each child of the frame moved 8 pixels wider and back, the frame drawn.
+double ChildMoves(HWND frame, int count) {
+    std::vector<std::pair<HWND, RECT>> children;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&place), 2);
+        children.emplace_back(child, place);
+    }
+    return TimePer(count, [&](int i) {
+        for (const auto& [child, place] : children)
+            MoveWindow(child, place.left, place.top, place.right - place.left + (i % 2 ? 0 : 8),
+                       place.bottom - place.top, TRUE);
+        Drawn(frame);
+    });
+}
+
+// A top-level window of the system's that does nothing of its own, of the
+// host window's size and place, shown; with children, bare ones too where
+// the host window's are.
+constexpr wchar_t kBareClass[] = L"BareBenchWindow";
+UniqueWindow BareWindowLike(HWND frame, bool withChildren) {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = kBareClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+    RECT outer{};
+    GetWindowRect(frame, &outer);
+    UniqueWindow bare(CreateWindowExW(0, kBareClass, L"Bare", WS_OVERLAPPEDWINDOW, outer.left, outer.top,
+                                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+    for (HWND child = withChildren ? GetWindow(frame, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&place), 2);
+        // Destroyed with the bare window; with the system's scroll bar
+        // where ours has one, at the same range and place.
+        const DWORD bar = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE)) & WS_VSCROLL;
+        HWND copy = CreateWindowExW(0, kBareClass, L"", WS_CHILD | WS_VISIBLE | bar, place.left, place.top,
+                                    place.right - place.left, place.bottom - place.top, bare.Get(), nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        if (bar) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            GetScrollInfo(child, SB_VERT, &info);
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+            SetScrollInfo(copy, SB_VERT, &info, TRUE);
+        }
+    }
+    ShowWindow(bare.Get(), SW_SHOWNORMAL);
+    Drawn(bare.Get());
+    return bare;
+}
+
 struct Figure {
     const char* name;
     int count;  // pieces of work per measurement
@@ -109,28 +206,11 @@ const Figure kSlideFigures[] = {
              Drawn(scene.Frame());
          });
      }},
-    {"resize step", 100,
-     [](Scene& scene, int count) {
-         RECT outer{};
-         GetWindowRect(scene.Frame(), &outer);
-         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-         return TimePer(count, [&](int i) {
-             SetWindowPos(scene.Frame(), nullptr, 0, 0, width + (i % 2 ? 0 : 8), height, SWP_NOMOVE | SWP_NOZORDER);
-             Drawn(scene.Frame());
-         });
-     }},
+    {"resize step", 100, [](Scene& scene, int count) { return ResizeSteps(scene.Frame(), count); }},
     {"first show", 40,
      [](Scene& scene, int count) {
-         double total = 0;
-         for (int i = 0; i < count; ++i) {
-             scene.model.SetVisible(false);
-             Drawn(scene.Frame());
-             const double start = bench::Now();
-             scene.model.SetVisible(true);
-             Drawn(scene.Frame());
-             total += bench::Now() - start;
-         }
-         return total * 1e6 / count;
+         return Shows(
+             scene.Frame(), [&](bool shown) { scene.model.SetVisible(shown); }, count);
      }},
 };
 
@@ -195,13 +275,66 @@ void Measure(const Figure* figures, std::size_t figureCount, const std::vector<i
     }
 }
 
+// Ours against the bare window's, repetition by repetition, at 11 slides;
+// each side's scene made anew in every repetition, the bare window's hidden
+// while ours is timed and ours while the bare one is.
+void AgainstBareWindow(int repetitions) {
+    struct Versus {
+        const char* name;
+        std::function<double(Scene&)> ours;
+        std::function<double(HWND bare)> bare;
+        bool bareChildren = false;  // the bare window with children where ours has them
+    };
+    const Versus kVersus[] = {
+        {"resize step", [](Scene& scene) { return ResizeSteps(scene.Frame(), 100); },
+         [](HWND bare) { return ResizeSteps(bare, 100); }},
+        {"first show",
+         [](Scene& scene) {
+             return Shows(
+                 scene.Frame(), [&](bool shown) { scene.model.SetVisible(shown); }, 40);
+         },
+         [](HWND bare) {
+             return Shows(
+                 bare, [&](bool shown) { ShowWindow(bare, shown ? SW_SHOWNORMAL : SW_HIDE); }, 40);
+         }},
+        // Our share of a resize step: the three children moved as the
+        // frame's WM_SIZE moves them, 8 pixels wider and back, and drawn;
+        // the frame itself left alone. Against the bare window's whole
+        // step, and against the same moves of three bare children.
+        {"resize step, the frame's move left out", [](Scene& scene) { return ChildMoves(scene.Frame(), 100); },
+         [](HWND bare) { return ResizeSteps(bare, 100); }},
+        {"resize step, the frame's move left out, against bare children",
+         [](Scene& scene) { return ChildMoves(scene.Frame(), 100); }, [](HWND bare) { return ChildMoves(bare, 100); },
+         true},
+    };
+    for (const Versus& versus : kVersus) {
+        bench::Pairs pairs;
+        for (int r = 0; r < repetitions; ++r) {
+            double ours = 0;
+            {
+                Scene scene(11, 1);
+                ours = versus.ours(scene);
+                const UniqueWindow bare = BareWindowLike(scene.Frame(), versus.bareChildren);
+                scene.model.SetVisible(false);
+                Drawn(scene.Frame());
+                pairs.Add(ours, versus.bare(bare.Get()));
+            }
+        }
+        const std::string what = std::string(versus.name) + ", 11 slides";
+        bench::PrintRatio(what.c_str(), "host window", "bare window", "us", pairs, 0);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::vector<int> slides = Numbers(argc > 2 ? argv[2] : nullptr, {1000, 100000});
     const std::vector<int> presentations = Numbers(argc > 3 ? argv[3] : nullptr, {100, 3000});
-    Measure(kSlideFigures, std::size(kSlideFigures), slides, true, repetitions);
-    Measure(kPresentationFigures, std::size(kPresentationFigures), presentations, false, repetitions);
+    const bool bareOnly = argc > 4 && std::string(argv[4]) == "bare";
+    if (!bareOnly) Measure(kSlideFigures, std::size(kSlideFigures), slides, true, repetitions);
+    if (!bareOnly) Measure(kPresentationFigures, std::size(kPresentationFigures), presentations, false, repetitions);
+    AgainstBareWindow(repetitions);
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "hosts/builtin/Application.h"
 
+#include "hosts/builtin/ArgumentIntegers.h"
+#include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
-#include "rules/FailureCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,15 +68,9 @@ protected:
     // killed) ends the host as Quit does: every object of it answers as a
     // host that has gone, and the next CreateApplication starts a fresh one
     // instead of handing back the dead one.
-    void Run(const Call& call, Variant& result) final {
-        try {
-            Serve(call, result);
-        } catch (const HostError& error) {
-            if (error.Code() == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)) EndHost(*host_);
-            throw;
-        }
+    void Failed(HRESULT code) noexcept final {
+        if (code == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)) EndHost(*host_);
     }
-    virtual void Serve(const Call& call, Variant& result) = 0;
 
     void RequireOpen(PresentationId presentation, const char* what) {
         if (!Host().IsOpen(presentation)) throw HostError(E_FAIL, what);
@@ -106,7 +101,7 @@ protected:
     }
     std::string_view KindName() const override { return "RGBColor"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         if (call.form == Form::Put) {
             const std::int32_t rgb = call.args[0].number;
@@ -142,7 +137,7 @@ protected:
     }
     std::string_view KindName() const override { return "ColorScheme"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::int32_t entry = call.args[0].number;
         if (entry < 1 || entry > 8) OutOfRange("entry", entry, 8, "entries", "");
@@ -169,7 +164,7 @@ protected:
     }
     std::string_view KindName() const override { return "SlideRange"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         switch (static_cast<MemberId>(call.member.id)) {
             case kColorScheme:
@@ -201,7 +196,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slide"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of this slide has been closed");
         switch (static_cast<MemberId>(call.member.id)) {
             case kSlideIndex: {
@@ -260,7 +255,7 @@ protected:
     }
     std::string_view KindName() const override { return "Slides"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation of these slides has been closed");
         const std::size_t count = Host().SlideCount(presentation_);
         switch (static_cast<MemberId>(call.member.id)) {
@@ -314,7 +309,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentation"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         RequireOpen(presentation_, "The presentation has been closed");
         switch (static_cast<MemberId>(call.member.id)) {
             case kClose:
@@ -349,7 +344,7 @@ protected:
     }
     std::string_view KindName() const override { return "Presentations"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         switch (static_cast<MemberId>(call.member.id)) {
             case kAdd: {
                 const bool withWindow = !call.args[0].given || call.args[0].number != 0;
@@ -395,7 +390,7 @@ protected:
     }
     std::string_view KindName() const override { return "Application"; }
 
-    void Serve(const Call& call, Variant& result) override {
+    void Run(const Call& call, Variant& result) override {
         switch (static_cast<MemberId>(call.member.id)) {
             case kVisible:
                 if (call.form == Form::Put)
@@ -452,7 +447,8 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
     } catch (const HostError& error) {
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_FAIL);
+        // The class factory's caller is COM: no exception crosses to it.
+        return ole::CodeOfCurrentFailure(E_FAIL);
     }
 }
 

@@ -81,6 +81,7 @@ OfficeBackend::Impl::~Impl() {
         // could not be reached by anyone any more.
         if (!everShown_ || office_->Headless()) Shutdown();
     } catch (...) {
+        // A destructor: an office that fails to shut down is left as it is.
     }
 }
 
@@ -111,6 +112,7 @@ bool OfficeBackend::Impl::ForgetClosedDocuments(bool ask) {
         } catch (const css::lang::DisposedException&) {
             return true;
         } catch (...) {
+            // Only a disposed document is known closed; any other failure keeps it.
             return false;
         }
     };
@@ -183,6 +185,7 @@ void OfficeBackend::Impl::Shutdown() {
                 try {
                     for (Presentation& p : presentations_) CloseDocument(p);
                 } catch (...) {
+                    // On the office's call thread, on the way out: the office is ended below either way.
                 }
             },
             wait_, kCloseBound);

@@ -63,6 +63,7 @@ public:
                         result.emplace(Translating(operation));
                     }
                 } catch (...) {
+                    // On the office's call thread: the failure is carried back and rethrown on this one.
                     failure = std::current_exception();
                 }
             },

@@ -72,6 +72,7 @@ void TakeDown(const Reference<css::bridge::XBridge>& bridge) {
         Reference<css::lang::XComponent> component(bridge, UNO_QUERY);
         if (component.is()) component->dispose();
     } catch (...) {
+        // A bridge that fails to go down is down already.
     }
 }
 
@@ -190,6 +191,7 @@ bool OfficeConnection::Alive(const THostCallWait& wait) {
             try {
                 answers = remoteContext_->getServiceManager().is();
             } catch (...) {
+                // Whatever fails, the office did not answer: not alive.
             }
         },
         wait, kAliveBound);

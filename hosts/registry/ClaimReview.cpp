@@ -16,6 +16,7 @@ bool YieldToRealProgram() noexcept {
         DeleteKeyTree(user.root, user.ProgIdKey(rules::kHostProgId));
         return true;
     } catch (...) {
+        // At start, before the window: a registry that cannot be read leaves the claim as it is.
         return false;
     }
 }

@@ -3,7 +3,7 @@
 // two calls that read it.
 #include "platform/ole/OleLayer.h"
 
-#include "rules/FailureCode.h"
+#include "platform/ole/FailureCode.h"
 
 #include <algorithm>
 #include <exception>
@@ -248,7 +248,8 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
             }
         }
     } catch (...) {
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        // A function of the COM API: its callers take a code, never an exception.
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
 }
@@ -279,8 +280,9 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
         if (FAILED(hr)) *ppv = nullptr;  // a failure never hands out an object
         return hr;
     } catch (...) {
+        // A function of the COM API: its callers take a code, never an exception.
         *ppv = nullptr;
-        return rules::CodeOfCurrentFailure(E_UNEXPECTED);
+        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
 }
 

@@ -188,6 +188,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWide
         if (lpUsedDefaultChar != nullptr) *lpUsedDefaultChar = replaced ? TRUE : FALSE;
         return Deliver(narrow, lpMultiByteStr, cbMultiByte);
     } catch (...) {
+        // A function of the system's API: a failure is 0, as it is there (memory only).
         return 0;
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/vcl/ClickDispatch.h"
 
-#include "rules/MessageText.h"
+#include "platform/vcl/ErrorBoxText.h"
 
 #include <cstdio>
 #include <deque>
@@ -43,8 +43,22 @@ CommandGuard& Guard() {
 }
 
 void WriteToStderr(const std::string& message) {
-    std::fputs(rules::ErrorBoxText(message).c_str(), stderr);
+    std::fputs(vcl::ErrorBoxText(message).c_str(), stderr);
     std::fputc('\n', stderr);
+}
+
+// Runs what the dispatch does around a command (waiting, running in turn,
+// handing a command to the installed dispatch), which callers of the event
+// loop, and the loop itself, take for never failing: a failure of its own
+// ends there, its message on stderr.
+template <typename Work>
+void OrToStderr(const Work& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+        // Nothing above it expects a failure: here is where one ends.
+        WriteToStderr(StandardExceptionMessage());
+    }
 }
 
 }  // namespace
@@ -57,9 +71,35 @@ std::string StandardExceptionMessage() {
     } catch (const std::exception& failure) {
         return failure.what();
     } catch (...) {
+        // Whatever else was thrown has no text of its own.
         return "Unknown failure";
     }
 }
+
+namespace {
+
+// The message of the failure being handled: messageOf's, or the standard one
+// where there is none, or where messageOf fails as well.
+std::string MessageOfCurrentFailure(const TExceptionMessage& messageOf) {
+    try {
+        return messageOf ? messageOf() : StandardExceptionMessage();
+    } catch (...) {
+        // messageOf's own failure now: the standard message names it.
+        return StandardExceptionMessage();
+    }
+}
+
+// Asks the installed rule whether the failure being handled drops the clicks that wait.
+void NoteWhetherClicksDrop() noexcept {
+    try {
+        const TFailureDropsClicks& dropsClicks = InstalledDropRule();
+        if (dropsClicks && dropsClicks()) Guard().dropClicks = true;
+    } catch (...) {
+        // A rule that fails drops nothing.
+    }
+}
+
+}  // namespace
 
 void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& messageOf,
                 const TShowMessage& show) noexcept {
@@ -68,17 +108,10 @@ void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& m
         handler();
         return;
     } catch (...) {
-        try {
-            message = messageOf ? messageOf() : StandardExceptionMessage();
-        } catch (...) {
-            message = StandardExceptionMessage();
-        }
-        try {
-            const TFailureDropsClicks& dropsClicks = InstalledDropRule();
-            if (dropsClicks && dropsClicks()) Guard().dropClicks = true;
-        } catch (...) {
-            // A rule that fails drops nothing.
-        }
+        // The boundary of every command: no failure of a click handler goes
+        // on into the event loop, which knows nothing of it.
+        message = MessageOfCurrentFailure(messageOf);
+        NoteWhetherClicksDrop();
     }
     try {
         if (show) {
@@ -86,6 +119,7 @@ void RunGuarded(const std::function<void()>& handler, const TExceptionMessage& m
             return;
         }
     } catch (...) {
+        // The box itself failed (memory, the toolkit): the message still goes to stderr.
     }
     WriteToStderr(message);
 }
@@ -111,11 +145,7 @@ void RunCommand(const std::function<void()>& handler) noexcept {
     guard.dropClicks = false;
     const TClickDispatcher& dispatcher = InstalledDispatcher();
     if (dispatcher) {
-        try {
-            dispatcher(handler);
-        } catch (...) {
-            WriteToStderr(StandardExceptionMessage());
-        }
+        OrToStderr([&] { dispatcher(handler); });
     } else {
         RunGuarded(handler, {}, {});
     }
@@ -126,11 +156,7 @@ void RunCommand(const std::function<void()>& handler) noexcept {
 }
 
 void RunAction(const std::function<void()>& action) noexcept {
-    try {
-        action();
-    } catch (...) {
-        WriteToStderr(StandardExceptionMessage());
-    }
+    OrToStderr(action);
 }
 
 // Runs first, then whatever came while it ran, until nothing waits.
@@ -147,12 +173,8 @@ void RunInTurn(const std::function<void()>& first) noexcept {
 }
 
 void Wait(std::function<void()> action, bool click) noexcept {
-    try {
-        Guard().waiting.push_back({std::move(action), click});
-    } catch (...) {
-        // Only memory can fail here; what was to wait is lost, and says so.
-        WriteToStderr(StandardExceptionMessage());
-    }
+    // Only memory can fail here; what was to wait is lost, and says so.
+    OrToStderr([&] { Guard().waiting.push_back({std::move(action), click}); });
 }
 
 }  // namespace
@@ -164,15 +186,14 @@ bool ClickWaits() noexcept {
 
 void DispatchClick(const std::function<void()>& handler) noexcept {
     if (!handler) return;
-    try {
+    // Only the copy of the handler can fail here (memory): the click is lost, and says so.
+    OrToStderr([&handler] {
         if (ClickWaits()) {
             Wait([handler] { RunCommand(handler); }, true);
         } else {
             RunInTurn([&handler] { RunCommand(handler); });
         }
-    } catch (...) {
-        WriteToStderr(StandardExceptionMessage());
-    }
+    });
 }
 
 bool CommandRunning() noexcept {

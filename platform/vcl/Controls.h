@@ -1,7 +1,7 @@
-// The control kinds of the program, one interface on both systems: what app/
-// uses of them. The backend's header (win32/Controls.h on Windows,
-// qt/Controls.h elsewhere) gives the window, TForm, and each kind's base:
-// the toolkit's control and what the kind does with the toolkit's events.
+// The window and the control kinds of the program, one interface on both
+// systems: what app/ uses of them. The backend's header (win32/Controls.h on
+// Windows, qt/Controls.h elsewhere) gives each one's base: the toolkit's
+// window or control and what it does with the toolkit's events.
 #pragma once
 
 #if defined(_WIN32)
@@ -10,8 +10,37 @@
 #include "platform/vcl/qt/Controls.h"
 #endif
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// A top-level window with the system's frame. When it is the application's
+// main form, closing it ends the program, whatever other windows are open:
+// the application object sets what its closing does.
+class TForm : public vcl::FormBase {
+public:
+    TForm() = default;
+
+    // The outer rectangle, frame included, in the layout's numbers, which
+    // hold at 96 pixels per inch. Where the frame is the window manager's,
+    // the client size is corrected once the frame is known.
+    using vcl::FormBase::SetBounds;
+    void SetCaption(std::string_view text);
+    // The font of the window and of its controls, present and to come; its
+    // height, as the layout's numbers, holds at 96 pixels per inch. Under Qt
+    // "MS Sans Serif", which Linux does not have, stands for the narrow
+    // sans-serif face that fits the same layout.
+    void SetFont(const TFont& font);
+    // Tab and Shift+Tab go through these controls in this order.
+    void SetTabOrder(std::initializer_list<vcl::TabStop*> controls);
+    // Gives the focus to the first control in tab order.
+    void FocusFirstControl();
+    // Runs when the window is closed (by the user or by closing it in code);
+    // under a running command the window closes once that has ended.
+    void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
+};
 
 // Every kind is created as a child of its form, which owns it, and placed by
 // SetBounds(left, top, width, height) in the layout's numbers, which hold at

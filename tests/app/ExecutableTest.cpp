@@ -1,7 +1,7 @@
 // The real slideremote executable under Xvfb: its window closed as a user
 // closes it, termination signals, and the start without a display.
+#include "app/FormLayout.h"
 #include "platform/ole/PosixOwners.h"
-#include "tests/support/FormLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ class FormFixture : public testing::Test {
 protected:
     enum class Com { Open, Closed };
 
-    explicit FormFixture(Com com) : application(*qApp) {
+    explicit FormFixture(Com com) {
         if (com == Com::Open) apartment_.emplace();
         application.SetTitle("Slideremote");
         Form1 = new TForm1;

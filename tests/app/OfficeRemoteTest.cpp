@@ -114,15 +114,24 @@ TEST_F(OfficeRemoteTest, ClicksDuringTheHangWaitAndTheKilledOfficeGivesOneBox) {
     EXPECT_EQ(seen["offices-left"], "0") << seen.output;
 }
 
-TEST_F(OfficeRemoteTest, TheXServerKilledUnderTheRemoteEndsItWithoutACrash) {
-    const Seen seen = RunScenario("x-killed");
-    ASSERT_EQ(seen["office-started"], "yes") << seen.output;
-    // Qt itself ends the program with 1 when its X connection breaks; a crash
-    // would be 128 and more.
-    const int status = std::atoi(seen["exit"].c_str());
-    EXPECT_TRUE(status == 0 || status == 1) << seen.output;
-    EXPECT_LT(seen.Seconds("took"), 10.0) << seen.output;
-    EXPECT_EQ(seen["offices-left"], "0") << seen.output;
+// The display gone is the session's end, not a failure: 0, not Qt's 1 nor a
+// crash's 128 and more, with either host's window shown.
+TEST_F(OfficeRemoteTest, TheXServerKilledUnderTheRemoteEndsItWithZero) {
+    struct Case {
+        const char* scenario;
+        bool office;
+    };
+    constexpr Case kCases[] = {{"x-killed", true}, {"x-killed-builtin", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.scenario);
+        const Seen seen = RunScenario(c.scenario);
+        if (c.office) {
+            ASSERT_EQ(seen["office-started"], "yes") << seen.output;
+        }
+        EXPECT_EQ(seen["exit"], "0") << seen.output;
+        EXPECT_LT(seen.Seconds("took"), 10.0) << seen.output;
+        EXPECT_EQ(seen["offices-left"], "0") << seen.output;
+    }
 }
 
 TEST_F(OfficeRemoteTest, TenRemotesStartedAtOnceEachGetAnOffice) {

@@ -5,6 +5,7 @@
 #include "platform/ole/OleLayer.h"
 #include "platform/ole/OleOwners.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/TApplication.h"
 #include "tests/support/BuiltInHost.h"
 #include "tests/support/DispatchStub.h"
 
@@ -49,7 +50,7 @@ constexpr CLSID kProbeClsid = {0x9C1D6B2E, 0x4A57, 0x4E0B, {0x8F, 0x31, 0x6E, 0x
 
 class ProgramFixture : public testing::Test {
 protected:
-    ProgramFixture() : application(*qApp) {}
+    ProgramFixture() = default;
 
     // Runs the program; whileRunning is called once the loop runs, with Form1 shown.
     int Run(std::function<void()> whileRunning) {
@@ -183,8 +184,8 @@ TEST_F(ProgramFixture, ASignalWhileTheErrorBoxIsShownEndsTheProgramOnceTheBoxIsC
 }
 
 TEST_F(ProgramFixture, TheApplicationCarriesItsIcon) {
-    ASSERT_FALSE(application.Icon().isNull());
-    EXPECT_TRUE(application.Icon().availableSizes().contains(QSize(32, 32)));
+    ASSERT_FALSE(application.Native().Icon().isNull());
+    EXPECT_TRUE(application.Native().Icon().availableSizes().contains(QSize(32, 32)));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 

@@ -1,9 +1,10 @@
 // The main window as its layout gives it, and its keyboard.
+#include "app/FormLayout.h"
 #include "app/Unit1.h"
 #include "platform/vcl/TApplication.h"
+#include "recolour/ColorChoices.h"
 #include "tests/app/FormFixture.h"
 #include "tests/support/ErrorBoxWatcher.h"
-#include "tests/support/FormLayout.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -102,7 +103,7 @@ TEST_F(WindowFixture, ControlsAreCreatedAndStackedInLayoutOrder) {
 TEST_F(WindowFixture, ColourListsHoldTheFiveColours) {
     for (TComboBox* list : {Form1->ComboBox1, Form1->ComboBox2}) {
         ASSERT_EQ(list->count(), 5);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(list->itemText(i), QString::fromUtf8(formlayout::kColours[i]));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(list->itemText(i), QString::fromUtf8(ColorChoiceRows[i].name));
         EXPECT_EQ(list->ItemIndex(), -1);
         EXPECT_TRUE(list->isEditable());
         EXPECT_EQ(list->insertPolicy(), QComboBox::NoInsert);

@@ -1,8 +1,8 @@
 // The recording host is the other tests' witness; these cases show that it
 // answers, fails and counts as its header says.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
+#include "commands/HostCommands.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/OleOwners.h"
 #include "platform/ole/TextConversion.h"

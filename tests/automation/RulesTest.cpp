@@ -1,7 +1,9 @@
 // The rules the layers share: how a description ends, ASCII case folding,
-// the code a failure becomes at a COM boundary, and the host's identity.
+// the host's identity; and those of the layer below every other: the code a
+// failure becomes at a COM boundary, and what the error box shows of a text.
+#include "platform/ole/FailureCode.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "rules/AsciiCase.h"
-#include "rules/FailureCode.h"
 #include "rules/HostIdentity.h"
 #include "rules/MessageText.h"
 
@@ -71,7 +73,7 @@ HRESULT CodeOf(const std::function<void()>& failing, HRESULT otherwise) {
     try {
         failing();
     } catch (...) {
-        return rules::CodeOfCurrentFailure(otherwise);
+        return ole::CodeOfCurrentFailure(otherwise);
     }
     return S_OK;
 }
@@ -115,7 +117,7 @@ TEST(ShownText, KeepsTheBoxWithinTheScreen) {
     };
     constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
     for (const Case& c : cases) {
-        const std::string shown = rules::ShownText(c.text);
+        const std::string shown = vcl::ShownText(c.text);
         EXPECT_TRUE(std::string_view(shown).starts_with(c.head)) << c.name;
         EXPECT_TRUE(std::string_view(shown).ends_with(c.tail)) << c.name;
         EXPECT_EQ(shown.find(kEllipsis) != std::string::npos, c.shortened) << c.name;
@@ -139,9 +141,9 @@ TEST(ShownText, KeepsTheBoxWithinTheScreen) {
             line = byte == ' ' ? 0 : line + 1;
             longestLine = std::max(longestLine, line);
         }
-        EXPECT_LE(characters, rules::kShownLength + 1) << c.name;  // the "…" besides
-        EXPECT_LE(longestLine, rules::kShownLineLength) << c.name;
-        if (!c.shortened && c.text.find('\n') == std::string::npos && c.text.size() <= rules::kShownLineLength) {
+        EXPECT_LE(characters, vcl::kShownLength + 1) << c.name;  // the "…" besides
+        EXPECT_LE(longestLine, vcl::kShownLineLength) << c.name;
+        if (!c.shortened && c.text.find('\n') == std::string::npos && c.text.size() <= vcl::kShownLineLength) {
             EXPECT_EQ(shown, c.text) << c.name;
         }
     }

@@ -3,8 +3,8 @@
 // recording host: a clear message, no crash, and nothing sent to the host.
 #include "app/Unit1.h"
 #include "automation/OleErrors.h"
+#include "commands/RecolourCommand.h"
 #include "platform/ole/OleLayer.h"
-#include "recolour/RecolourCommand.h"
 #include "tests/support/LeakGuard.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/Throws.h"

@@ -1,5 +1,6 @@
 // The dispatch-by-name machinery, seen through plain IDispatch: name lookup,
 // the forms each member answers, argument counts and types.
+#include "hosts/builtin/ArgumentIntegers.h"
 #include "tests/builtin/TestHost.h"
 
 namespace pphosttest {

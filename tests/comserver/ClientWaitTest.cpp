@@ -1,6 +1,6 @@
 // A server that COM starts waits for its client a while, and no longer: one
 // whose client never comes ends itself, one whose client came serves on.
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
 #include "tests/comserver/HostServerTest.h"
 #include "tests/comserver/ServerProcesses.h"
 

@@ -2,9 +2,9 @@
 // Started with --second-client, the same program is the other client of
 // SessionTest.TwoClientsShareOneServer instead; with --past-deadline or
 // --within-deadline, the process that ShutdownDeadlineTest watches.
-#include "automation/HostCommands.h"
 #include "automation/OleErrors.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
 #include "hosts/builtin/server/ShutdownDeadline.h"
 #include "platform/ole/ComApartment.h"
 

@@ -1,10 +1,10 @@
 #include "tests/comserver/HostServerTest.h"
 
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/server/LiveObjectReport.h"
-#include "recolour/RecolourCommand.h"
 #include "tests/comserver/ServerProcesses.h"
 #include "tests/support/UnderWine.h"
 

@@ -2,7 +2,7 @@
 // would end it: every later call of the held reference fails with 0x800706BA.
 // Under Wine a killed server's class stays unreachable until the wineserver
 // session ends, so this runs in a session of its own.
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
 #include "tests/comserver/HostServerTest.h"
 #include "tests/comserver/ServerProcesses.h"
 

@@ -2,10 +2,10 @@
 // every call marshalled to the server's process: what each command does, the
 // host's refusals with their codes and texts, the host gone after Quit and a
 // new one started, and two clients sharing one server.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
-#include "recolour/RecolourCommand.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "tests/comserver/HostServerTest.h"
 #include "tests/comserver/ServerProcesses.h"
 

@@ -4,9 +4,9 @@
 // reach the host, a colour list is read only when the command has come that
 // far, and every object, string and array must come back. Each case is a test
 // of its own, named by its command, call and kind.
-#include "automation/HostCommands.h"
 #include "automation/OleErrors.h"
-#include "recolour/RecolourCommand.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/CommandChains.h"
 #include "tests/support/LeakGuard.h"

@@ -2,10 +2,10 @@
 // to, says which server that is, runs one command (a presentation added) and
 // reads back what it did, then quits the host. Exit code 0 when the host has
 // COUNT presentations afterwards (1 unless given: its own alone).
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
 #include "platform/ole/ComApartment.h"
 
 #include <cstdio>

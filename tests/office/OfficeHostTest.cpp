@@ -1,10 +1,11 @@
 // The office host as the remote sees it: registered as "PowerPoint.Application",
 // driven by the remote's own commands through late-bound calls, with the
 // failures the error box would show.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/Application.h"
 #include "hosts/office/OfficeBackend.h"
 #include "hosts/office/OfficeInstallation.h"
@@ -13,7 +14,6 @@
 #include "platform/ole/OleLayer.h"
 #include "platform/ole/TextConversion.h"
 #include "recolour/ColorChoices.h"
-#include "recolour/RecolourCommand.h"
 #include "tests/office/OfficeInspector.h"
 #include "tests/office/OfficeTestSupport.h"
 #include "tests/support/Throws.h"

@@ -7,7 +7,7 @@
 #include "hosts/selection/HostSelection.h"
 #include "hosts/selection/OfficeModule.h"
 #include "platform/ole/ComApartment.h"
-#include "rules/MessageText.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "tests/office/OfficeTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Throws.h"
@@ -31,15 +31,15 @@
 #include <vector>
 
 #ifdef SLIDEREMOTE_TEST_OFFICE_MODULE
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/Application.h"
 #include "hosts/builtin/DispatchObject.h"
 #include "platform/ole/OleLayer.h"
 #include "platform/ole/PosixOwners.h"
 #include "recolour/ColorChoices.h"
-#include "recolour/RecolourCommand.h"
 #endif
 
 namespace {
@@ -183,7 +183,7 @@ TEST(HostChoice, SlideremoteHostNamesTheHostInLowerCaseOrIsRefused) {
 // What the user reads when the host cannot start: the system's text for the
 // code in the error box, the reason on stderr.
 TEST(HostStartFailure, TheErrorBoxSaysServerExecutionFailed) {
-    EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
+    EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
 }
 
 TEST(HostStartFailure, TheReasonIsOneLineOnStderr) {
@@ -476,7 +476,7 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + c.reason + "\n");
         EXPECT_EQ(hr, office::kServerExecFailure);
         EXPECT_EQ(app, nullptr);
-        EXPECT_EQ(rules::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
+        EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
     }
     EXPECT_EQ(pphost::LiveObjectCount(), 0u);
 }

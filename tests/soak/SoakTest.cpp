@@ -1,12 +1,12 @@
 // The commands driven many times against the built-in host, without a window:
 // every object, string and array they make comes back, and the process's
 // memory stays flat.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "hosts/builtin/Application.h"
 #include "hosts/builtin/DispatchObject.h"
 #include "platform/ole/ComApartment.h"
-#include "recolour/RecolourCommand.h"
 #include "tests/support/LeakGuard.h"
 
 #include <gtest/gtest.h>

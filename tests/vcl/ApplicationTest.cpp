@@ -1,7 +1,9 @@
 #include "automation/OleErrors.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/TApplication.h"
 #include "tests/support/ErrorBoxWatcher.h"
 
 #include <QApplication>
@@ -78,13 +80,13 @@ constexpr DotCase kDotCases[] = {
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     for (const DotCase& c : kDotCases) {
-        EXPECT_EQ(rules::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
+        EXPECT_EQ(vcl::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
     }
 }
 
 class ApplicationFixture : public testing::Test {
 protected:
-    ApplicationFixture() : application(*qApp) { application.SetTitle("Slideremote"); }
+    ApplicationFixture() { application.SetTitle("Slideremote"); }
     TApplication application;
 };
 

@@ -19,7 +19,7 @@ namespace {
 // colour list; counts the clicks of each button.
 class FormFixture : public testing::Test {
 protected:
-    FormFixture() : application(*qApp) {
+    FormFixture() {
         application.CreateForm(&form);
         form.SetBounds(100, 80, 300, 200);
         button = new TButton(&form);

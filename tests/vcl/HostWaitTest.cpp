@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -97,7 +98,7 @@ bool BusyCursorShown() {
 
 class HostWaitTest : public testing::Test {
 protected:
-    HostWaitTest() : application(*qApp) {
+    HostWaitTest() {
         application.SetTitle("Slideremote");
         application.CreateForm(&form);
         form.show();
@@ -106,7 +107,7 @@ protected:
     bool WaitInACommand(const THostCall& call, const std::function<void()>& afterTheWait = {}) {
         bool result = false;
         DispatchClick([&] {
-            result = application.WaitForHost(call);
+            result = WaitForHost(call);
             if (afterTheWait) afterTheWait();
         });
         return result;
@@ -197,7 +198,7 @@ TEST_F(HostWaitTest, TheBusyCursorGoesBeforeTheCommandsErrorBox) {
     });
     poll.start(5);
     DispatchClick([&] {
-        application.WaitForHost(call.Call());
+        WaitForHost(call.Call());
         throw std::runtime_error("The call failed");
     });
     ASSERT_TRUE(overErrorBox);

@@ -3,12 +3,11 @@
 // posted to the controls, the error box read through its dialog items.
 #pragma once
 
+#include "app/FormLayout.h"
 #include "platform/ole/WindowsApi.h"
 #include "platform/ole/WindowsOwners.h"
 
 #include <functional>
-#include "tests/support/FormLayout.h"
-
 #include <initializer_list>
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 // a few seconds (at once when a close or the end of the session comes), one
 // box for a host that has gone, and a slide-number box that takes any text.
 #include "automation/OleErrors.h"
+#include "platform/vcl/ErrorBoxText.h"
 #include "platform/vcl/HostWait.h"
-#include "rules/MessageText.h"
 #include "tests/wingui/SlowHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::wstring ErrorText(const Program& program) {
 }
 
 std::wstring Shown(const std::string& message) {
-    return Wide(rules::ShownText(rules::ErrorBoxText(message)));
+    return Wide(vcl::ShownText(vcl::ErrorBoxText(message)));
 }
 
 // The cursor that the system shows now. Another process's cursor is a handle

@@ -4,16 +4,18 @@
 // process, where its objects can be asked where they draw: the title slide's
 // layout, a number of seven digits whole, no GDI object left after a thousand
 // paints, and a change drawn later, from the message loop, only where it shows.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/GdiOwners.h"
+#include "platform/ole/OleOwners.h"
 #include "platform/ole/WindowsOwners.h"
 #include "tests/wingui/Driver.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <functional>
@@ -230,6 +232,106 @@ TEST_F(HostWindowFixture, TabsAreShownAndChosenByAClickAndByKeys) {
         << Printable(TextOf(status));
 }
 
+// What assistive tools read of an accessible object's child (CHILDID_SELF: itself).
+VARIANT ChildId(LONG id) {
+    VARIANT child{};
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+std::wstring AccName(IAccessible& object, LONG id) {
+    Bstr name;
+    if (FAILED(object.get_accName(ChildId(id), name.Put())) || !name) return L"";
+    return name.Get();
+}
+LONG AccNumber(HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, VARIANT*), IAccessible& object, LONG id) {
+    UniqueVariant value;
+    if (FAILED((object.*property)(ChildId(id), value.Put())) || value.Get().vt != VT_I4) return -1;
+    return value.Get().lVal;
+}
+ComRef<IAccessible> AccessibleOf(HWND window) {
+    ComRef<IAccessible> object;
+    const HRESULT result =
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, object.PutVoid());
+    EXPECT_EQ(result, S_OK) << std::hex << result;
+    return object;
+}
+
+TEST_F(HostWindowFixture, TheTabsAreAListOfPageTabsToAssistiveTools) {
+    for (int i = 0; i < 3; ++i) AddPresentation(app_);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(tabs_) != FALSE; }, 3000));
+    const ComRef<IAccessible> strip = AccessibleOf(tabs_);
+    ASSERT_TRUE(strip);
+    IAccessible& list = *strip.Get();
+    EXPECT_EQ(AccNumber(&IAccessible::get_accRole, list, CHILDID_SELF), ROLE_SYSTEM_PAGETABLIST);
+    LONG count = 0;
+    ASSERT_EQ(list.get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+
+    RECT stripOnScreen{};
+    GetWindowRect(tabs_, &stripOnScreen);
+    // Each tab: its role, its name, selected when it is the active
+    // presentation's, where it is (inside the strip, left of the next one,
+    // found there again by a hit test) and what its default action does.
+    const auto expectTabs = [&](LONG selected) {
+        LONG right = stripOnScreen.left;
+        for (LONG id = 1; id <= 3; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(AccNumber(&IAccessible::get_accRole, list, id), ROLE_SYSTEM_PAGETAB);
+            EXPECT_EQ(AccName(list, id), L"Presentation" + std::to_wstring(id));
+            const LONG state = AccNumber(&IAccessible::get_accState, list, id);
+            EXPECT_EQ((state & STATE_SYSTEM_SELECTED) != 0, id == selected) << std::hex << state;
+            EXPECT_NE(state & STATE_SYSTEM_SELECTABLE, 0) << std::hex << state;
+            LONG x = 0, y = 0, width = 0, height = 0;
+            ASSERT_EQ(list.accLocation(&x, &y, &width, &height, ChildId(id)), S_OK);
+            EXPECT_GE(x, right) << "right of the tab before";
+            EXPECT_GT(width, 0);
+            EXPECT_GE(y, stripOnScreen.top);
+            EXPECT_LE(y + height, stripOnScreen.bottom);
+            right = x + width;
+            UniqueVariant hit;
+            ASSERT_EQ(list.accHitTest(x + width / 2, y + height / 2, hit.Put()), S_OK);
+            EXPECT_EQ(hit.Get().vt, VT_I4);
+            EXPECT_EQ(hit.Get().lVal, id) << "the tab found where it is";
+        }
+        UniqueVariant selection;
+        ASSERT_EQ(list.get_accSelection(selection.Put()), S_OK);
+        EXPECT_EQ(selection.Get().lVal, selected);
+    };
+    expectTabs(3);
+
+    Bstr action;
+    ASSERT_EQ(list.get_accDefaultAction(ChildId(1), action.Put()), S_OK);
+    EXPECT_STREQ(action.Get(), L"\u041f\u0435\u0440\u0435\u043a\u043b\u044e\u0447\u0438\u0442\u044c")
+        << "\"Переключить\"";
+    ASSERT_EQ(list.accDoDefaultAction(ChildId(1)), S_OK);
+    EXPECT_EQ(ActiveName(), "Presentation1") << "switched by the first tab's default action";
+    expectTabs(1);
+    ASSERT_EQ(list.accSelect(SELFLAG_TAKESELECTION, ChildId(2)), S_OK);
+    EXPECT_EQ(ActiveName(), "Presentation2") << "switched by taking the selection";
+
+    // What is no tab changes nothing.
+    struct Bad {
+        const char* what;
+        VARIANT child;
+    };
+    VARIANT text{};
+    text.vt = VT_BSTR;
+    const Bad kBad[] = {{"id 4", ChildId(4)}, {"id -1", ChildId(-1)}, {"no number", text}};
+    for (const Bad& bad : kBad) {
+        SCOPED_TRACE(bad.what);
+        EXPECT_EQ(list.accDoDefaultAction(bad.child), E_INVALIDARG);
+        Bstr name;
+        EXPECT_EQ(list.get_accName(bad.child, name.Put()), E_INVALIDARG);
+    }
+    EXPECT_EQ(ActiveName(), "Presentation2");
+
+    // A presentation closed is a tab less.
+    Call(Get(app_, "ActivePresentation"), "Close");
+    ASSERT_TRUE(WaitFor([&] { return list.get_accChildCount(&count) == S_OK && count == 2; }, 3000)) << count;
+    EXPECT_EQ(AccName(list, 2), L"Presentation3");
+}
+
 // ---- In this process ----------------------------------------------------------------
 
 class HostWindowInProcess : public testing::Test {
@@ -363,6 +465,24 @@ TEST_F(HostWindowInProcess, AThousandPaintsLeaveNoGdiObject) {
         std::printf("GetGuiResources reports nothing here; the free handles are compared\n");
         EXPECT_EQ(freeHandles(), freeBefore);
     }
+}
+
+TEST_F(HostWindowInProcess, TheTabsToAssistiveToolsAnswerNoMoreOnceTheWindowIsGone) {
+    const ComApartment apartment;
+    model_.AddPresentation(true);
+    Show(1);
+    ComRef<IAccessible> strip = AccessibleOf(window_->Tabs().Handle());
+    ASSERT_TRUE(strip);
+    LONG count = 0;
+    ASSERT_EQ(strip.Get()->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(AccName(*strip.Get(), 2), L"Presentation2");
+    window_.reset();
+    EXPECT_TRUE(FAILED(strip.Get()->get_accChildCount(&count)));
+    Bstr name;
+    EXPECT_TRUE(FAILED(strip.Get()->get_accName(ChildId(1), name.Put())));
+    EXPECT_TRUE(FAILED(strip.Get()->accDoDefaultAction(ChildId(1))));
+    EXPECT_EQ(model_.Find(*model_.ActivePresentation())->name, "Presentation2") << "nothing switched";
 }
 
 TEST_F(HostWindowInProcess, AChangeIsDrawnLaterAndOnlyWhereItShows) {

@@ -1,10 +1,10 @@
 // A whole session of slideremote.exe against slideremote-host.exe, the
 // built-in host as a COM server: every command clicked in the window, and
 // what it did read back from the host as a second client of the same server.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
 #include "automation/Variant.h"
+#include "commands/HostCommands.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/GdiOwners.h"

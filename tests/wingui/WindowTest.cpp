@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "platform/ole/GdiOwners.h"
 #include "platform/ole/WindowsOwners.h"
+#include "recolour/ColorChoices.h"
 #include "tests/wingui/Driver.h"
 
 #include <psapi.h>
@@ -330,7 +331,7 @@ TEST_F(WindowFixture, ColourListsHoldTheFiveColoursWithNothingSelected) {
         for (int i = 0; i < 5; ++i) {
             wchar_t item[64] = {};
             SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-            EXPECT_EQ(std::wstring(item), Wide(formlayout::kColours[i])) << kLayout[list].name << " item " << i;
+            EXPECT_EQ(std::wstring(item), Wide(ColorChoiceRows[i].name)) << kLayout[list].name << " item " << i;
         }
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << kLayout[list].name;
         EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), formlayout::kListRowHeight) << kLayout[list].name;

@@ -43,9 +43,7 @@ void SetControlBounds(QWidget& control, int left, int top, int width, int height
 
 // ---- TForm ------------------------------------------------------------------
 
-TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
-
-void TForm::SetBounds(int left, int top, int width, int height) {
+void vcl::FormBase::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
     width_ = width;
@@ -57,7 +55,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     move(left, top);
 }
 
-void TForm::FitOuterBounds() {
+void vcl::FormBase::FitOuterBounds() {
     // Once only: afterwards the size and place are the user's.
     if (!boundsSet_ || outerFitted_ || !isVisible()) return;
     const QRect frame = frameGeometry();
@@ -89,7 +87,7 @@ void TForm::SetFont(const TFont& font) {
     setFont(qtFont);
 }
 
-void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
+void TForm::SetTabOrder(std::initializer_list<vcl::TabStop*> controls) {
     QWidget* previous = nullptr;
     for (QWidget* control : controls) {
         if (previous) QWidget::setTabOrder(previous, control);
@@ -106,11 +104,11 @@ void TForm::FocusFirstControl() {
     }
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
+void vcl::FormBase::closeEvent(QCloseEvent* event) {
     if (CommandRunning()) {
         // Never under a running command: the window closes once that has ended.
         event->ignore();
-        WhenNoCommandRuns([form = QPointer<TForm>(this)] {
+        WhenNoCommandRuns([form = QPointer<FormBase>(this)] {
             if (form) form->close();
         });
         return;
@@ -119,13 +117,13 @@ void TForm::closeEvent(QCloseEvent* event) {
     if (closed_) closed_();
 }
 
-void TForm::showEvent(QShowEvent* event) {
+void vcl::FormBase::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window manager adds its frame after the window is mapped.
-    QTimer::singleShot(0, this, &TForm::FitOuterBounds);
+    QTimer::singleShot(0, this, &FormBase::FitOuterBounds);
 }
 
-bool TForm::event(QEvent* event) {
+bool vcl::FormBase::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) FitOuterBounds();
     return handled;

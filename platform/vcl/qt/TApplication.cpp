@@ -4,8 +4,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
+#include "platform/vcl/qt/DisplayLoss.h"
 #include "platform/vcl/qt/XDisplayProbe.h"
-#include "rules/MessageText.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,8 +27,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-TApplication* Application = nullptr;
 
 std::string ApplicationTitleFromPath(std::string_view path) {
     // The file name up to its first dot; its first character as it is, the
@@ -146,6 +144,7 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    EndAsTheSessionWhenTheDisplayIsLost();
     {
         const std::lock_guard lock(qtStartMutex);
         qtStart = nullptr;
@@ -160,25 +159,23 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const TApplication
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv, const TNoDisplayLine& noDisplayLine)
-    : ownQtApplication_(StartQt(argc, argv, noDisplayLine)) {
+TApplication::Backend::Backend(TApplication& application, int& argc, char** argv, const TNoDisplayLine& noDisplayLine)
+    : application_(application), ownQtApplication_(StartQt(argc, argv, noDisplayLine)) {
     Start(*ownQtApplication_);
 }
 
-TApplication::TApplication(QApplication& qtApplication) : QObject(&qtApplication) {
-    Start(qtApplication);
+TApplication::Backend::Backend(TApplication& application) : application_(application) {
+    Start(*qobject_cast<QApplication*>(QCoreApplication::instance()));
 }
 
-void TApplication::Start(QApplication& qtApplication) {
-    Application = this;
-    SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
+void TApplication::Backend::Start(QApplication& qtApplication) {
     // Only the main form decides when the program ends, not the last window.
     qtApplication.setQuitOnLastWindowClosed(false);
-    SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    application_.SetTitle(ApplicationTitleFromPath(ExecutablePath()));
     SetIcon(LoadIcon(QStringLiteral(":/MAINICON"), "png"));
 }
 
-TApplication::~TApplication() {
+TApplication::Backend::~Backend() {
     if (signalNotifier_) {
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_DFL);
         delete signalNotifier_;
@@ -186,10 +183,6 @@ TApplication::~TApplication() {
         signalWrite.Reset();
     }
     if (mainForm_) mainForm_->SetClosedHandler({});
-    if (Application == this) {
-        Application = nullptr;
-        SetClickDispatcher({});
-    }
 }
 
 void TApplication::SetTitle(std::string title) {
@@ -203,62 +196,56 @@ void TApplication::SetDesktopFileName(const std::string& name) {
     QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 
-void TApplication::SetIcon(const QIcon& icon) {
+void TApplication::Backend::SetIcon(const QIcon& icon) {
     icon_ = icon;
     QApplication::setWindowIcon(icon_);
 }
 
-TForm* TApplication::MainForm() const noexcept {
+TForm* TApplication::Backend::MainForm() const noexcept {
     return mainForm_.data();
 }
 
-void TApplication::CreateForm(TForm* form) {
-    if (mainForm_ || !form) return;
+void TApplication::Backend::SetMainForm(TForm* form) {
     mainForm_ = form;
-    form->SetClosedHandler([this] { Terminate(); });
     form->installEventFilter(this);
 }
 
-bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+bool TApplication::Backend::eventFilter(QObject* watched, QEvent* event) {
     // Seen before the form puts it off until the command has ended.
     if (event->type() == QEvent::Close && watched == mainForm_ && CommandRunning()) ++endsAsked_;
     return QObject::eventFilter(watched, event);
 }
 
-void TApplication::Run(const std::function<void()>& orderlyExit) {
-    if (mainForm_) {
-        mainForm_->show();
-        mainForm_->FocusFirstControl();
-    }
-    if (!terminated_) {
-        running_ = true;
-        QApplication::exec();
-        running_ = false;
-    }
-    if (orderlyExit) orderlyExit();
+void TApplication::Backend::ShowMainForm() {
+    if (!mainForm_) return;
+    mainForm_->show();
+    mainForm_->FocusFirstControl();
 }
 
-void TApplication::Terminate() {
-    if (CommandRunning()) ++endsAsked_;
-    // Under a running command exit would end its error box's loop as well:
-    // the loop ends once the command has.
-    WhenNoCommandRuns([this] {
-        DropWaitingClicks();
-        terminated_ = true;
-        // exit, not quit: quit would first ask every window to close, and another
-        // window (the host's) could refuse and keep the program running.
-        if (running_) QCoreApplication::exit(0);
-    });
+void TApplication::Backend::RunLoop() {
+    QApplication::exec();
 }
+
+void TApplication::Backend::EndLoop() {
+    // exit, not quit: quit would first ask every window to close, and another
+    // window (the host's) could refuse and keep the program running.
+    QCoreApplication::exit(0);
+}
+
+void TApplication::WatchHostCalls() {}
+
+void TApplication::EndHostCallWatch() noexcept {}
 
 void TApplication::HandleTerminationSignals() {
-    if (signalNotifier_) return;
+    Backend& backend = *backend_;
+    if (backend.signalNotifier_) return;
     int signalPipe[2];
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     signalRead.Reset(signalPipe[0]);
     signalWrite.Reset(signalPipe[1]);
-    signalNotifier_ = new QSocketNotifier(signalRead.Get(), QSocketNotifier::Read);
-    connect(signalNotifier_, &QSocketNotifier::activated, this, &TApplication::OnTerminationSignal);
+    backend.signalNotifier_ = new QSocketNotifier(signalRead.Get(), QSocketNotifier::Read);
+    QObject::connect(backend.signalNotifier_, &QSocketNotifier::activated, &backend,
+                     &TApplication::Backend::OnTerminationSignal);
     struct sigaction action {};
     action.sa_handler = WriteSignalByte;
     sigemptyset(&action.sa_mask);
@@ -266,22 +253,21 @@ void TApplication::HandleTerminationSignals() {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) sigaction(signalNumber, &action, nullptr);
 }
 
-void TApplication::OnTerminationSignal() {
+void TApplication::Backend::OnTerminationSignal() {
     std::array<char, 64> bytes{};
     while (read(signalRead.Get(), bytes.data(), bytes.size()) > 0) {
     }
-    Terminate();
+    application_.Terminate();
 }
 
-QWidget* TApplication::BoxOwner() const {
+QWidget* TApplication::Backend::BoxOwner() const {
     return mainForm_ ? static_cast<QWidget*>(mainForm_.data()) : QApplication::activeWindow();
 }
 
-void TApplication::ShowException(const std::string& message) {
+void TApplication::Backend::ShowErrorBox(const std::string& text) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(rules::ShownText(rules::ErrorBoxText(message))), QMessageBox::Ok,
-                    BoxOwner());
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(application_.Title()), QString::fromStdString(text),
+                    QMessageBox::Ok, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -291,19 +277,7 @@ void TApplication::ShowException(const std::string& message) {
     }
 }
 
-void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
-    exceptionMessage_ = std::move(messageOf);
-}
-
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
-    RunGuarded(handler, exceptionMessage_, [this](const std::string& message) {
-        busyCursor_.reset();
-        ShowException(message);
-    });
-    busyCursor_.reset();
-}
-
-bool TApplication::WaitForHost(const THostCall& call) {
+bool TApplication::Backend::WaitForHost(const THostCall& call) {
     using Clock = std::chrono::steady_clock;
     // A call outside a command (at the exit) shows the cursor for itself.
     std::optional<OverrideCursor> ownCursor;
@@ -332,12 +306,12 @@ bool TApplication::WaitForHost(const THostCall& call) {
     }
 }
 
-TApplication::Choice TApplication::AskWhetherToWait(const THostCall& call) {
+TApplication::Backend::Choice TApplication::Backend::AskWhetherToWait(const THostCall& call) {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     // The box is for the user to answer: the ordinary cursor over it.
     const OverrideCursor arrow(Qt::ArrowCursor);
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(title_), QString::fromUtf8(vcl::kNotAnsweringText),
-                    QMessageBox::NoButton, BoxOwner());
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(application_.Title()),
+                    QString::fromUtf8(vcl::kNotAnsweringText), QMessageBox::NoButton, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     QPushButton* waitLonger = box.addButton(QString::fromUtf8(vcl::kWaitLongerChoice), QMessageBox::AcceptRole);
@@ -364,7 +338,7 @@ TApplication::Choice TApplication::AskWhetherToWait(const THostCall& call) {
 }
 
 bool WaitForHost(const THostCall& call) {
-    if (Application) return Application->WaitForHost(call);
+    if (Application) return Application->Native().WaitForHost(call);
     while (!call.finished(std::chrono::milliseconds(100))) {
     }
     return true;

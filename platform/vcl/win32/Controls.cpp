@@ -125,17 +125,17 @@ void TControl::Place() {
 
 // ---- TForm ----------------------------------------------------------------------
 
-TForm::TForm() {
+vcl::FormBase::FormBase() {
     RegisterFormClass();
     handle_.Reset(CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr,
                                   GetModuleHandleW(nullptr), nullptr));
     SetWindowLongPtrW(handle_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(handle_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProcedure));
+    SetWindowLongPtrW(handle_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormBase::WindowProcedure));
     dpi_ = DpiOf(handle_.Get());
 }
 
-TForm::~TForm() {
+vcl::FormBase::~FormBase() {
     // The controls go first, while their parent still exists.
     controls_.clear();
     // No message reaches this object once it goes.
@@ -146,22 +146,22 @@ TForm::~TForm() {
     handle_.Reset();
 }
 
-void TForm::SetOwnerWindow(HWND owner) noexcept {
+void vcl::FormBase::SetOwnerWindow(HWND owner) noexcept {
     formOwner = owner;
 }
 
-TForm* TForm::Of(HWND window) noexcept {
+TForm* vcl::FormBase::Of(HWND window) noexcept {
     for (HWND candidate = window; candidate; candidate = GetParent(candidate)) {
         wchar_t className[16] = {};
         if (GetClassNameW(candidate, className, 16) > 0 && std::wstring_view(className) == kFormClass) {
-            return reinterpret_cast<TForm*>(GetWindowLongPtrW(candidate, GWLP_USERDATA));
+            return static_cast<TForm*>(reinterpret_cast<FormBase*>(GetWindowLongPtrW(candidate, GWLP_USERDATA)));
         }
         if (!(GetWindowLongW(candidate, GWL_STYLE) & WS_CHILD)) break;
     }
     return nullptr;
 }
 
-void TForm::Place() {
+void vcl::FormBase::Place() {
     const Bounds& designed = Designed();
     const DWORD style = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_EXSTYLE));
@@ -182,7 +182,7 @@ void TForm::SetFont(const TFont& font) {
     ApplyFont();
 }
 
-void TForm::ApplyFont() {
+void vcl::FormBase::ApplyFont() {
     TFont atDpi = designedFont_;
     atDpi.Height = ScaleFontHeightToDpi(designedFont_.Height, dpi_);
     UniqueFont created = CreateWindowFont(atDpi);
@@ -197,11 +197,11 @@ void TForm::ApplyFont() {
     }
 }
 
-void TForm::Adopt(TControl* control) {
+void vcl::FormBase::Adopt(TControl* control) {
     controls_.emplace_back(control);
 }
 
-TControl* TForm::ControlOf(HWND window) const {
+TControl* vcl::FormBase::ControlOf(HWND window) const {
     for (HWND candidate = window; candidate && candidate != handle_.Get(); candidate = GetParent(candidate)) {
         for (const auto& control : controls_) {
             if (control->Handle() == candidate) return control.get();
@@ -210,11 +210,11 @@ TControl* TForm::ControlOf(HWND window) const {
     return nullptr;
 }
 
-void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
+void TForm::SetTabOrder(std::initializer_list<vcl::TabStop*> controls) {
     tabOrder_.assign(controls.begin(), controls.end());
 }
 
-int TForm::TabIndexOf(HWND focused) const {
+int vcl::FormBase::TabIndexOf(HWND focused) const {
     for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
         const HWND control = tabOrder_[i]->Handle();
         if (focused == control || IsChild(control, focused)) return static_cast<int>(i);
@@ -223,26 +223,30 @@ int TForm::TabIndexOf(HWND focused) const {
 }
 
 void TForm::FocusFirstControl() {
+    FocusFirstInTabOrder();
+}
+
+void vcl::FormBase::FocusFirstInTabOrder() {
     if (!tabOrder_.empty()) SetFocus(tabOrder_.front()->Handle());
 }
 
-void TForm::LayOut() {
+void vcl::FormBase::LayOut() {
     laidOut_ = true;
     Place();
     for (const auto& control : controls_) control->Place();
 }
 
-void TForm::Show(int showCommand) {
+void vcl::FormBase::Show(int showCommand) {
     if (!laidOut_) LayOut();
     ShowWindow(handle_.Get(), showCommand);
     UpdateWindow(handle_.Get());
 }
 
-bool TForm::Visible() const noexcept {
+bool vcl::FormBase::Visible() const noexcept {
     return IsWindowVisible(handle_.Get()) != FALSE;
 }
 
-void TForm::Close() {
+void vcl::FormBase::Close() {
     // Never under a running command: the window closes once that has ended.
     // Should that command wait on the presentation program, the user is asked now.
     if (CommandRunning()) AskAboutHostWaitNow();
@@ -252,7 +256,7 @@ void TForm::Close() {
     });
 }
 
-bool TForm::PreTranslateKey(const MSG& message) {
+bool vcl::FormBase::PreTranslateKey(const MSG& message) {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)) {
         if (tabOrder_.empty()) return true;
@@ -273,13 +277,13 @@ bool TForm::PreTranslateKey(const MSG& message) {
     return false;
 }
 
-LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK vcl::FormBase::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<FormBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
     return form->Receive(message, wParam, lParam);
 }
 
-LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam) {
@@ -325,11 +329,11 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(wParam)) return 0;  // minimised: nothing takes the focus
             if (!activatedOnce_) {
                 activatedOnce_ = true;
-                FocusFirstControl();
+                FocusFirstInTabOrder();
             } else if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_.Get(), savedFocus_)) {
                 SetFocus(savedFocus_);
             } else {
-                FocusFirstControl();
+                FocusFirstInTabOrder();
             }
             return 0;
         case WM_SETCURSOR:
@@ -345,7 +349,7 @@ LRESULT TForm::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_.Get(), savedFocus_)) {
                 SetFocus(savedFocus_);
             } else if (activatedOnce_) {
-                FocusFirstControl();
+                FocusFirstInTabOrder();
             }
             return 0;
         default:

@@ -1,7 +1,7 @@
-// The window of the program and the system's part of its control kinds, over
+// The system's part of the program's window and of its control kinds, over
 // the system's own windows and controls (user32), with the keyboard and click
 // behaviour that the program's users expect of them. Included through
-// platform/vcl/Controls.h, which declares the kinds.
+// platform/vcl/Controls.h, which declares them.
 #pragma once
 
 #include "platform/ole/GdiOwners.h"
@@ -18,6 +18,9 @@
 #include <vector>
 
 class TForm;
+namespace vcl {
+class FormBase;
+}
 
 // A window of the system that this object owns and destroys with itself.
 class TWinControl : public TObject {
@@ -75,30 +78,25 @@ protected:
     virtual bool KeyDown(const MSG&) { return false; }
 
 private:
-    friend class TForm;
+    friend class vcl::FormBase;
     TForm* parent_;
 };
 
-// A top-level window with the system's frame: caption, system menu, minimise
-// and maximise buttons, a sizeable border, filled with clBtnFace. When it is
-// the application's main form, closing it ends the program, whatever other
-// windows are open: the application object sets what its closing does.
-class TForm : public TWinControl {
-public:
-    TForm();
-    ~TForm() override;
+// The system's part of the window and of each control kind that
+// platform/vcl/Controls.h declares.
+namespace vcl {
 
-    void SetCaption(std::string_view text);
-    // The font of the window and of its controls, present and to come; its
-    // height, as the layout's numbers, holds at 96 pixels per inch.
-    void SetFont(const TFont& font);
+// The window: the system's frame (caption, system menu, minimise and
+// maximise buttons, a sizeable border), filled with clBtnFace; its controls,
+// which it owns, laid out at its resolution; its keyboard rules; its close,
+// which waits for a running command.
+class FormBase : public TWinControl {
+public:
+    ~FormBase() override;
+
     HFONT Font() const noexcept { return font_.Get(); }
     // The resolution the window and its controls are laid out at, in pixels per inch.
     int Dpi() const noexcept { return dpi_; }
-    // Tab and Shift+Tab go through these controls in this order.
-    void SetTabOrder(std::initializer_list<TWinControl*> controls);
-    // Gives the focus to the first control in tab order.
-    void FocusFirstControl();
     // Shows the window in the given state (SW_SHOWNORMAL, SW_SHOWMAXIMIZED,
     // SW_SHOWMINNOACTIVE, ...). When it first becomes active, the focus goes
     // to the first control in tab order.
@@ -107,8 +105,6 @@ public:
     // Hides the window and runs what its closing does; under a running
     // command, once that has ended.
     void Close();
-    // Runs when the window is closed (by the user or by Close).
-    void SetClosedHandler(std::function<void()> closed) { closed_ = std::move(closed); }
 
     // The keyboard rules of the window's controls, for a key message taken
     // from the queue: Tab and Shift+Tab in tab order, and what the focused
@@ -120,8 +116,19 @@ public:
     // The window that owns every form created from now on (the application's).
     static void SetOwnerWindow(HWND owner) noexcept;
 
+protected:
+    FormBase();
+
+    // The font at the window's resolution, and every control placed again in it.
+    void ApplyFont();
+    void FocusFirstInTabOrder();
+
+    std::vector<TWinControl*> tabOrder_;
+    TFont designedFont_;
+    std::function<void()> closed_;
+
 private:
-    friend class TControl;
+    friend class ::TControl;
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
     // The outer size follows from the layout's client area at this
@@ -130,27 +137,23 @@ private:
     bool LaidOut() const noexcept override { return laidOut_; }
     // Places the window and every control, and from then on each change at once.
     void LayOut();
-    // The font at the window's resolution, and every control placed again in it.
-    void ApplyFont();
     void Adopt(TControl* control);
     // The control in tab order that holds the focus (the window itself or a part of it).
     int TabIndexOf(HWND focused) const;
     TControl* ControlOf(HWND window) const;
 
     std::vector<std::unique_ptr<TControl>> controls_;
-    std::vector<TWinControl*> tabOrder_;
-    TFont designedFont_;
     UniqueFont font_;
     int dpi_ = 96;
     bool laidOut_ = false;
     HWND savedFocus_ = nullptr;
     bool activatedOnce_ = false;
-    std::function<void()> closed_;
 };
 
-// The system's part of each control kind that platform/vcl/Controls.h declares.
-// Each base is the base of that one kind, whose click handler it raises.
-namespace vcl {
+// What the tab order goes through.
+using TabStop = TWinControl;
+
+// Each base of a control kind is the base of that one kind, whose click handler it raises.
 
 // BN_CLICKED raises the click; Enter/Return clicks, Space only with no modifier held.
 class ButtonBase : public TControl {

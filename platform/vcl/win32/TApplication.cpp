@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <vector>
 
-TApplication* Application = nullptr;
-
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";
@@ -84,63 +82,57 @@ std::wstring ApplicationTitleFromPath(std::wstring_view path) {
     return title;
 }
 
-TApplication::TApplication(int&, char**, const TNoDisplayLine&) {
-    Application = this;
+bool DisplayAvailable() {
+    return true;
+}
+
+TApplication::Backend::Backend(TApplication& application, int&, char**, const TNoDisplayLine&) : Backend(application) {}
+
+TApplication::Backend::Backend(TApplication& application) : application_(application) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const ProgramIcon& icon = TheProgramIcon();
-    icon_ = icon.large;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TApplication::WindowProcedure;
+    windowClass.lpfnWndProc = &Backend::WindowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon.large;
     windowClass.hIconSm = icon.small;
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    title_ = ToNarrow(ApplicationTitleFromPath(ExecutablePath()));
+    application_.title_ = ToNarrow(ApplicationTitleFromPath(ExecutablePath()));
     // No size: never seen itself, it stands for the program on the taskbar
     // once Run shows it.
-    window_.Reset(CreateWindowExW(0, kApplicationClass, ToOleString(title_).c_str(),
+    window_.Reset(CreateWindowExW(0, kApplicationClass, ToOleString(application_.title_).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                                   nullptr, instance, nullptr));
     TForm::SetOwnerWindow(window_.Get());
     hostWait_.SetTickWindow(window_.Get());
-    SetClickDispatcher([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
-TApplication::~TApplication() {
+TApplication::Backend::~Backend() {
     hostWait_.Revoke();
     TForm::SetOwnerWindow(nullptr);
     window_.Reset();
-    if (Application == this) {
-        Application = nullptr;
-        SetClickDispatcher({});
-    }
 }
 
 void TApplication::SetTitle(std::string title) {
     title_ = std::move(title);
-    SetWindowTextW(window_.Get(), ToOleString(title_).c_str());
+    SetWindowTextW(backend_->window_.Get(), ToOleString(title_).c_str());
 }
 
-void TApplication::CreateForm(TForm* form) {
-    if (mainForm_ || !form) return;
-    mainForm_ = form;
-    form->SetClosedHandler([this] {
-        if (Application == this) Terminate();
-    });
-}
+void TApplication::SetDesktopFileName(const std::string&) {}
 
-void TApplication::Run(std::function<void()> orderlyExit) {
-    orderlyExit_ = std::move(orderlyExit);
+void TApplication::Backend::ShowMainForm() {
     if (mainForm_) mainForm_->Show(StartupShowCommand());
     // The taskbar entry after the main form: the form is up and drawn first.
     SetWindowPos(window_.Get(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    running_ = true;
+}
+
+void TApplication::Backend::RunLoop() {
     MSG message{};
-    while (!terminated_) {
+    while (!application_.terminated_) {
         const BOOL taken = GetMessageW(&message, nullptr, 0, 0);
         if (taken == 0) break;  // WM_QUIT
         if (taken < 0) {
@@ -153,33 +145,19 @@ void TApplication::Run(std::function<void()> orderlyExit) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    running_ = false;
-    RunOrderlyExit();
 }
 
-void TApplication::Terminate() {
-    // A running command's error box and COM's wait would take the quit message
-    // for themselves: the loop ends once the command has.
-    WhenNoCommandRuns([this] {
-        DropWaitingClicks();
-        terminated_ = true;
-        if (running_) PostQuitMessage(0);
-    });
+void TApplication::Backend::EndLoop() {
+    PostQuitMessage(0);
 }
 
-void TApplication::EndSession() {
+void TApplication::Backend::EndSession() {
     DropWaitingClicks();
-    RunOrderlyExit();
-    Terminate();
+    application_.RunOrderlyExit();
+    application_.Terminate();
 }
 
-void TApplication::RunOrderlyExit() {
-    const std::function<void()> orderlyExit = std::move(orderlyExit_);
-    orderlyExit_ = nullptr;
-    if (orderlyExit) orderlyExit();
-}
-
-void TApplication::ShowModal(const std::function<void()>& box) {
+void TApplication::Backend::ShowModal(const std::function<void()>& box) {
     if (mainForm_) MoveToMonitorOf(window_.Get(), mainForm_->Handle());
     const HWND focused = GetFocus();
     const HWND active = GetActiveWindow();
@@ -195,18 +173,18 @@ void TApplication::ShowModal(const std::function<void()>& box) {
     if (focused && IsWindow(focused)) SetFocus(focused);
 }
 
-void TApplication::ShowException(const std::string& message) {
+void TApplication::Backend::ShowErrorBox(const std::string& text) {
     ShowModal([&] {
-        MessageBoxW(window_.Get(), ToOleString(rules::ShownText(rules::ErrorBoxText(message))).c_str(),
-                    ToOleString(title_).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(window_.Get(), ToOleString(text).c_str(), ToOleString(application_.Title()).c_str(),
+                    MB_OK | MB_ICONERROR);
     });
 }
 
-bool TApplication::AskToWaitForHost() {
+bool TApplication::Backend::AskToWaitForHost() {
     const std::wstring text = ToOleString(vcl::kNotAnsweringText);
     const std::wstring waitLonger = ToOleString(vcl::kWaitLongerChoice);
     const std::wstring stopWaiting = ToOleString(vcl::kStopWaitingChoice);
-    const std::wstring caption = ToOleString(title_);
+    const std::wstring caption = ToOleString(application_.Title());
     int pressed = kWaitLongerButton;
     ShowModal([&] {
         if (const TaskDialogFunction taskDialog = TaskDialogOfTheSystem()) {
@@ -235,23 +213,16 @@ bool TApplication::AskToWaitForHost() {
 }
 
 void TApplication::WatchHostCalls() {
-    hostWait_.Register();
+    backend_->hostWait_.Register();
 }
 
 void TApplication::EndHostCallWatch() noexcept {
-    hostWait_.Revoke();
+    backend_->hostWait_.Revoke();
 }
 
-void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {
-    exceptionMessage_ = std::move(messageOf);
-}
+void TApplication::HandleTerminationSignals() {}
 
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
-    RunGuarded([this, &handler] { hostWait_.Watch(handler); }, exceptionMessage_,
-               [this](const std::string& message) { ShowException(message); });
-}
-
-LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TApplication::Backend::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_QUERYENDSESSION:
             if (!CommandRunning()) return TRUE;
@@ -265,12 +236,12 @@ LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM
             // order before it answers, or, under a running command, once that has ended.
             if (wParam && Application) {
                 if (CommandRunning()) AskAboutHostWaitNow();
-                WhenNoCommandRuns([application = Application] { application->EndSession(); });
+                WhenNoCommandRuns([application = Application] { application->Native().EndSession(); });
             }
             return 0;
         case WM_CLOSE:
             // Close on the taskbar entry closes the main form.
-            if (Application && Application->mainForm_) Application->mainForm_->Close();
+            if (Application && Application->MainForm()) Application->MainForm()->Close();
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);

@@ -29,6 +29,12 @@ TabStripWindow::TabStripWindow(HWND parent, DrawingTools& tools, std::function<v
 }
 
 TabStripWindow::~TabStripWindow() {
+    if (accessible_) {
+        // A tool may hold it on: it answers no more, and its callers in
+        // other processes are let go.
+        accessible_.Get()->Detach();
+        CoDisconnectObject(accessible_.Get(), 0);
+    }
     DetachAndDestroy(window_);
 }
 
@@ -63,7 +69,19 @@ void TabStripWindow::Changed() {
         name_ = std::move(name);
         SetWindowTextW(window_.Get(), name_.c_str());
     }
+    if (current != announced_) {
+        announced_ = current;
+        if (current >= 0) {
+            NotifyWinEvent(EVENT_OBJECT_SELECTION, window_.Get(), OBJID_CLIENT, current + 1);
+            if (GetFocus() == window_.Get())
+                NotifyWinEvent(EVENT_OBJECT_FOCUS, window_.Get(), OBJID_CLIENT, current + 1);
+        }
+    }
     InvalidateRect(window_.Get(), nullptr, FALSE);
+}
+
+void TabStripWindow::Choose(int index) {
+    if (index >= 0 && index < strip_.Count() && index != strip_.Current()) chosen_(index);
 }
 
 RECT TabStripWindow::TabRect(int index) const {
@@ -90,8 +108,7 @@ LRESULT TabStripWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM 
                 Changed();
                 return 0;
             }
-            const int index = strip_.TabAt(x);
-            if (index >= 0 && index != strip_.Current()) chosen_(index);
+            Choose(strip_.TabAt(x));
             return 0;
         }
         case WM_MOUSEWHEEL:
@@ -105,10 +122,15 @@ LRESULT TabStripWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM 
                              : wParam == VK_END   ? strip_.Count()
                                                   : 0;
             if (step == 0) break;
-            const int index = strip_.Stepped(step);
-            if (index >= 0 && index != strip_.Current()) chosen_(index);
+            Choose(strip_.Stepped(step));
             return 0;
         }
+        case WM_GETOBJECT:
+            if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+                if (!accessible_) accessible_ = ComRef<TabStripAccessible>(new TabStripAccessible(*this));
+                return LresultFromObject(IID_IAccessible, wParam, accessible_.Get());
+            }
+            break;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
         case WM_SETFOCUS:

@@ -2,12 +2,14 @@
 // strip's model (TabStrip.h) through a back buffer, those tabs in view only;
 // a click or the arrow keys (Home and End: the first and the last) choose a
 // tab, the wheel and the two buttons scroll the strip. The window's text is
-// the current tab's name, which assistive tools read for it.
+// the current tab's name; assistive tools see the strip as a list of its
+// tabs (TabStripAccessible.h), told when another one is selected.
 #pragma once
 
 #include "hosts/builtin/window/TabStrip.h"
 #include "hosts/builtin/window/win32/BackBuffer.h"
 #include "hosts/builtin/window/win32/DrawingTools.h"
+#include "hosts/builtin/window/win32/TabStripAccessible.h"
 #include "platform/ole/WindowsOwners.h"
 
 #include <functional>
@@ -40,6 +42,8 @@ public:
     int MeasuredWidth(const std::string& name);
     // After any change of the strip: its geometry, its name, drawn anew.
     void Changed();
+    // As a click on tab index: the user chose it (nothing when it is current).
+    void Choose(int index);
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -54,6 +58,9 @@ private:
     int width_ = 0;
     std::wstring name_;  // the window's text now
     BackBuffer buffer_;
+    int announced_ = -1;  // the current tab as assistive tools were last told
+    // Made at the first tool's asking.
+    ComRef<TabStripAccessible> accessible_;
 };
 
 }  // namespace pphost::window

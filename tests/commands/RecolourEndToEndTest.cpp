@@ -1,9 +1,9 @@
 // The recolour command against the built-in presentation host, registered
 // under "PowerPoint.Application", with three slides in a new presentation.
-#include "automation/HostCommands.h"
 #include "automation/LateBoundCall.h"
+#include "commands/HostCommands.h"
+#include "commands/RecolourCommand.h"
 #include "platform/ole/ComApartment.h"
-#include "recolour/RecolourCommand.h"
 #include "recolour/SlideNumbers.h"
 #include "tests/support/BuiltInHost.h"
 #include "tests/support/LeakGuard.h"

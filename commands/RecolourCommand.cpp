@@ -1,4 +1,4 @@
-#include "recolour/RecolourCommand.h"
+#include "commands/RecolourCommand.h"
 
 #include "automation/LateBoundCall.h"
 #include "recolour/ColorChoices.h"

@@ -1,4 +1,4 @@
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
 
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"

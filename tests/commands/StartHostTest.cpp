@@ -1,4 +1,4 @@
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
 #include "platform/ole/ComApartment.h"
 
 #include "automation/OleErrors.h"

@@ -6,7 +6,7 @@
 
 #include <new>
 
-namespace rules {
+namespace ole {
 
 // Called from a catch handler: E_OUTOFMEMORY when memory ran out, otherwise
 // the code the caller names for a failure it cannot tell apart.
@@ -16,8 +16,9 @@ inline HRESULT CodeOfCurrentFailure(HRESULT otherwise) noexcept {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
+        // Any other failure has no code of its own.
         return otherwise;
     }
 }
 
-}  // namespace rules
+}  // namespace ole

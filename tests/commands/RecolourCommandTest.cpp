@@ -1,4 +1,4 @@
-#include "recolour/RecolourCommand.h"
+#include "commands/RecolourCommand.h"
 #include "tests/support/LeakGuard.h"
 
 #include "automation/LateBoundCall.h"

@@ -1,4 +1,4 @@
-#include "automation/HostCommands.h"
+#include "commands/HostCommands.h"
 
 #include "automation/OleErrors.h"
 #include "tests/support/CommandChains.h"

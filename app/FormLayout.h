@@ -1,7 +1,8 @@
-// The main window's layout as its users see it, for the window tests of both
-// systems: the window's outer rectangle, its fourteen controls in the order
-// of creation (which is their stacking), their texts and the tab order. The
-// numbers hold at 96 pixels per inch; texts are UTF-8.
+// The main window's layout: the window's outer rectangle, its fourteen
+// controls in the order of creation (which is their stacking), their texts,
+// the tab order and the colour lists' row height. TForm1 is built from it and
+// the window tests of both systems check the window against it. The numbers
+// hold at 96 pixels per inch; texts are UTF-8.
 #pragma once
 
 namespace formlayout {
@@ -61,8 +62,7 @@ inline constexpr Control kControls[] = {
 inline constexpr Index kTabOrder[] = {Button1,   CheckBox1, Button2, Button3, Button4,
                                       ComboBox1, ComboBox2, Button5, Button6, Edit1};
 
-// What each colour list holds, in order, and the height of its rows.
-inline constexpr const char* kColours[] = {"Красный", "Зелёный", "Синий", "Чёрный", "Белый"};
+// The height of a colour list's rows; what the lists hold is ColorChoiceRows.
 inline constexpr int kListRowHeight = 13;
 
 }  // namespace formlayout
