@@ -1,8 +1,8 @@
 #include "automation/LateBoundCall.h"
 
 #include "automation/OleErrors.h"
-#include "automation/TextConversion.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/TextConversion.h"
 
 #include <exception>
 #include <memory>

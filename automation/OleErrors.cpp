@@ -1,6 +1,6 @@
 #include "automation/OleErrors.h"
 
-#include "automation/TextConversion.h"
+#include "platform/ole/TextConversion.h"
 
 #include <cstdio>
 

@@ -7,6 +7,7 @@
 #include "hosts/selection/HostRegistration.h"
 #include "hosts/selection/HostSelection.h"
 #include "platform/ole/ComApartment.h"
+#include "platform/ole/OleOwners.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,31 +75,25 @@ void RawPut(IDispatch* target, const char16_t* name, VARIANT arg) {
 }
 
 struct RawChain {
-    VARIANT values[5];
-    RawChain() {
-        for (VARIANT& v : values) VariantInit(&v);
-    }
-    ~RawChain() {
-        for (VARIANT& v : values) VariantClear(&v);
-    }
+    UniqueVariant values[5];
 };
 
 void RawEntryChange(IDispatch* app, VARIANT& selection, std::int32_t entry, std::int32_t colour) {
     RawChain c;
-    RawFor(app, u"ActivePresentation", nullptr, 0, &c.values[0]);
-    RawFor(V_DISPATCH(&c.values[0]), u"Slides", nullptr, 0, &c.values[1]);
-    RawFor(V_DISPATCH(&c.values[1]), u"Range", &selection, 1, &c.values[2]);
-    RawFor(V_DISPATCH(&c.values[2]), u"ColorScheme", nullptr, 0, &c.values[3]);
+    RawFor(app, u"ActivePresentation", nullptr, 0, c.values[0].AddressOf());
+    RawFor(V_DISPATCH(c.values[0].AddressOf()), u"Slides", nullptr, 0, c.values[1].AddressOf());
+    RawFor(V_DISPATCH(c.values[1].AddressOf()), u"Range", &selection, 1, c.values[2].AddressOf());
+    RawFor(V_DISPATCH(c.values[2].AddressOf()), u"ColorScheme", nullptr, 0, c.values[3].AddressOf());
     VARIANT entryArg;
     VariantInit(&entryArg);
     V_VT(&entryArg) = VT_I4;
     V_I4(&entryArg) = entry;
-    RawFor(V_DISPATCH(&c.values[3]), u"Colors", &entryArg, 1, &c.values[4]);
+    RawFor(V_DISPATCH(c.values[3].AddressOf()), u"Colors", &entryArg, 1, c.values[4].AddressOf());
     VARIANT value;
     VariantInit(&value);
     V_VT(&value) = VT_I4;
     V_I4(&value) = colour;
-    RawPut(V_DISPATCH(&c.values[4]), u"RGB", value);
+    RawPut(V_DISPATCH(c.values[4].AddressOf()), u"RGB", value);
 }
 
 // The selection built from the text by hand: from_chars per piece into an
@@ -139,10 +134,10 @@ void HandWrittenGetChain(benchmark::State& state) {
     Host host;
     for (auto _ : state) {
         RawChain c;
-        RawFor(host.Dispatch(), u"ActivePresentation", nullptr, 0, &c.values[0]);
-        RawFor(V_DISPATCH(&c.values[0]), u"Slides", nullptr, 0, &c.values[1]);
-        RawFor(V_DISPATCH(&c.values[1]), u"Count", nullptr, 0, &c.values[2]);
-        benchmark::DoNotOptimize(V_I4(&c.values[2]));
+        RawFor(host.Dispatch(), u"ActivePresentation", nullptr, 0, c.values[0].AddressOf());
+        RawFor(V_DISPATCH(c.values[0].AddressOf()), u"Slides", nullptr, 0, c.values[1].AddressOf());
+        RawFor(V_DISPATCH(c.values[1].AddressOf()), u"Count", nullptr, 0, c.values[2].AddressOf());
+        benchmark::DoNotOptimize(V_I4(c.values[2].AddressOf()));
     }
 }
 BENCHMARK(HandWrittenGetChain);
@@ -180,11 +175,10 @@ BENCHMARK(Button6Click);
 void HandWrittenButton6Chain(benchmark::State& state) {
     Host host;
     for (auto _ : state) {
-        VARIANT selection;
-        RawSelection(kElevenSlides, selection);
-        RawEntryChange(host.Dispatch(), selection, 1, 0x00FF0000);
-        RawEntryChange(host.Dispatch(), selection, 2, 0x00FFFFFF);
-        VariantClear(&selection);
+        UniqueVariant selection;
+        RawSelection(kElevenSlides, *selection.Put());
+        RawEntryChange(host.Dispatch(), *selection.AddressOf(), 1, 0x00FF0000);
+        RawEntryChange(host.Dispatch(), *selection.AddressOf(), 2, 0x00FFFFFF);
     }
 }
 BENCHMARK(HandWrittenButton6Chain);

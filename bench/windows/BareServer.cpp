@@ -6,6 +6,7 @@
 // its class object (multiple use) as the host's server; it ends when its last
 // object is released.
 #include "bench/windows/BareServerClass.h"
+#include "platform/ole/OleOwners.h"
 #include "rules/AsciiCase.h"
 
 #include <new>
@@ -98,11 +99,10 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        auto* object = new (std::nothrow) BareObject;
+        // The creation's reference goes once the caller has its own.
+        const ComRef<BareObject> object(new (std::nothrow) BareObject);
         if (!object) return E_OUTOFMEMORY;
-        const HRESULT result = object->QueryInterface(iid, out);
-        object->Release();
-        return result;
+        return object->QueryInterface(iid, out);
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };

@@ -7,6 +7,7 @@
 // Built as bare_com_window.exe with BARE_WINDOW_OPENS_COM, it first opens COM
 // as the program must at start (CoInitialize, a single-threaded apartment),
 // and closes it at the end: the second reference for the program's start-up.
+#include "platform/ole/GdiOwners.h"
 #include "platform/ole/WindowsApi.h"
 
 #ifdef BARE_WINDOW_OPENS_COM
@@ -34,23 +35,20 @@ HFONT FaceFont(const wchar_t* face) {
 }
 
 bool HasFace(HFONT font, std::wstring_view face) {
-    HDC context = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(context, font);
+    const UniqueWindowContext screen = WindowContextOf(nullptr);
+    const UniqueSelection selected = SelectInto(screen.Get().context, font);
     wchar_t got[LF_FACESIZE] = {};
-    GetTextFaceW(context, LF_FACESIZE, got);
-    SelectObject(context, previous);
-    ReleaseDC(nullptr, context);
+    GetTextFaceW(screen.Get().context, LF_FACESIZE, got);
     return face == got;
 }
 
 // The program's font: "MS Sans Serif" with Cyrillic letters, or the first of its successors that has them.
-HFONT FormFont() {
+UniqueFont FormFont() {
     for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma"}) {
-        HFONT font = FaceFont(face);
-        if (font && HasFace(font, face)) return font;
-        if (font) DeleteObject(font);
+        UniqueFont font(FaceFont(face));
+        if (font && HasFace(font.Get(), face)) return font;
     }
-    return FaceFont(L"MS Sans Serif");
+    return UniqueFont(FaceFont(L"MS Sans Serif"));
 }
 
 HWND Place(HWND form, HFONT font, const wchar_t* className, DWORD style, DWORD extendedStyle, int left, int top,
@@ -90,7 +88,8 @@ int main() {
     RegisterClassExW(&windowClass);
     HWND form = CreateWindowExW(0, kClass, L"Form1", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 192, 114, 424, 310, nullptr,
                                 nullptr, instance, nullptr);
-    HFONT font = FormFont();
+    const UniqueFont formFont = FormFont();
+    const HFONT font = formFont.Get();
 
     constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
     constexpr DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
@@ -117,7 +116,6 @@ int main() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    DeleteObject(font);
 #ifdef BARE_WINDOW_OPENS_COM
     if (SUCCEEDED(apartment)) CoUninitialize();
 #endif

@@ -11,6 +11,7 @@
 #include "hosts/builtin/server/HostClass.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/WindowsOwners.h"
 
 // GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
 #define PSAPI_VERSION 2
@@ -86,22 +87,22 @@ PerCall TimeRepetition(IDispatch& host, IDispatch& bare, int calls) {
 // The peak working set in KiB of the running process whose executable is
 // `name` (one of each runs in the benchmark's prefix); 0 where none is found.
 double PeakWorkingSetKib(std::wstring_view name) {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    const UniqueHandle snapshotOwner(HandleOrNull(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
+    if (!snapshotOwner) return 0;
+    const HANDLE snapshot = snapshotOwner.Get();
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     double kib = 0;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && kib == 0; more = Process32NextW(snapshot, &entry)) {
         if (lstrcmpiW(entry.szExeFile, std::wstring(name).c_str()) != 0) continue;
-        const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+        const UniqueHandle process(
+            OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID));
         if (!process) continue;
         PROCESS_MEMORY_COUNTERS memory{};
         memory.cb = sizeof memory;
-        if (GetProcessMemoryInfo(process, &memory, sizeof memory))
+        if (GetProcessMemoryInfo(process.Get(), &memory, sizeof memory))
             kib = static_cast<double>(memory.PeakWorkingSetSize) / 1024;
-        CloseHandle(process);
     }
-    CloseHandle(snapshot);
     return kib;
 }
 

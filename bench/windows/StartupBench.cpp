@@ -8,6 +8,7 @@
 // (GetProcessMemoryInfo); then the window is closed and the process waited
 // for. Prints the medians of both and their ratios.
 #include "bench/windows/Figures.h"
+#include "platform/ole/WindowsOwners.h"
 
 // GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), not psapi.dll.
 #define PSAPI_VERSION 2
@@ -61,6 +62,7 @@ Run Measure(const std::wstring& program) {
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                         &startup, &process))
         Fail(program.c_str(), "CreateProcess failed");
+    const UniqueHandle thread(process.hThread), processOwner(process.hProcess);
     Search search{process.dwProcessId, nullptr};
     while (!search.found) {
         EnumWindows(&FindForm, reinterpret_cast<LPARAM>(&search));
@@ -85,8 +87,6 @@ Run Measure(const std::wstring& program) {
         WaitForSingleObject(process.hProcess, INFINITE);
         Fail(program.c_str(), "did not end within 10 s of WM_CLOSE");
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return run;
 }
 

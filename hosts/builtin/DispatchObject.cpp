@@ -1,10 +1,10 @@
 #include "hosts/builtin/DispatchObject.h"
 
-#include "automation/TextConversion.h"
 #include "hosts/builtin/Backend.h"
 #include "hosts/builtin/CallArguments.h"
 #include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/TextConversion.h"
 #include "rules/AsciiCase.h"
 #include "rules/MessageText.h"
 

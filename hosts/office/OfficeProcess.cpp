@@ -101,20 +101,21 @@ void Send(int socket, const void* data, std::size_t size) {
         Send(plan.control, &hello, sizeof hello);
         _exit(1);
     }
+    UniqueFd reportRead(report[0]), reportWrite(report[1]);
     const pid_t guard = getpid();
     const pid_t office = fork();
-    if (office == 0) ExecOffice(plan, guard, report[1]);
-    close(report[1]);
+    if (office == 0) ExecOffice(plan, guard, reportWrite.Get());
+    reportWrite.Reset();  // the office's end alone keeps it open now
     if (office < 0) {
         hello.error = errno;
     } else {
         setpgid(office, office);
         // Nothing to read: the office runs (the pipe closed on exec).
-        while (read(report[0], &hello.error, sizeof hello.error) < 0 && errno == EINTR) {
+        while (read(reportRead.Get(), &hello.error, sizeof hello.error) < 0 && errno == EINTR) {
         }
         hello.pid = office;
     }
-    close(report[0]);
+    reportRead.Reset();
     Send(plan.control, &hello, sizeof hello);
     if (office < 0) _exit(1);
 

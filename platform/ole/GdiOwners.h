@@ -1,8 +1,9 @@
 // The owners of the drawing resources of GDI that our windows hold, one line
 // each over UniqueOwner, beside the other Windows resources' (WindowsOwners.h):
 // a brush, a font, a bitmap, a memory device context, a window's device
-// context, and an object selected into a device context, whose owner puts
-// back what was selected before. Windows only.
+// context, a window's painting (BeginPaint), and an object selected into a
+// device context, whose owner puts back what was selected before. Windows
+// only.
 #pragma once
 
 #include "platform/ole/UniqueOwner.h"
@@ -28,6 +29,18 @@ struct WindowContextTraits {
     static Type Empty() noexcept { return {}; }
     static bool Holds(const Type& held) noexcept { return held.context != nullptr; }
     static void Close(Type& held) noexcept { ReleaseDC(held.window, held.context); }
+};
+
+// A window's painting as BeginPaint began it, which EndPaint ends.
+struct Painting {
+    HWND window = nullptr;
+    PAINTSTRUCT paint{};
+};
+struct PaintingTraits {
+    using Type = Painting;
+    static Type Empty() noexcept { return {}; }
+    static bool Holds(const Type& held) noexcept { return held.window != nullptr; }
+    static void Close(Type& held) noexcept { EndPaint(held.window, &held.paint); }
 };
 
 // An object selected into a device context, and the one it replaced there.
@@ -56,6 +69,14 @@ using UniqueMemoryContext = UniqueAny<HDC, gdiowners::DeleteContext>;
 using UniqueWindowContext = UniqueOwner<gdiowners::WindowContextTraits>;
 inline UniqueWindowContext WindowContextOf(HWND window) noexcept {
     return UniqueWindowContext({window, GetDC(window)});
+}
+// A window's painting, ended with EndPaint; every BeginPaint has its EndPaint,
+// even one that gave no device context.
+using UniquePainting = UniqueOwner<gdiowners::PaintingTraits>;
+inline UniquePainting PaintingOf(HWND window) noexcept {
+    gdiowners::Painting painting{window, {}};
+    BeginPaint(window, &painting.paint);
+    return UniquePainting(painting);
 }
 // What SelectObject replaced, selected back when the owner goes.
 using UniqueSelection = UniqueOwner<gdiowners::SelectionTraits>;

@@ -1,17 +1,34 @@
-// The owner of a POSIX file descriptor, one line over UniqueOwner.
+// The owners of POSIX resources, one line each over UniqueOwner: a file
+// descriptor, a stdio stream, a command's stream from popen.
 #pragma once
 
 #include "platform/ole/UniqueOwner.h"
 
 #include <unistd.h>
+#include <cstdio>
 
 namespace posixowners {
 
 inline void CloseDescriptor(int descriptor) noexcept {
     ::close(descriptor);
 }
+inline void CloseStream(FILE* stream) noexcept {
+    std::fclose(stream);
+}
+inline void ClosePipeStream(FILE* stream) noexcept {
+    ::pclose(stream);
+}
 
 }  // namespace posixowners
 
 // An open file descriptor, closed once; -1 is none.
 using UniqueFd = UniqueAny<int, posixowners::CloseDescriptor, -1>;
+// A stdio stream (fopen, fdopen), closed with fclose.
+using UniqueFile = UniqueAny<FILE*, posixowners::CloseStream>;
+// A command's stream (popen), closed with pclose, which waits for the command.
+using UniquePipeStream = UniqueAny<FILE*, posixowners::ClosePipeStream>;
+// Closes the command's stream now and answers its status as pclose gives it;
+// -1 when there was none.
+inline int CloseAndWait(UniquePipeStream& stream) noexcept {
+    return stream ? ::pclose(stream.Detach()) : -1;
+}

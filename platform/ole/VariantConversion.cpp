@@ -3,6 +3,7 @@
 // system's rounding (half to even) and its range checks.
 #include "platform/ole/NumberText.h"
 #include "platform/ole/OleInternal.h"
+#include "platform/ole/OleOwners.h"
 
 #include <cfenv>
 #include <cmath>
@@ -457,12 +458,12 @@ HRESULT Write(const Number& number, VARTYPE vt, VARIANT& out) {
 }
 
 // An object's value: its default property (DISPID_VALUE), got.
-HRESULT ValueOfObject(IDispatch* object, LCID lcid, VARIANT& value) {
+HRESULT ValueOfObject(IDispatch* object, LCID lcid, UniqueVariant& value) {
     if (object == nullptr) return DISP_E_TYPEMISMATCH;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    VariantInit(&value);
-    if (FAILED(object->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr))) {
-        VariantClear(&value);
+    if (FAILED(
+            object->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, value.Put(), nullptr, nullptr))) {
+        value.Reset();
         return DISP_E_TYPEMISMATCH;
     }
     return S_OK;
@@ -476,11 +477,9 @@ HRESULT Convert(VARIANTARG* dest, const VARIANTARG* source, LCID lcid, USHORT fl
 
     if (plain.vt == VT_DISPATCH) {
         if ((flags & VARIANT_NOVALUEPROP) != 0 || depth > 0) return DISP_E_TYPEMISMATCH;
-        VARIANT value;
+        UniqueVariant value;
         if (const HRESULT hr = ValueOfObject(plain.pdispVal, lcid, value); FAILED(hr)) return hr;
-        const HRESULT hr = Convert(dest, &value, lcid, flags, vt, depth + 1);
-        VariantClear(&value);
-        return hr;
+        return Convert(dest, &value.Get(), lcid, flags, vt, depth + 1);
     }
     if (CopiesBits(plain.vt, vt)) {
         const VARIANT out = BitsAs(plain, vt);

@@ -1,7 +1,7 @@
 // The owners of the Windows resources that our code holds, one line each over
 // UniqueOwner: a registry key, a kernel handle, a mapped view of a file
-// mapping, a class object's entry in COM's table of running servers. Windows
-// only.
+// mapping, a class object's entry in COM's table of running servers, a
+// window, a thread's timer. GDI's are in GdiOwners.h. Windows only.
 #pragma once
 
 #include "platform/ole/OleAutomation.h"
@@ -25,8 +25,13 @@ inline void UnmapView(void* view) noexcept {
 inline void UnloadLibrary(HMODULE module) noexcept {
     FreeLibrary(module);
 }
-inline void DestroyWindowValue(HWND window) noexcept {
-    DestroyWindow(window);
+// A child window goes with its parent, so one whose parent went first is
+// destroyed already.
+inline void DestroyOwnWindow(HWND window) noexcept {
+    if (IsWindow(window)) DestroyWindow(window);
+}
+inline void KillThreadTimer(UINT_PTR timer) noexcept {
+    KillTimer(nullptr, timer);
 }
 
 // A timer of the process's timer queue; its going waits for a callback that runs.
@@ -73,8 +78,6 @@ inline HANDLE HandleOrNull(HANDLE handle) noexcept {
 using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
 // A DLL loaded by LoadLibrary, freed with FreeLibrary.
 using UniqueModule = UniqueAny<HMODULE, windowsowners::UnloadLibrary>;
-// A window of this thread's that nothing else destroys, destroyed with its children.
-using UniqueWindow = UniqueAny<HWND, windowsowners::DestroyWindowValue>;
 // A timer made by CreateTimerQueueTimer, deleted (its callbacks waited for) with DeleteTimerQueueTimer.
 using UniqueQueueTimer = UniqueAny<HANDLE, windowsowners::DeleteQueueTimer>;
 // A message filter registered with CoRegisterMessageFilter, revoked by
@@ -82,3 +85,7 @@ using UniqueQueueTimer = UniqueAny<HANDLE, windowsowners::DeleteQueueTimer>;
 using MessageFilterRegistration = UniqueOwner<windowsowners::MessageFilterTraits>;
 // A view of a file mapping, unmapped with UnmapViewOfFile.
 using UniqueMappedView = UniqueAny<void*, windowsowners::UnmapView>;
+// A window made by CreateWindowExW, destroyed with DestroyWindow unless it went with its parent.
+using UniqueWindow = UniqueAny<HWND, windowsowners::DestroyOwnWindow>;
+// A timer of the thread (SetTimer without a window), killed with KillTimer.
+using UniqueThreadTimer = UniqueAny<UINT_PTR, windowsowners::KillThreadTimer>;

@@ -1,6 +1,7 @@
 // The real slideremote executable under Xvfb: its window closed as a user
 // closes it, termination signals, and the start without a display.
 #include "app/FormLayout.h"
+#include "platform/ole/PosixOwners.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,11 @@ struct Outcome {
 
 Outcome RunShell(const std::string& command) {
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
+    UniquePipeStream pipe(popen(command.c_str(), "r"));
     if (!pipe) return outcome;
     std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-    const int status = pclose(pipe);
+    while (std::fgets(buffer.data(), buffer.size(), pipe.Get())) outcome.output += buffer.data();
+    const int status = CloseAndWait(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
 }

@@ -2,6 +2,8 @@
 // its own (tests/app/office-remote): an office that stops answering in the
 // middle of a command, the choices of the box, a close during the hang, clicks
 // during the hang, the X server killed, and ten remotes started at once.
+#include "platform/ole/PosixOwners.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,11 +37,11 @@ Seen RunScenario(const std::string& scenario) {
     Seen seen;
     const std::string command = std::string("'") + OFFICE_REMOTE_SCRIPT + "' " + scenario + " '" +
                                 SLIDEREMOTE_EXECUTABLE + "' '" + CLOSE_WINDOW_EXECUTABLE + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+    UniquePipeStream pipe(popen(command.c_str(), "r"));
     if (!pipe) return seen;
     std::array<char, 1024> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) seen.output += buffer.data();
-    pclose(pipe);
+    while (std::fgets(buffer.data(), buffer.size(), pipe.Get())) seen.output += buffer.data();
+    pipe.Reset();
     std::istringstream lines(seen.output);
     for (std::string line; std::getline(lines, line);) {
         // A line may carry several "key=value" pairs.

@@ -2,9 +2,10 @@
 // answers, fails and counts as its header says.
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
-#include "automation/TextConversion.h"
 #include "commands/HostCommands.h"
 #include "platform/ole/ComApartment.h"
+#include "platform/ole/OleOwners.h"
+#include "platform/ole/TextConversion.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/Throws.h"
 
@@ -28,16 +29,16 @@ DISPID Lookup(IDispatch* object, const OLECHAR* name, HRESULT* hr) {
 
 TEST(RecordingHost, LooksNamesUpWithoutRegardToCase) {
     RecordingHost host;
-    IDispatch* app = host.NewAppDispatch();
+    ComRef<IDispatch> app(host.NewAppDispatch());
     HRESULT hr = E_FAIL;
-    const DISPID lower = Lookup(app, OLESTR("presentations"), &hr);
+    const DISPID lower = Lookup(app.Get(), OLESTR("presentations"), &hr);
     EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(Lookup(app, OLESTR("PRESENTATIONS"), &hr), lower);
-    EXPECT_EQ(Lookup(app, OLESTR("Slides"), &hr), DISPID_UNKNOWN);
+    EXPECT_EQ(Lookup(app.Get(), OLESTR("PRESENTATIONS"), &hr), lower);
+    EXPECT_EQ(Lookup(app.Get(), OLESTR("Slides"), &hr), DISPID_UNKNOWN);
     EXPECT_EQ(hr, DISP_E_UNKNOWNNAME);
     EXPECT_EQ(host.Lookups().size(), 3u);
     EXPECT_EQ(host.Lookups()[1].member, "PRESENTATIONS");
-    app->Release();
+    app.Reset();
     EXPECT_EQ(host.LiveObjects(), 0u);
 }
 
@@ -107,9 +108,9 @@ TEST(RecordingHost, CountingOfFailuresRestartsWithTheLog) {
 
 TEST(RecordingHost, LogsAReferenceArgumentWithoutFollowingIt) {
     RecordingHost host;
-    IDispatch* app = host.NewAppDispatch();
+    const ComRef<IDispatch> app(host.NewAppDispatch());
     HRESULT hr = E_FAIL;
-    const DISPID visible = Lookup(app, OLESTR("Visible"), &hr);
+    const DISPID visible = Lookup(app.Get(), OLESTR("Visible"), &hr);
     LONG target = 5;
     VARIANT arg;
     VariantInit(&arg);
@@ -125,7 +126,6 @@ TEST(RecordingHost, LogsAReferenceArgumentWithoutFollowingIt) {
     EXPECT_TRUE(call.excepInfoNull);
     EXPECT_FALSE(call.argErrNull);
     EXPECT_TRUE(call.resultNull);
-    app->Release();
 }
 
 TEST(RecordingHost, RegisteredClassServesItsProgId) {
@@ -137,13 +137,10 @@ TEST(RecordingHost, RegisteredClassServesItsProgId) {
         CLSID clsid{};
         ASSERT_EQ(CLSIDFromProgID(OLESTR("test.recording"), &clsid), S_OK);
         EXPECT_TRUE(IsEqualCLSID(clsid, testhost::RegisteredHostClass::kClsid));
-        IUnknown* object = nullptr;
-        EXPECT_EQ(
-            CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
-            S_OK);
-        ASSERT_NE(object, nullptr);
+        ComRef<IUnknown> object;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, object.PutVoid()), S_OK);
+        ASSERT_TRUE(object);
         EXPECT_TRUE(IsEqualIID(registered.Creations().at(0).riid, IID_IUnknown));
-        object->Release();
     }
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(OLESTR("Test.Recording"), &clsid), CO_E_CLASSSTRING);

@@ -1,4 +1,5 @@
 // One host per process, Quit and every call after it, reference counts.
+#include "platform/ole/OleOwners.h"
 #include "tests/builtin/TestHost.h"
 #include "tests/support/Throws.h"
 
@@ -105,9 +106,8 @@ TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
     IDispatch* object = entry.Get().pdispVal;
     EXPECT_EQ(object->AddRef(), 2u);
     EXPECT_EQ(object->Release(), 1u);
-    IDispatch* again = nullptr;
-    EXPECT_EQ(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&again)), S_OK);
-    again->Release();
+    ComRef<IDispatch> again;
+    EXPECT_EQ(object->QueryInterface(IID_IDispatch, again.PutVoid()), S_OK);
 }
 
 TEST_F(LifetimeTest, AfterQuitTheNextCreateStartsAFreshHost) {

@@ -1,6 +1,7 @@
 #include "tests/builtin/TestHost.h"
 
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/TextConversion.h"
 
 #include <memory>
 
@@ -11,12 +12,7 @@ OleText Utf16(std::string_view ascii) {
 }
 
 std::string Utf8(const OLECHAR* text) {
-    if (!text) return {};
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), needed, nullptr, nullptr);
-    if (!out.empty()) out.pop_back();  // the terminating zero
-    return out;
+    return text ? ToNarrow(std::basic_string_view<OLECHAR>(text)) : std::string();
 }
 
 Variant Short(std::int16_t n) {

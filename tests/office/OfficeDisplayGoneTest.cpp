@@ -2,6 +2,7 @@
 // remote's exit, with the office host still held in a static as the
 // program's held reference is, ends as the remote asked, with no crash.
 #include "hosts/office/OfficeBackend.h"
+#include "platform/ole/PosixOwners.h"
 #include "tests/office/OfficeInspector.h"
 #include "tests/office/OfficeTestSupport.h"
 
@@ -58,12 +59,13 @@ TEST(OfficeDisplayGone, TheRemoteExitsAsItAskedWhenTheXServerDies) {
                                     "' --gtest_also_run_disabled_tests"
                                     " --gtest_filter=OfficeDisplayGone.DISABLED_ARemoteWhoseXServerDies 2>&1";
         const auto start = Clock::now();
-        FILE* child = popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
+        UniquePipeStream child(popen(command.c_str(), "r"));
+        ASSERT_TRUE(child);
         std::string output;
         std::array<char, 4096> buffer{};
-        while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), child)) output.append(buffer.data(), n);
-        const int status = pclose(child);
+        while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), child.Get()))
+            output.append(buffer.data(), n);
+        const int status = CloseAndWait(child);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         kill(server.pid, SIGKILL);
         waitpid(server.pid, nullptr, 0);

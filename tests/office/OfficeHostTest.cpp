@@ -3,7 +3,6 @@
 // failures the error box would show.
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
-#include "automation/TextConversion.h"
 #include "automation/Variant.h"
 #include "commands/HostCommands.h"
 #include "commands/RecolourCommand.h"
@@ -13,6 +12,7 @@
 #include "hosts/office/PageColours.h"
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/OleLayer.h"
+#include "platform/ole/TextConversion.h"
 #include "recolour/ColorChoices.h"
 #include "tests/office/OfficeInspector.h"
 #include "tests/office/OfficeTestSupport.h"

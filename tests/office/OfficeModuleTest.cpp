@@ -38,6 +38,7 @@
 #include "hosts/builtin/Application.h"
 #include "hosts/builtin/DispatchObject.h"
 #include "platform/ole/OleLayer.h"
+#include "platform/ole/PosixOwners.h"
 #include "recolour/ColorChoices.h"
 #endif
 
@@ -248,12 +249,12 @@ std::pair<bool, std::string> RunTest(const std::filesystem::path& program, const
     const std::string command = "'" + std::filesystem::canonical(program).string() +
                                 "' --gtest_brief=1 --gtest_also_run_disabled_tests" + " --gtest_filter=" + test +
                                 " 2>&1";
-    FILE* child = popen(command.c_str(), "r");
+    UniquePipeStream child(popen(command.c_str(), "r"));
     if (!child) return {false, "cannot run " + program.string()};
     std::string output;
     char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, child)) output.append(buffer, n);
-    const bool passed = pclose(child) == 0 && Contains(output, "[  PASSED  ] 1 test.");  // it ran, and only it
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, child.Get())) output.append(buffer, n);
+    const bool passed = CloseAndWait(child) == 0 && Contains(output, "[  PASSED  ] 1 test.");  // it ran, and only it
     return {passed, output};
 }
 
@@ -415,15 +416,15 @@ TEST_F(OfficeThroughTheModuleTest, TenRemotesStartedAtOnceEachGetTheirOffice) {
                                 "' --gtest_brief=1 --gtest_also_run_disabled_tests"
                                 " --gtest_filter=OfficeThroughTheModuleTest.DISABLED_OneOfManyRemotes 2>&1";
     constexpr int kRemotes = 10;
-    std::vector<FILE*> remotes;
-    for (int i = 0; i < kRemotes; ++i) remotes.push_back(popen(command.c_str(), "r"));
+    std::vector<UniquePipeStream> remotes;
+    for (int i = 0; i < kRemotes; ++i) remotes.emplace_back(popen(command.c_str(), "r"));
     for (int i = 0; i < kRemotes; ++i) {
         SCOPED_TRACE("remote " + std::to_string(i + 1));
-        ASSERT_NE(remotes[i], nullptr);
+        ASSERT_TRUE(remotes[i]);
         std::string output;
         char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, remotes[i])) output.append(buffer, n);
-        const int status = pclose(remotes[i]);
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, remotes[i].Get())) output.append(buffer, n);
+        const int status = CloseAndWait(remotes[i]);
         EXPECT_EQ(status, 0) << output;
         EXPECT_TRUE(Contains(output, "[  PASSED  ] 1 test.")) << output;
     }

@@ -164,7 +164,7 @@ TEST(OfficePrivacy, NoOtherUserCanConnectToTheOfficesPipesWhateverTheUmask) {
 // and its output on the descriptor returned.
 struct Child {
     pid_t pid = -1;
-    FILE* output = nullptr;
+    UniqueFile output;
 };
 
 Child RunTestProgram(const std::vector<std::string>& prefix, const std::string& test) {
@@ -178,19 +178,18 @@ Child RunTestProgram(const std::vector<std::string>& prefix, const std::string& 
     argv.push_back(nullptr);
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
+    UniqueFd outputRead(pipe[0]), outputWrite(pipe[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputWrite.Get(), STDERR_FILENO);
     Child child;
     const int error = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
-    if (error != 0) {
-        close(pipe[0]);
-        return {};
-    }
-    child.output = fdopen(pipe[0], "r");
+    outputWrite.Reset();  // the child's end alone keeps it open now
+    if (error != 0) return {};
+    child.output.Reset(fdopen(outputRead.Get(), "r"));
+    if (child.output) (void)outputRead.Detach();  // the stream closes it now
     return child;
 }
 
@@ -244,8 +243,8 @@ RemoteToKill StartRemoteToKill(const fs::path& profiles, bool shows) {
     unsetenv(kRemoteProfiles);
     unsetenv(kRemoteShows);
     if (remote.child.pid <= 0) return remote;
-    for (std::string line = ReadLine(remote.child.output); !line.empty() && line != "ready";
-         line = ReadLine(remote.child.output)) {
+    for (std::string line = ReadLine(remote.child.output.Get()); !line.empty() && line != "ready";
+         line = ReadLine(remote.child.output.Get())) {
         remote.said += line + "\n";
         if (line.starts_with("office ")) remote.office = std::stoi(line.substr(7));
         if (line.starts_with("socket ")) remote.sockets.push_back(line.substr(7));
@@ -256,7 +255,7 @@ RemoteToKill StartRemoteToKill(const fs::path& profiles, bool shows) {
 void Kill(RemoteToKill& remote) {
     kill(remote.child.pid, SIGKILL);
     waitpid(remote.child.pid, nullptr, 0);
-    std::fclose(remote.child.output);
+    remote.child.output.Reset();
 }
 
 // A process as /proc has it.
@@ -445,10 +444,10 @@ TEST(OfficePrivacy, AUserWithoutAnEntryInTheUserDatabaseGetsNoOfficeOpenToAll) {
                                  "OfficePrivacy.DISABLED_AsAUserWithoutAnEntry");
     ASSERT_GT(child.pid, 0);
     std::string output;
-    for (std::string line = ReadLine(child.output); !line.empty() || !std::feof(child.output);
-         line = ReadLine(child.output))
+    for (std::string line = ReadLine(child.output.Get()); !line.empty() || !std::feof(child.output.Get());
+         line = ReadLine(child.output.Get()))
         output += line + "\n";
-    std::fclose(child.output);
+    child.output.Reset();
     int status = 0;
     waitpid(child.pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

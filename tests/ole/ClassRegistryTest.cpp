@@ -1,3 +1,4 @@
+#include "platform/ole/OleOwners.h"
 #include "tests/ole/TestObjects.h"
 
 #include <atomic>
@@ -99,9 +100,8 @@ TEST_F(ClassRegistryTest, ScopedRegistrationReplacesWhileItLivesAndThenRestores)
         EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
     }
     EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kLocalClsid));
-    void* object = nullptr;
-    ASSERT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &object), S_OK);
-    static_cast<IDispatch*>(object)->Release();
+    ComRef<IDispatch> object;
+    ASSERT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, object.PutVoid()), S_OK);
 }
 
 TEST_F(ClassRegistryTest, ScopedRegistrationsMayEndInAnyOrder) {
@@ -151,9 +151,8 @@ TEST_F(ClassRegistryTest, ARegistrationForTheProcessOutlastsTheScopedOneItReplac
             {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         ole::RegisterClass({u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
     }
-    void* object = nullptr;
-    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_OK);
-    static_cast<IDispatch*>(object)->Release();
+    ComRef<IDispatch> object;
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.PutVoid()), S_OK);
 }
 
 TEST_F(ClassRegistryTest, UnregisteredClassIsGoneForBothCalls) {
@@ -225,15 +224,15 @@ TEST_F(ClassRegistryTest, FactoryResultIsPassedOnAndAFailureHandsOutNothing) {
     EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_OUTOFMEMORY);
     EXPECT_EQ(object, nullptr);
     ASSERT_NE(leftBehind, nullptr);
-    leftBehind->Release();
+    const ComRef<CountedObject> leftOver(leftBehind);  // the careless factory's object, ours to give back
 
     ole::RegisterClass({u"SlideRemote.Positive", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
                             const HRESULT hr = CountedObject::Create(riid, ppv);
                             return SUCCEEDED(hr) ? S_FALSE : hr;
                         }});
-    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_FALSE);
-    ASSERT_NE(object, nullptr);
-    static_cast<IDispatch*>(object)->Release();
+    ComRef<IDispatch> created;
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, created.PutVoid()), S_FALSE);
+    ASSERT_TRUE(created);
 }
 
 TEST_F(ClassRegistryTest, FactoryThatThrowsBecomesAFailureCode) {
@@ -256,9 +255,8 @@ TEST_F(ClassRegistryTest, FactoryMayUseTheRegistryItself) {
                             if (FAILED(hr)) return hr;
                             return CoCreateInstance(inner, nullptr, CLSCTX_LOCAL_SERVER, riid, ppv);
                         }});
-    void* object = nullptr;
-    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), S_OK);
-    static_cast<IDispatch*>(object)->Release();
+    ComRef<IDispatch> object;
+    ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.PutVoid()), S_OK);
 }
 
 TEST_F(ClassRegistryTest, ConcurrentRegistrationsAndLookupsStayConsistent) {

@@ -7,6 +7,15 @@
 
 #ifdef _WIN32
 #include "platform/ole/WindowsOwners.h"
+#else
+#include "platform/ole/PosixOwners.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #endif
 
 #include <gtest/gtest.h>
@@ -212,6 +221,62 @@ TEST(WindowsOwners, CloseWhatTheyHold) {
     view.Reset();
     ASSERT_NE(VirtualQuery(address, &memory, sizeof memory), 0u);
     EXPECT_EQ(memory.State, static_cast<DWORD>(MEM_FREE)) << "the view is unmapped";
+}
+
+TEST(WindowsOwners, AThreadTimerIsKilledWhenItsOwnerGoes) {
+    UINT_PTR id = 0;
+    {
+        const UniqueThreadTimer timer(SetTimer(nullptr, 0, 60000, nullptr));
+        ASSERT_TRUE(timer);
+        id = timer.Get();
+    }
+    EXPECT_FALSE(KillTimer(nullptr, id)) << "the timer is killed already";
+}
+#else
+TEST(PosixOwners, ADescriptorIsClosedWhenItsOwnerGoes) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    {
+        const UniqueFd readEnd(pipeEnds[0]), writeEnd(pipeEnds[1]);
+        EXPECT_NE(fcntl(readEnd.Get(), F_GETFD), -1);
+    }
+    EXPECT_EQ(fcntl(pipeEnds[0], F_GETFD), -1) << "the read end is closed";
+    EXPECT_EQ(fcntl(pipeEnds[1], F_GETFD), -1) << "the write end is closed";
+}
+
+TEST(PosixOwners, AStreamIsClosedWithItsDescriptor) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const UniqueFd readEnd(pipeEnds[0]);
+    {
+        const UniqueFile stream(fdopen(pipeEnds[1], "w"));
+        ASSERT_TRUE(stream);
+    }
+    EXPECT_EQ(fcntl(pipeEnds[1], F_GETFD), -1) << "the stream's descriptor is closed";
+    char byte = 0;
+    EXPECT_EQ(read(readEnd.Get(), &byte, 1), 0) << "the reader sees the end";
+}
+
+TEST(PosixOwners, ACommandsStreamAnswersItsStatusOnce) {
+    struct Case {
+        const char* command;
+        const char* output;
+        int status;
+    };
+    constexpr Case kCases[] = {{"exit 0", "", 0}, {"exit 3", "", 3}, {"echo said; exit 7", "said\n", 7}};
+    for (const Case& c : kCases) {
+        UniquePipeStream stream(popen(c.command, "r"));
+        ASSERT_TRUE(stream) << c.command;
+        std::string output;
+        for (int ch = std::fgetc(stream.Get()); ch != EOF; ch = std::fgetc(stream.Get()))
+            output += static_cast<char>(ch);
+        EXPECT_EQ(output, c.output) << c.command;
+        const int status = CloseAndWait(stream);
+        EXPECT_TRUE(WIFEXITED(status)) << c.command;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+        EXPECT_FALSE(stream) << c.command << ": closed";
+        EXPECT_EQ(CloseAndWait(stream), -1) << c.command << ": a second close has nothing to answer";
+    }
 }
 #endif
 

@@ -1,4 +1,5 @@
 #include "tests/ole/TestObjects.h"
+#include "tests/ole/TextCases.h"
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,13 @@
 
 namespace {
 
+using oletest::CollapseReplacements;
+using oletest::kUtf16Cases;
+using oletest::kUtf8Cases;
 using oletest::OleText;
 using oletest::UnderWine;
+using oletest::Utf16Case;
+using oletest::Utf8Case;
 
 // Whether the conversions are our layer's rather than the system's.
 #ifdef _WIN32
@@ -23,13 +29,6 @@ constexpr bool kOurLayer = true;
 // The ANSI code page is UTF-8 in our layer, where the narrow text of the
 // system is UTF-8; on Windows it is the locale's (1252 under Wine here).
 constexpr bool kAnsiIsUtf8 = kOurLayer;
-
-// The text with each run of U+FFFD made one.
-OleText CollapseReplacements(OleText text) {
-    auto twoReplacements = [](OLECHAR a, OLECHAR b) { return a == 0xFFFD && b == 0xFFFD; };
-    text.erase(std::unique(text.begin(), text.end(), twoReplacements), text.end());
-    return text;
-}
 
 // Converts with an explicit length, asking for the size first as callers do.
 OleText ToWide(const std::string& narrow, UINT codePage = CP_UTF8) {
@@ -50,33 +49,6 @@ std::string ToNarrow(const OleText& wide, UINT codePage = CP_UTF8) {
     EXPECT_EQ(written, needed);
     return narrow;
 }
-
-struct Utf8Case {
-    const char* what;
-    std::string narrow;
-    OleText wide;
-};
-
-void PrintTo(const Utf8Case& c, std::ostream* out) {
-    *out << c.what;
-}
-
-const Utf8Case kUtf8Cases[] = {
-    {"ASCII", "PowerPoint.Application", OLESTR("PowerPoint.Application")},
-    {"Cyrillic", "Изменить слайды", OLESTR("Изменить слайды")},
-    {"supplementary plane", "a\xF0\x9F\x98\x80z", OLESTR("a\U0001F600z")},
-    {"largest code point", "\xF4\x8F\xBF\xBF", OLESTR("\U0010FFFF")},
-    {"embedded zero", std::string("a\0b", 3), OleText(OLESTR("a\0b"), 3)},
-    {"lone continuation byte", "a\x80z", OLESTR("a\uFFFDz")},
-    {"overlong slash", "\xC0\xAF", OLESTR("\uFFFD\uFFFD")},
-    {"overlong three-byte form", "\xE0\x80\xAF", OLESTR("\uFFFD\uFFFD\uFFFD")},
-    {"encoded surrogate", "\xED\xA0\x80", OLESTR("\uFFFD\uFFFD\uFFFD")},
-    {"above U+10FFFF", "\xF4\x90\x80\x80", OLESTR("\uFFFD\uFFFD\uFFFD\uFFFD")},
-    {"byte that never begins", "\xF5x\xFF", OLESTR("\uFFFDx\uFFFD")},
-    {"truncated in the middle", "a\xE2\x82z", OLESTR("a\uFFFDz")},
-    {"truncated at the end", "ok\xF0\x9F\x98", OLESTR("ok\uFFFD")},
-    {"Windows-1251 bytes are not UTF-8", "\xcf\xf0\xe8", OLESTR("\uFFFD\uFFFD\uFFFD")},
-};
 
 class Utf8ToUtf16 : public testing::TestWithParam<Utf8Case> {};
 
@@ -100,21 +72,7 @@ INSTANTIATE_TEST_SUITE_P(TextConversion, Utf8ToUtf16, testing::ValuesIn(kUtf8Cas
                          });
 
 TEST(TextConversion, Utf16ToUtf8) {
-    struct Case {
-        const char* what;
-        OleText wide;
-        std::string narrow;
-    } cases[] = {
-        {"ASCII", OLESTR("Quit"), "Quit"},
-        {"Cyrillic", OLESTR("Создать окно"), "Создать окно"},
-        {"supplementary plane", OLESTR("\U0001F600"), "\xF0\x9F\x98\x80"},
-        {"embedded zero", OleText(OLESTR("a\0b"), 3), std::string("a\0b", 3)},
-        {"lone high surrogate", OleText{u'a', 0xD83D, u'z'}, "a\xEF\xBF\xBDz"},
-        {"lone low surrogate", OleText{0xDE00}, "\xEF\xBF\xBD"},
-        {"high surrogate at the end", OleText{u'a', 0xD83D}, "a\xEF\xBF\xBD"},
-        {"surrogates in the wrong order", OleText{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    };
-    for (const Case& c : cases) {
+    for (const Utf16Case& c : kUtf16Cases) {
         EXPECT_EQ(ToNarrow(c.wide), c.narrow) << c.what;
         if (kAnsiIsUtf8) {
             EXPECT_EQ(ToNarrow(c.wide, CP_ACP), c.narrow) << c.what << " (ANSI code page)";

@@ -5,7 +5,7 @@
 #ifndef _WIN32
 #include "platform/ole/OleLayer.h"
 #endif
-#include "automation/TextConversion.h"
+#include "platform/ole/TextConversion.h"
 #ifdef _WIN32
 #include "tests/support/ProcessClass.h"
 #endif

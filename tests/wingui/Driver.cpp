@@ -1,6 +1,6 @@
 #include "tests/wingui/Driver.h"
 
-#include "automation/TextConversion.h"
+#include "platform/ole/TextConversion.h"
 
 #include <cstdio>
 

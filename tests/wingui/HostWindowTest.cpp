@@ -11,6 +11,7 @@
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/GdiOwners.h"
 #include "platform/ole/OleOwners.h"
+#include "platform/ole/WindowsOwners.h"
 #include "tests/wingui/Driver.h"
 
 #include <gtest/gtest.h>
@@ -510,6 +511,25 @@ TEST_F(HostWindowInProcess, AChangeIsDrawnLaterAndOnlyWhereItShows) {
     Drawn();
     // Slide 2 moved to place 3 when a slide came first.
     EXPECT_TRUE(ScreenOf(view_).Has(0x00445566, window_->View().ThumbnailRect(2)));
+}
+
+// The owner of a window (it needs a display, which this binary has).
+HWND StaticWindow(HWND parent) {
+    return CreateWindowExW(0, L"STATIC", L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(WindowsOwners, AWindowIsDestroyedOnceEvenWhenItsParentWentFirst) {
+    UniqueWindow parent(StaticWindow(nullptr));
+    ASSERT_TRUE(parent);
+    UniqueWindow child(StaticWindow(parent.Get()));
+    ASSERT_TRUE(child);
+    const HWND parentWindow = parent.Get(), childWindow = child.Get();
+    parent.Reset();
+    EXPECT_FALSE(IsWindow(parentWindow)) << "the parent is destroyed";
+    EXPECT_FALSE(IsWindow(childWindow)) << "the child went with it";
+    child.Reset();  // nothing left to destroy, and nothing else is
+    EXPECT_FALSE(child);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // what it did read back from the host as a second client of the same server.
 #include "automation/LateBoundCall.h"
 #include "automation/OleErrors.h"
-#include "automation/TextConversion.h"
 #include "automation/Variant.h"
 #include "commands/HostCommands.h"
 #include "hosts/builtin/window/HostWindow.h"
 #include "platform/ole/ComApartment.h"
+#include "platform/ole/GdiOwners.h"
+#include "platform/ole/TextConversion.h"
 #include "platform/ole/WindowsOwners.h"
 #include "recolour/ColorChoices.h"
 #include "tests/wingui/Driver.h"
@@ -40,15 +41,15 @@ std::wstring Shown(const std::string& message) {
 // Whether a process of the host's executable runs, one that is on its way out included.
 bool HostProcessRuns() {
     const std::wstring name = kHost.substr(kHost.rfind(L'\\') + 1);
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    const UniqueHandle snapshotOwner(HandleOrNull(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
+    if (!snapshotOwner) return false;
+    const HANDLE snapshot = snapshotOwner.Get();
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
         found = lstrcmpiW(entry.szExeFile, name.c_str()) == 0;
     }
-    CloseHandle(snapshot);
     return found;
 }
 
@@ -74,7 +75,8 @@ Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96)
     GetClientRect(view, &client);
     RECT thumb = pphost::window::ThumbnailRect(static_cast<std::size_t>(slide - 1), client.right, dpi);
     MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
-    HDC screen = GetDC(nullptr);
+    const UniqueWindowContext screenContext = WindowContextOf(nullptr);
+    const HDC screen = screenContext.Get().context;
     Thumbnail seen{GetPixel(screen, thumb.right - scaled(8), thumb.bottom - scaled(8)), false};
     // The body's first line: 16 pixels in, 62 down, one line of the text font high.
     for (int y = thumb.top + scaled(62); y < thumb.top + scaled(78) && !seen.textInColour; ++y) {
@@ -85,7 +87,6 @@ Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96)
             }
         }
     }
-    ReleaseDC(nullptr, screen);
     return seen;
 }
 

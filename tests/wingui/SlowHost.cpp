@@ -23,6 +23,7 @@
 #include "platform/ole/ComApartment.h"
 #include "platform/ole/ComObject.h"
 #include "platform/ole/OleAutomation.h"
+#include "platform/ole/OleOwners.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,10 +43,7 @@ long liveObjects = 0;
 
 void Log(const std::string& line) {
     // Opened for each line, so that a reader sees every line at once.
-    if (FILE* file = std::fopen((folder + "\\calls.txt").c_str(), "a")) {
-        std::fprintf(file, "%s\n", line.c_str());
-        std::fclose(file);
-    }
+    std::ofstream(folder + "\\calls.txt", std::ios::app) << line << '\n';
 }
 
 struct Control {
@@ -192,10 +190,9 @@ public:
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         Log("create");
-        auto* node = new Node;
-        const HRESULT result = node->QueryInterface(riid, object);
-        node->Release();
-        return result;
+        // The creation's reference goes once the caller has its own.
+        const ComRef<Node> node(new Node);
+        return node->QueryInterface(riid, object);
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 

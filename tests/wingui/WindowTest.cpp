@@ -2,6 +2,8 @@
 // the layout of its window, its keyboard, the error box, the title and the
 // exit. Each case runs under the code page that the test's locale gives.
 #include "app/Unit1.h"
+#include "platform/ole/GdiOwners.h"
+#include "platform/ole/WindowsOwners.h"
 #include "recolour/ColorChoices.h"
 #include "tests/wingui/Driver.h"
 
@@ -65,23 +67,21 @@ HFONT WindowFont(const wchar_t* face, int height) {
 // 96 pixels per inch), measured here: "MS Sans Serif" in its Cyrillic face,
 // or where the system has none at that height, its successors.
 int TextWidth(const std::wstring& text, int height = 11) {
-    HDC context = GetDC(nullptr);
+    const UniqueWindowContext screen = WindowContextOf(nullptr);
+    const HDC context = screen.Get().context;
     int width = 0;
     for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma"}) {
-        HFONT font = WindowFont(face, height);
-        HGDIOBJ previous = SelectObject(context, font);
+        const UniqueFont font(WindowFont(face, height));
+        const UniqueSelection selected = SelectInto(context, font.Get());
         wchar_t got[LF_FACESIZE] = {};
         GetTextFaceW(context, LF_FACESIZE, got);
         TEXTMETRICW metrics{};
         GetTextMetricsW(context, &metrics);
         SIZE extent{};
         GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
-        SelectObject(context, previous);
-        DeleteObject(font);
         width = extent.cx;
         if (std::wstring(got) == face && metrics.tmHeight - metrics.tmInternalLeading == height) break;
     }
-    ReleaseDC(nullptr, context);
     return width;
 }
 
@@ -144,10 +144,8 @@ int FontHeightOfLabels(const std::vector<HWND>& controls, int dpi) {
 
 // The colour of a pixel on the screen.
 COLORREF ScreenPixel(POINT point) {
-    HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, point.x, point.y);
-    ReleaseDC(nullptr, screen);
-    return colour;
+    const UniqueWindowContext screen = WindowContextOf(nullptr);
+    return GetPixel(screen.Get().context, point.x, point.y);
 }
 
 // Whether a window shows exactly that icon: its pixels against the icon drawn
@@ -156,30 +154,26 @@ bool ShowsIcon(HWND window, HICON icon) {
     RECT bounds{};
     GetWindowRect(window, &bounds);
     const int width = 32, height = 32;
-    HDC screen = GetDC(nullptr);
-    HDC shown = CreateCompatibleDC(screen);
-    HDC drawn = CreateCompatibleDC(screen);
-    HBITMAP shownBitmap = CreateCompatibleBitmap(screen, width, height);
-    HBITMAP drawnBitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ oldShown = SelectObject(shown, shownBitmap);
-    HGDIOBJ oldDrawn = SelectObject(drawn, drawnBitmap);
+    // Declared in the order they go back in reverse: the bitmaps out of
+    // their contexts before either goes, the screen last.
+    const UniqueWindowContext screenContext = WindowContextOf(nullptr);
+    const HDC screen = screenContext.Get().context;
+    const UniqueMemoryContext shownContext(CreateCompatibleDC(screen));
+    const UniqueMemoryContext drawnContext(CreateCompatibleDC(screen));
+    const HDC shown = shownContext.Get(), drawn = drawnContext.Get();
+    const UniqueBitmap shownBitmap(CreateCompatibleBitmap(screen, width, height));
+    const UniqueBitmap drawnBitmap(CreateCompatibleBitmap(screen, width, height));
+    const UniqueSelection shownSelected = SelectInto(shown, shownBitmap.Get());
+    const UniqueSelection drawnSelected = SelectInto(drawn, drawnBitmap.Get());
     BitBlt(shown, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
-    HBRUSH background = CreateSolidBrush(GetPixel(shown, 0, 0));
+    const UniqueBrush background(CreateSolidBrush(GetPixel(shown, 0, 0)));
     const RECT area{0, 0, width, height};
-    FillRect(drawn, &area, background);
+    FillRect(drawn, &area, background.Get());
     DrawIconEx(drawn, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
     int differences = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) differences += GetPixel(shown, x, y) != GetPixel(drawn, x, y);
     }
-    SelectObject(shown, oldShown);
-    SelectObject(drawn, oldDrawn);
-    DeleteObject(background);
-    DeleteObject(shownBitmap);
-    DeleteObject(drawnBitmap);
-    DeleteDC(shown);
-    DeleteDC(drawn);
-    ReleaseDC(nullptr, screen);
     return differences == 0;
 }
 
@@ -653,9 +647,10 @@ struct IconDirectory {
 // The bytes of an executable's icon MAINICON, checked to be one image of
 // 32 x 32 pixels with 16 colours.
 std::vector<BYTE> MainIconOf(const std::wstring& executable) {
-    HMODULE image = LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EXPECT_NE(image, nullptr);
-    if (!image) return {};
+    const UniqueModule module(LoadLibraryExW(executable.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    EXPECT_TRUE(module);
+    if (!module) return {};
+    const HMODULE image = module.Get();
     std::vector<BYTE> bytes;
     HRSRC group = FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     const auto* directory =
@@ -672,7 +667,6 @@ std::vector<BYTE> MainIconOf(const std::wstring& executable) {
             bytes.assign(data, data + SizeofResource(image, icon));
         }
     }
-    FreeLibrary(image);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "hosts/builtin/server/ConsoleLine.h"
 
+#include "platform/ole/TextConversion.h"
 #include "platform/ole/WindowsOwners.h"
 
 #include <string>
@@ -15,11 +16,8 @@ void Write(HANDLE out, const std::wstring& line) {
         return;
     }
     // A pipe or a file: UTF-8, whatever the code pages.
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return;
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(), bytes, nullptr, nullptr);
+    const std::string text = ToNarrow(line);
+    if (text.empty()) return;
     WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 

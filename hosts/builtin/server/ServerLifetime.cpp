@@ -15,7 +15,6 @@ ServerLifetime* waiting = nullptr;
 ServerLifetime::ServerLifetime(std::function<void()> stopServing) : stopServing_(std::move(stopServing)) {}
 
 ServerLifetime::~ServerLifetime() {
-    if (waitTimer_) KillTimer(nullptr, waitTimer_);
     if (waiting == this) waiting = nullptr;
 }
 
@@ -37,16 +36,17 @@ void ServerLifetime::Stop() {
 }
 
 void ServerLifetime::StopUnlessClaimedWithin(UINT waitMs) {
-    if (waitTimer_) KillTimer(nullptr, waitTimer_);
     waiting = this;
-    waitTimer_ = SetTimer(nullptr, 0, waitMs, &ServerLifetime::WaitEnded);
+    waitTimer_.Reset(SetTimer(nullptr, 0, waitMs, &ServerLifetime::WaitEnded));
 }
 
+// One wait, one call: its owner kills the timer here. A timer that no
+// lifetime owns any more was killed by the one that let it go, and this is a
+// message of it that was already on its way.
 void CALLBACK ServerLifetime::WaitEnded(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
     ServerLifetime* lifetime = waiting;
-    if (!lifetime || lifetime->waitTimer_ != timer) return;
-    lifetime->waitTimer_ = 0;
+    if (!lifetime || lifetime->waitTimer_.Get() != timer) return;
+    lifetime->waitTimer_.Reset();
     waiting = nullptr;
     if (!lifetime->claimed_) lifetime->Stop();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ole/OleAutomation.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <functional>
 
@@ -39,7 +40,7 @@ private:
     std::function<void()> stopServing_;
     bool stopping_ = false;
     bool claimed_ = false;
-    UINT_PTR waitTimer_ = 0;
+    UniqueThreadTimer waitTimer_;
 };
 
 }  // namespace hostserver

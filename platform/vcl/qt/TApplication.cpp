@@ -1,5 +1,6 @@
 #include "platform/vcl/qt/TApplication.h"
 
+#include "platform/ole/PosixOwners.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
@@ -59,12 +60,14 @@ bool DisplayAvailable() {
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+// The self-pipe: a termination signal's handler writes a byte into it, the
+// event loop reads it.
+UniqueFd signalRead, signalWrite;
 
 void WriteSignalByte(int) {
     const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(signalWrite.Get(), &byte, 1);
     errno = savedErrno;
 }
 
@@ -176,9 +179,8 @@ TApplication::Backend::~Backend() {
     if (signalNotifier_) {
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_DFL);
         delete signalNotifier_;
-        close(signalPipe[0]);
-        close(signalPipe[1]);
-        signalPipe[0] = signalPipe[1] = -1;
+        signalRead.Reset();
+        signalWrite.Reset();
     }
     if (mainForm_) mainForm_->SetClosedHandler({});
 }
@@ -237,8 +239,11 @@ void TApplication::EndHostCallWatch() noexcept {}
 void TApplication::HandleTerminationSignals() {
     Backend& backend = *backend_;
     if (backend.signalNotifier_) return;
+    int signalPipe[2];
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    backend.signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    signalRead.Reset(signalPipe[0]);
+    signalWrite.Reset(signalPipe[1]);
+    backend.signalNotifier_ = new QSocketNotifier(signalRead.Get(), QSocketNotifier::Read);
     QObject::connect(backend.signalNotifier_, &QSocketNotifier::activated, &backend,
                      &TApplication::Backend::OnTerminationSignal);
     struct sigaction action {};
@@ -250,7 +255,7 @@ void TApplication::HandleTerminationSignals() {
 
 void TApplication::Backend::OnTerminationSignal() {
     std::array<char, 64> bytes{};
-    while (read(signalPipe[0], bytes.data(), bytes.size()) > 0) {
+    while (read(signalRead.Get(), bytes.data(), bytes.size()) > 0) {
     }
     application_.Terminate();
 }

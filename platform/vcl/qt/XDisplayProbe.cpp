@@ -1,5 +1,6 @@
 #include "platform/vcl/qt/XDisplayProbe.h"
 
+#include "platform/ole/PosixOwners.h"
 #include "platform/ole/UniqueOwner.h"
 
 #include <sys/mman.h>
@@ -11,11 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-inline void CloseDescriptor(int descriptor) noexcept {
-    ::close(descriptor);
-}
-using FileDescriptor = UniqueAny<int, CloseDescriptor, -1>;
 
 // Puts standard error back where it was.
 inline void RestoreStderr(int saved) noexcept {
@@ -32,11 +28,8 @@ public:
     StderrKept() : kept_(::memfd_create("xcb-connect", MFD_CLOEXEC)) {
         if (!kept_) return;
         std::fflush(stderr);
-        const int saved = ::dup(STDERR_FILENO);
-        if (saved >= 0 && ::dup2(kept_.Get(), STDERR_FILENO) >= 0)
-            redirection_.Reset(saved);
-        else if (saved >= 0)
-            ::close(saved);
+        UniqueFd saved(::dup(STDERR_FILENO));
+        if (saved && ::dup2(kept_.Get(), STDERR_FILENO) >= 0) redirection_.Reset(saved.Detach());
     }
     // Standard error back where it was, and what was written meanwhile, on one line.
     std::string Said() {
@@ -54,7 +47,7 @@ public:
     }
 
 private:
-    FileDescriptor kept_;
+    UniqueFd kept_;
     StderrRedirection redirection_;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/vcl/CommandLine.h"
 
+#include "platform/ole/TextConversion.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/win32/TApplication.h"
-#include "platform/vcl/win32/WideText.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -34,7 +34,7 @@ std::string FromAnsi(std::string_view text) {
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return ToUtf8(wide);
+    return ToNarrow(wide);
 }
 
 std::string HelpText(const TProgramAbout& about) {
@@ -68,7 +68,7 @@ int AnswerCommandLine(const TCommandLine& commandLine) {
     if (commandLine.request == TCommandLineRequest::Run) return 0;
     const bool invalid = commandLine.request == TCommandLineRequest::Invalid;
     const std::wstring title = ApplicationTitleFromPath(ExecutablePath());
-    MessageBoxW(nullptr, ToWide(commandLine.text).c_str(), title.c_str(),
+    MessageBoxW(nullptr, ToOleString(commandLine.text).c_str(), title.c_str(),
                 MB_OK | (invalid ? MB_ICONERROR : MB_ICONINFORMATION));
     return invalid ? 2 : 0;
 }

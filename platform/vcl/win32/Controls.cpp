@@ -6,6 +6,7 @@
 #include "platform/vcl/win32/ProgramIcon.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -50,14 +51,13 @@ HFONT CreateFaceFont(const TFont& font, const wchar_t* face) {
 // (negative), at exactly that character height: a bitmap face has a few
 // sizes only, and at any other it would be drawn too small or too large.
 bool GivesFaceAndHeight(HFONT font, const wchar_t* face, int height) {
-    HDC context = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(context, font);
+    const UniqueWindowContext screen = WindowContextOf(nullptr);
+    const HDC context = screen.Get().context;
+    const UniqueSelection selected = SelectInto(context, font);
     wchar_t given[LF_FACESIZE] = {};
     GetTextFaceW(context, LF_FACESIZE, given);
     TEXTMETRICW metrics{};
     GetTextMetricsW(context, &metrics);
-    SelectObject(context, previous);
-    ReleaseDC(nullptr, context);
     return std::wstring_view(given) == face && (height >= 0 || metrics.tmHeight - metrics.tmInternalLeading == -height);
 }
 
@@ -66,19 +66,15 @@ bool GivesFaceAndHeight(HFONT font, const wchar_t* face, int height) {
 // letters) or not at that height (its bitmaps come in a few sizes for 96
 // pixels per inch), its successors stand in, as on Windows itself, rather
 // than whatever face the font mapper would pick.
-HFONT CreateWindowFont(const TFont& font) {
-    const std::wstring face = ToWide(font.Name);
-    HFONT created = CreateFaceFont(font, face.c_str());
-    if (!created || font.Name != "MS Sans Serif" || GivesFaceAndHeight(created, face.c_str(), font.Height)) {
+UniqueFont CreateWindowFont(const TFont& font) {
+    const std::wstring face = ToOleString(font.Name);
+    UniqueFont created(CreateFaceFont(font, face.c_str()));
+    if (!created || font.Name != "MS Sans Serif" || GivesFaceAndHeight(created.Get(), face.c_str(), font.Height)) {
         return created;
     }
     for (const wchar_t* successor : {L"Microsoft Sans Serif", L"Tahoma"}) {
-        HFONT standIn = CreateFaceFont(font, successor);
-        if (standIn && GivesFaceAndHeight(standIn, successor, font.Height)) {
-            DeleteObject(created);
-            return standIn;
-        }
-        if (standIn) DeleteObject(standIn);
+        UniqueFont standIn(CreateFaceFont(font, successor));
+        if (standIn && GivesFaceAndHeight(standIn.Get(), successor, font.Height)) return standIn;
     }
     return created;
 }
@@ -87,9 +83,7 @@ HFONT CreateWindowFont(const TFont& font) {
 
 // ---- TWinControl --------------------------------------------------------------
 
-TWinControl::~TWinControl() {
-    if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
-}
+TWinControl::~TWinControl() = default;
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     designed_ = {left, top, width, height};
@@ -100,15 +94,15 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 
 TControl::TControl(TForm* parent, const wchar_t* className, DWORD style, DWORD extendedStyle, int height)
     : parent_(parent) {
-    handle_ = CreateWindowExW(extendedStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, height,
-                              parent->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (parent->Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent->Font()), FALSE);
+    handle_.Reset(CreateWindowExW(extendedStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, height,
+                                  parent->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr));
+    SetWindowLongPtrW(handle_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (parent->Font()) SendMessageW(handle_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(parent->Font()), FALSE);
     parent->Adopt(this);
 }
 
 void TControl::SetText(std::string_view text) {
-    SetWindowTextW(handle_, ToWide(text).c_str());
+    SetWindowTextW(handle_.Get(), ToOleString(text).c_str());
 }
 
 bool TControl::LaidOut() const noexcept {
@@ -125,31 +119,31 @@ bool TControl::Drawn() const noexcept {
 
 void TControl::Place() {
     const Bounds& designed = Designed();
-    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width), Scaled(designed.height),
-               Drawn());
+    MoveWindow(handle_.Get(), Scaled(designed.left), Scaled(designed.top), Scaled(designed.width),
+               Scaled(designed.height), Drawn());
 }
 
 // ---- TForm ----------------------------------------------------------------------
 
 vcl::FormBase::FormBase() {
     RegisterFormClass();
-    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormBase::WindowProcedure));
-    dpi_ = DpiOf(handle_);
+    handle_.Reset(CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+    SetWindowLongPtrW(handle_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(handle_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormBase::WindowProcedure));
+    dpi_ = DpiOf(handle_.Get());
 }
 
 vcl::FormBase::~FormBase() {
     // The controls go first, while their parent still exists.
     controls_.clear();
-    if (handle_ && IsWindow(handle_)) {
-        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-        DestroyWindow(handle_);
+    // No message reaches this object once it goes.
+    if (handle_ && IsWindow(handle_.Get())) {
+        SetWindowLongPtrW(handle_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        SetWindowLongPtrW(handle_.Get(), GWLP_USERDATA, 0);
     }
-    handle_ = nullptr;
-    if (font_) DeleteObject(font_);
+    handle_.Reset();
 }
 
 void vcl::FormBase::SetOwnerWindow(HWND owner) noexcept {
@@ -169,18 +163,18 @@ TForm* vcl::FormBase::Of(HWND window) noexcept {
 
 void vcl::FormBase::Place() {
     const Bounds& designed = Designed();
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE));
-    const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE));
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_STYLE));
+    const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_EXSTYLE));
     const RECT designedFrame = FrameAt(style, extendedStyle, kDesignDpi);
     const RECT frame = FrameAt(style, extendedStyle, dpi_);
     const int clientWidth = designed.width - (designedFrame.right - designedFrame.left);
     const int clientHeight = designed.height - (designedFrame.bottom - designedFrame.top);
-    MoveWindow(handle_, designed.left, designed.top, ScaleToDpi(clientWidth, dpi_) + frame.right - frame.left,
+    MoveWindow(handle_.Get(), designed.left, designed.top, ScaleToDpi(clientWidth, dpi_) + frame.right - frame.left,
                ScaleToDpi(clientHeight, dpi_) + frame.bottom - frame.top, TRUE);
 }
 
 void TForm::SetCaption(std::string_view text) {
-    SetWindowTextW(handle_, ToWide(text).c_str());
+    SetWindowTextW(handle_.Get(), ToOleString(text).c_str());
 }
 
 void TForm::SetFont(const TFont& font) {
@@ -191,17 +185,16 @@ void TForm::SetFont(const TFont& font) {
 void vcl::FormBase::ApplyFont() {
     TFont atDpi = designedFont_;
     atDpi.Height = ScaleFontHeightToDpi(designedFont_.Height, dpi_);
-    HFONT created = CreateWindowFont(atDpi);
+    UniqueFont created = CreateWindowFont(atDpi);
     if (!created) return;
-    HFONT previous = font_;
-    font_ = created;
+    // The old font goes once no control holds it any more.
+    const UniqueFont previous = std::exchange(font_, std::move(created));
     // A new font sets a control's own heights anew (a colour list's rows):
     // each is placed again after it.
     for (const auto& control : controls_) {
-        SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), laidOut_);
+        SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), laidOut_);
         control->PlaceOnceLaidOut();
     }
-    if (previous) DeleteObject(previous);
 }
 
 void vcl::FormBase::Adopt(TControl* control) {
@@ -209,7 +202,7 @@ void vcl::FormBase::Adopt(TControl* control) {
 }
 
 TControl* vcl::FormBase::ControlOf(HWND window) const {
-    for (HWND candidate = window; candidate && candidate != handle_; candidate = GetParent(candidate)) {
+    for (HWND candidate = window; candidate && candidate != handle_.Get(); candidate = GetParent(candidate)) {
         for (const auto& control : controls_) {
             if (control->Handle() == candidate) return control.get();
         }
@@ -245,12 +238,12 @@ void vcl::FormBase::LayOut() {
 
 void vcl::FormBase::Show(int showCommand) {
     if (!laidOut_) LayOut();
-    ShowWindow(handle_, showCommand);
-    UpdateWindow(handle_);
+    ShowWindow(handle_.Get(), showCommand);
+    UpdateWindow(handle_.Get());
 }
 
 bool vcl::FormBase::Visible() const noexcept {
-    return IsWindowVisible(handle_) != FALSE;
+    return IsWindowVisible(handle_.Get()) != FALSE;
 }
 
 void vcl::FormBase::Close() {
@@ -258,7 +251,7 @@ void vcl::FormBase::Close() {
     // Should that command wait on the presentation program, the user is asked now.
     if (CommandRunning()) AskAboutHostWaitNow();
     WhenNoCommandRuns([this] {
-        ShowWindow(handle_, SW_HIDE);
+        ShowWindow(handle_.Get(), SW_HIDE);
         if (closed_) closed_();
     });
 }
@@ -310,7 +303,7 @@ LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             laidOut_ = true;
             ApplyFont();
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+            SetWindowPos(handle_.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                          suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
@@ -330,14 +323,14 @@ LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focused = GetFocus();
-                if (focused && IsChild(handle_, focused)) savedFocus_ = focused;
+                if (focused && IsChild(handle_.Get(), focused)) savedFocus_ = focused;
                 return 0;
             }
             if (HIWORD(wParam)) return 0;  // minimised: nothing takes the focus
             if (!activatedOnce_) {
                 activatedOnce_ = true;
                 FocusFirstInTabOrder();
-            } else if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)) {
+            } else if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_.Get(), savedFocus_)) {
                 SetFocus(savedFocus_);
             } else {
                 FocusFirstInTabOrder();
@@ -353,7 +346,7 @@ LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SETFOCUS:
             // The window itself never keeps the focus: it goes on to a control.
-            if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_, savedFocus_)) {
+            if (savedFocus_ && IsWindow(savedFocus_) && IsChild(handle_.Get(), savedFocus_)) {
                 SetFocus(savedFocus_);
             } else if (activatedOnce_) {
                 FocusFirstInTabOrder();
@@ -362,7 +355,7 @@ LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(handle_, message, wParam, lParam);
+    return DefWindowProcW(handle_.Get(), message, wParam, lParam);
 }
 
 // ---- TButton --------------------------------------------------------------------
@@ -375,7 +368,7 @@ void TButton::SetCaption(std::string_view text) {
 
 void vcl::ButtonBase::Click() {
     // As the system's button does it, press and release included.
-    SendMessageW(handle_, BM_CLICK, 0, 0);
+    SendMessageW(handle_.Get(), BM_CLICK, 0, 0);
 }
 
 void vcl::ButtonBase::Notified(WORD code) {
@@ -406,7 +399,7 @@ void TCheckBox::SetCaption(std::string_view text) {
 }
 
 bool TCheckBox::Checked() const {
-    return SendMessageW(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(handle_.Get(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void vcl::CheckBoxBase::Notified(WORD code) {
@@ -422,12 +415,12 @@ void vcl::CheckBoxBase::Notified(WORD code) {
 
 TComboBox::TComboBox(TForm* parent)
     : vcl::ComboBoxBase(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 100) {
-    SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(handle_.Get(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 int vcl::ComboBoxBase::FieldHeight() const {
     RECT field{};
-    GetWindowRect(handle_, &field);
+    GetWindowRect(handle_.Get(), &field);
     return static_cast<int>(field.bottom - field.top);
 }
 
@@ -441,44 +434,44 @@ void vcl::ComboBoxBase::Place() {
     const int fieldBorders = 6;
     if (height > fieldBorders) {
         const int selection = height - fieldBorders;
-        SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection);
+        SendMessageW(handle_.Get(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection);
         const int field = FieldHeight();
         if (field > 0 && field != height && selection + height - field > 0) {
-            SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection + height - field);
+            SendMessageW(handle_.Get(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection + height - field);
         }
     }
     if (itemHeight_ > 0) {
-        SendMessageW(handle_, CB_SETITEMHEIGHT, 0, Scaled(itemHeight_));
+        SendMessageW(handle_.Get(), CB_SETITEMHEIGHT, 0, Scaled(itemHeight_));
         // Some systems (Wine) keep the rows of a list that draws itself at
         // its font's height unless the list itself is told.
         COMBOBOXINFO parts{};
         parts.cbSize = sizeof parts;
-        if (GetComboBoxInfo(handle_, &parts) && parts.hwndList) {
+        if (GetComboBoxInfo(handle_.Get(), &parts) && parts.hwndList) {
             SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, Scaled(itemHeight_));
         }
     }
-    const int row = static_cast<int>(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
+    const int row = static_cast<int>(SendMessageW(handle_.Get(), CB_GETITEMHEIGHT, 0, 0));
     // The window's height also holds the dropped list.
-    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), Scaled(designed.width),
+    MoveWindow(handle_.Get(), Scaled(designed.left), Scaled(designed.top), Scaled(designed.width),
                height + kDropDownRows * row + 2, Drawn());
 }
 
 void TComboBox::AddItem(std::string_view text) {
-    SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+    SendMessageW(handle_.Get(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToOleString(text).c_str()));
 }
 
 int TComboBox::ItemIndex() const {
-    const LRESULT selected = SendMessageW(handle_, CB_GETCURSEL, 0, 0);
+    const LRESULT selected = SendMessageW(handle_.Get(), CB_GETCURSEL, 0, 0);
     if (selected < 0) return -1;
-    const LRESULT length = SendMessageW(handle_, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    const LRESULT length = SendMessageW(handle_.Get(), CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length < 0) return -1;
     std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
     const LRESULT copied =
-        SendMessageW(handle_, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(item.data()));
+        SendMessageW(handle_.Get(), CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(item.data()));
     item.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
     // The system's list follows typing by prefix; an item counts only while
     // the field shows its text.
-    return WindowText(handle_) == item ? static_cast<int>(selected) : -1;
+    return WindowText(handle_.Get()) == item ? static_cast<int>(selected) : -1;
 }
 
 void TComboBox::SetItemHeight(int height) {
@@ -491,11 +484,11 @@ void TComboBox::SetItemHeight(int height) {
 TEdit::TEdit(TForm* parent) : vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
     // No length limit: the most that the control can hold (0 would be a
     // system's own default, which need not be its most).
-    SendMessageW(handle_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    SendMessageW(handle_.Get(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
 }
 
 std::string TEdit::Text() const {
-    return ToUtf8(WindowText(handle_));
+    return ToNarrow(WindowText(handle_.Get()));
 }
 
 TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
@@ -507,14 +500,15 @@ void TLabel::SetCaption(std::string_view text) {
 
 void vcl::LabelBase::Place() {
     const Bounds& designed = Designed();
-    const std::wstring text = WindowText(handle_);
-    HDC context = GetDC(handle_);
-    if (!context) return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0));
-    HGDIOBJ previous = SelectObject(context, font ? font : GetStockObject(SYSTEM_FONT));
+    const std::wstring text = WindowText(handle_.Get());
     SIZE extent{};
-    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(context, previous);
-    ReleaseDC(handle_, context);
-    MoveWindow(handle_, Scaled(designed.left), Scaled(designed.top), extent.cx, Scaled(designed.height), Drawn());
+    {
+        const UniqueWindowContext window = WindowContextOf(handle_.Get());
+        const HDC context = window.Get().context;
+        if (!context) return;
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(handle_.Get(), WM_GETFONT, 0, 0));
+        const UniqueSelection selected = SelectInto(context, font ? font : GetStockObject(SYSTEM_FONT));
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    }
+    MoveWindow(handle_.Get(), Scaled(designed.left), Scaled(designed.top), extent.cx, Scaled(designed.height), Drawn());
 }

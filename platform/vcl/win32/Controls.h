@@ -4,9 +4,11 @@
 // platform/vcl/Controls.h, which declares them.
 #pragma once
 
+#include "platform/ole/GdiOwners.h"
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/win32/Classes.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/vcl/win32/WindowText.h"
 
 #include <functional>
 #include <initializer_list>
@@ -24,7 +26,7 @@ class FormBase;
 class TWinControl : public TObject {
 public:
     ~TWinControl() override;
-    HWND Handle() const noexcept { return handle_; }
+    HWND Handle() const noexcept { return handle_.Get(); }
     // Left, top, width and height in the layout's numbers, which hold at 96
     // pixels per inch: a form's outer rectangle on the screen, a control's
     // rectangle in its form's client area. The window takes them at its own
@@ -46,7 +48,7 @@ protected:
     }
     const Bounds& Designed() const noexcept { return designed_; }
 
-    HWND handle_ = nullptr;
+    UniqueWindow handle_;
 
 private:
     Bounds designed_;
@@ -92,7 +94,7 @@ class FormBase : public TWinControl {
 public:
     ~FormBase() override;
 
-    HFONT Font() const noexcept { return font_; }
+    HFONT Font() const noexcept { return font_.Get(); }
     // The resolution the window and its controls are laid out at, in pixels per inch.
     int Dpi() const noexcept { return dpi_; }
     // Shows the window in the given state (SW_SHOWNORMAL, SW_SHOWMAXIMIZED,
@@ -141,7 +143,7 @@ private:
     TControl* ControlOf(HWND window) const;
 
     std::vector<std::unique_ptr<TControl>> controls_;
-    HFONT font_ = nullptr;
+    UniqueFont font_;
     int dpi_ = 96;
     bool laidOut_ = false;
     HWND savedFocus_ = nullptr;

@@ -6,6 +6,7 @@
 // for the program's window and the built-in host's alike.
 #pragma once
 
+#include "platform/ole/GdiOwners.h"
 #include "platform/ole/WindowsApi.h"
 
 constexpr int kDesignDpi = 96;
@@ -41,9 +42,8 @@ inline int DpiOf(HWND window) noexcept {
     if (forWindow && window) {
         if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-    if (screen) ReleaseDC(nullptr, screen);
+    const UniqueWindowContext screen = WindowContextOf(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.Get().context, LOGPIXELSY) : kDesignDpi;
     return dpi > 0 ? dpi : kDesignDpi;
 }
 

@@ -99,26 +99,26 @@ TApplication::Backend::Backend(TApplication& application) : application_(applica
     windowClass.hIconSm = icon.small;
     windowClass.lpszClassName = kApplicationClass;
     RegisterClassExW(&windowClass);
-    application_.title_ = ToUtf8(ApplicationTitleFromPath(ExecutablePath()));
+    application_.title_ = ToNarrow(ApplicationTitleFromPath(ExecutablePath()));
     // No size: never seen itself, it stands for the program on the taskbar
     // once Run shows it.
-    window_ = CreateWindowExW(0, kApplicationClass, ToWide(application_.title_).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                              nullptr, instance, nullptr);
-    TForm::SetOwnerWindow(window_);
-    hostWait_.SetTickWindow(window_);
+    window_.Reset(CreateWindowExW(0, kApplicationClass, ToOleString(application_.title_).c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  nullptr, instance, nullptr));
+    TForm::SetOwnerWindow(window_.Get());
+    hostWait_.SetTickWindow(window_.Get());
 }
 
 TApplication::Backend::~Backend() {
     hostWait_.Revoke();
     TForm::SetOwnerWindow(nullptr);
-    if (window_) DestroyWindow(window_);
+    window_.Reset();
 }
 
 void TApplication::SetTitle(std::string title) {
     title_ = std::move(title);
-    SetWindowTextW(backend_->window_, ToWide(title_).c_str());
+    SetWindowTextW(backend_->window_.Get(), ToOleString(title_).c_str());
 }
 
 void TApplication::SetDesktopFileName(const std::string&) {}
@@ -126,7 +126,7 @@ void TApplication::SetDesktopFileName(const std::string&) {}
 void TApplication::Backend::ShowMainForm() {
     if (mainForm_) mainForm_->Show(StartupShowCommand());
     // The taskbar entry after the main form: the form is up and drawn first.
-    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+    SetWindowPos(window_.Get(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
@@ -158,7 +158,7 @@ void TApplication::Backend::EndSession() {
 }
 
 void TApplication::Backend::ShowModal(const std::function<void()>& box) {
-    if (mainForm_) MoveToMonitorOf(window_, mainForm_->Handle());
+    if (mainForm_) MoveToMonitorOf(window_.Get(), mainForm_->Handle());
     const HWND focused = GetFocus();
     const HWND active = GetActiveWindow();
     // Modal over every window of the program, not only over the box's owner.
@@ -175,15 +175,16 @@ void TApplication::Backend::ShowModal(const std::function<void()>& box) {
 
 void TApplication::Backend::ShowErrorBox(const std::string& text) {
     ShowModal([&] {
-        MessageBoxW(window_, ToWide(text).c_str(), ToWide(application_.Title()).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(window_.Get(), ToOleString(text).c_str(), ToOleString(application_.Title()).c_str(),
+                    MB_OK | MB_ICONERROR);
     });
 }
 
 bool TApplication::Backend::AskToWaitForHost() {
-    const std::wstring text = ToWide(vcl::kNotAnsweringText);
-    const std::wstring waitLonger = ToWide(vcl::kWaitLongerChoice);
-    const std::wstring stopWaiting = ToWide(vcl::kStopWaitingChoice);
-    const std::wstring caption = ToWide(application_.Title());
+    const std::wstring text = ToOleString(vcl::kNotAnsweringText);
+    const std::wstring waitLonger = ToOleString(vcl::kWaitLongerChoice);
+    const std::wstring stopWaiting = ToOleString(vcl::kStopWaitingChoice);
+    const std::wstring caption = ToOleString(application_.Title());
     int pressed = kWaitLongerButton;
     ShowModal([&] {
         if (const TaskDialogFunction taskDialog = TaskDialogOfTheSystem()) {
@@ -191,7 +192,7 @@ bool TApplication::Backend::AskToWaitForHost() {
                                                  {kStopWaitingButton, stopWaiting.c_str()}};
             TASKDIALOGCONFIG config{};
             config.cbSize = sizeof config;
-            config.hwndParent = window_;
+            config.hwndParent = window_.Get();
             config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
             config.pszWindowTitle = caption.c_str();
             config.pszMainIcon = TD_WARNING_ICON;
@@ -203,7 +204,7 @@ bool TApplication::Backend::AskToWaitForHost() {
         }
         // Without the task dialog, the system's box that fits: to retry is
         // to wait longer, to cancel is to stop waiting.
-        pressed = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDCANCEL
+        pressed = MessageBoxW(window_.Get(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING) == IDCANCEL
                       ? kStopWaitingButton
                       : kWaitLongerButton;
     });

@@ -4,10 +4,11 @@
 // calls to the presentation program.
 #pragma once
 
+#include "platform/ole/TextConversion.h"
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/win32/Classes.h"
 #include "platform/vcl/win32/HostCallWait.h"
-#include "platform/vcl/win32/WideText.h"
 
 #include <functional>
 #include <string>
@@ -29,7 +30,7 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     // The hidden window: it owns every form and every error box.
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
 
 private:
     friend class TApplication;
@@ -55,7 +56,7 @@ private:
     void EndSession();
 
     TApplication& application_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     TForm* mainForm_ = nullptr;
     HostCallWait hostWait_{[this] { return AskToWaitForHost(); }};
 };

@@ -4,8 +4,8 @@
 #include "hosts/builtin/window/ThumbnailLayout.h"
 #include "hosts/builtin/window/WindowTexts.h"
 #include "hosts/builtin/window/win32/ObjectWindow.h"
+#include "platform/ole/TextConversion.h"
 #include "platform/vcl/win32/DisplayResolution.h"
-#include "platform/vcl/win32/WideText.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,23 +38,23 @@ HostWindow::HostWindow(MemoryBackend& model) : model_(model) {
     RegisterObjectClass<HostWindow>(kClassName, 0, ProgramIcon());
     // Where the system places a new window; its size at its monitor's
     // resolution, within the monitor's work area.
-    window_ = CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                              CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    const int dpi = DpiOf(window_);
+    window_.Reset(CreateWindowExW(0, kClassName, L"Презентации", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this));
+    const int dpi = DpiOf(window_.Get());
     tools_.emplace(dpi);
     tabs_ = std::make_unique<TabStripWindow>(
-        window_, *tools_, [this](int index) { model_.Activate(tabs_->Strip().Presentation(index)); });
-    view_ = std::make_unique<SlideView>(window_, *tools_);
-    status_ = std::make_unique<StatusLine>(window_, *tools_);
+        window_.Get(), *tools_, [this](int index) { model_.Activate(tabs_->Strip().Presentation(index)); });
+    view_ = std::make_unique<SlideView>(window_.Get(), *tools_);
+    status_ = std::make_unique<StatusLine>(window_.Get(), *tools_);
     if (dpi != kDesignDpi) {
         int width = ScaleToDpi(kWidth, dpi), height = ScaleToDpi(kHeight, dpi);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        if (GetMonitorInfoW(MonitorFromWindow(window_.Get(), MONITOR_DEFAULTTONEAREST), &monitor)) {
             width = std::min<int>(width, monitor.rcWork.right - monitor.rcWork.left);
             height = std::min<int>(height, monitor.rcWork.bottom - monitor.rcWork.top);
         }
-        SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window_.Get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     PlaceChildren();
     observer_ = model_.AddObserver(MemoryBackend::ChangeObserver([this](const auto& change) { Follow(change); }));
@@ -72,7 +72,7 @@ HostWindow::~HostWindow() {
 
 void HostWindow::PlaceChildren() {
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(window_.Get(), &client);
     const int status = tools_->Scaled(kStatusHeight);
     const int tabsTop = tools_->Scaled(kTabsTop);
     const int tabs = tabsShown_ ? tabs_->Height() : 0;
@@ -89,7 +89,7 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
     const auto active = model_.ActivePresentation();
     const MemoryBackend::PresentationState* shown = active ? model_.Find(*active) : nullptr;
     const SlideList* list = shown ? &shown->slides : nullptr;
-    const bool hidden = !model_.Visible() && !IsWindowVisible(window_);
+    const bool hidden = !model_.Visible() && !IsWindowVisible(window_.Get());
     if (hidden) {
         // Nothing is drawn: only the list is kept valid.
         view_->HoldSlides(list);
@@ -104,7 +104,8 @@ void HostWindow::Follow(const MemoryBackend::Change& change) {
         if (change.kind != MemoryBackend::Change::Kind::SlidesRecoloured) ShowActive();
     }
     const bool visible = model_.Visible() && !model_.HasQuit();
-    if (visible != (IsWindowVisible(window_) != FALSE)) ShowWindow(window_, visible ? SW_SHOWNORMAL : SW_HIDE);
+    if (visible != (IsWindowVisible(window_.Get()) != FALSE))
+        ShowWindow(window_.Get(), visible ? SW_SHOWNORMAL : SW_HIDE);
 }
 
 void HostWindow::FollowInView(const MemoryBackend::Change& change, const MemoryBackend::PresentationState* shown) {
@@ -141,10 +142,10 @@ void HostWindow::Rebuild() {
 }
 
 void HostWindow::SetCaption(const std::string& text) {
-    std::wstring wide = ToWide(text);
+    std::wstring wide = ToOleString(text);
     if (wide == caption_) return;
     caption_ = std::move(wide);
-    SetWindowTextW(window_, caption_.c_str());
+    SetWindowTextW(window_.Get(), caption_.c_str());
 }
 
 // The active presentation's tab current, its name in the caption and its count below.

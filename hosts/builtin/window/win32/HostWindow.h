@@ -13,6 +13,7 @@
 #include "hosts/builtin/window/win32/StatusLine.h"
 #include "hosts/builtin/window/win32/TabStripWindow.h"
 #include "platform/ole/WindowsApi.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <memory>
 #include <optional>
@@ -34,7 +35,7 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
     const SlideView& View() const noexcept { return *view_; }
     const TabStripWindow& Tabs() const noexcept { return *tabs_; }
     HWND Status() const noexcept { return status_->Handle(); }
@@ -58,7 +59,7 @@ private:
 
     MemoryBackend& model_;
     MemoryBackend::ObserverId observer_ = 0;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     std::optional<DrawingTools> tools_;
     std::unique_ptr<TabStripWindow> tabs_;
     std::unique_ptr<SlideView> view_;

@@ -4,7 +4,9 @@
 // object lets go (Detach) before it goes, so that no message reaches it after.
 #pragma once
 
+#include "platform/ole/GdiOwners.h"
 #include "platform/ole/WindowsApi.h"
+#include "platform/ole/WindowsOwners.h"
 
 namespace pphost::window {
 
@@ -38,17 +40,16 @@ void RegisterObjectClass(const wchar_t* name, UINT style = 0, HICON icon = nullp
 // WM_PAINT: paint(context, area) between BeginPaint and EndPaint.
 template <class Paint>
 LRESULT PaintWithin(HWND window, Paint&& paint) {
-    PAINTSTRUCT painting{};
-    if (HDC context = BeginPaint(window, &painting)) paint(context, painting.rcPaint);
-    EndPaint(window, &painting);
+    const UniquePainting painting = PaintingOf(window);
+    const PAINTSTRUCT& began = painting.Get().paint;
+    if (began.hdc) paint(began.hdc, began.rcPaint);
     return 0;
 }
 
 // Ends the window's messages to its object, then the window.
-inline void DetachAndDestroy(HWND window) noexcept {
-    if (!window || !IsWindow(window)) return;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
+inline void DetachAndDestroy(UniqueWindow& window) noexcept {
+    if (window && IsWindow(window.Get())) SetWindowLongPtrW(window.Get(), GWLP_USERDATA, 0);
+    window.Reset();
 }
 
 }  // namespace pphost::window

@@ -2,7 +2,7 @@
 
 #include "hosts/builtin/window/ThumbnailContents.h"
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 #include <algorithm>
 #include <string>
@@ -40,8 +40,8 @@ UINT Alignment(const thumbnails::Text& text) {
 SlideView::SlideView(HWND parent, DrawingTools& tools) : tools_(tools) {
     RegisterObjectClass<SlideView>(kClassName);
     // Its name is what assistive tools read for it.
-    window_ = CreateWindowExW(0, kClassName, L"Слайды", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0, 0,
-                              parent, nullptr, GetModuleHandleW(nullptr), this);
+    window_.Reset(CreateWindowExW(0, kClassName, L"Слайды", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0, 0,
+                                  parent, nullptr, GetModuleHandleW(nullptr), this));
     UpdateBar();
 }
 
@@ -75,7 +75,7 @@ void SlideView::UpdateBar() {
     // a long presentation seldom moves it, and drawing a bar costs Wine as
     // much as drawing the whole view ten times.
     const Thumb thumb = ThumbOf(bar, height_);
-    SetScrollInfo(window_, SB_VERT, &bar, thumb == thumb_ ? FALSE : TRUE);
+    SetScrollInfo(window_.Get(), SB_VERT, &bar, thumb == thumb_ ? FALSE : TRUE);
     thumb_ = thumb;
 }
 
@@ -90,14 +90,14 @@ void SlideView::SetSlides(const SlideList* slides) {
     count_ = count;
     if (!barPending_) {
         barPending_ = true;
-        PostMessageW(window_, kUpdateBar, 0, 0);
+        PostMessageW(window_.Get(), kUpdateBar, 0, 0);
     }
     // One more digit widens the numbers' room and moves every thumbnail.
     if (another || Layout().NumberRoomWidth() != roomBefore) InvalidateAll();
 }
 
 void SlideView::InvalidateAll() const {
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 RECT SlideView::OnScreen(const thumbnails::Box& box) const {
@@ -112,14 +112,14 @@ void SlideView::InvalidateSlide(std::size_t i) const {
     if (!slides_ || i >= slides_->size()) return;
     const RECT cell = OnScreen(Layout().CellAt(i));
     if (cell.bottom <= 0 || cell.top >= height_) return;
-    InvalidateRect(window_, &cell, FALSE);
+    InvalidateRect(window_.Get(), &cell, FALSE);
 }
 
 void SlideView::InvalidateFrom(std::size_t position) const {
     const RECT cell = OnScreen(Layout().CellAt(position));
     if (cell.top >= height_) return;
     const RECT below{0, std::max<LONG>(0, cell.top), width_, height_};
-    InvalidateRect(window_, &below, FALSE);
+    InvalidateRect(window_.Get(), &below, FALSE);
 }
 
 void SlideView::Remeasure() {
@@ -135,7 +135,7 @@ void SlideView::ScrollToOffset(std::int64_t offset) {
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_POS;
     bar.nPos = Range().BarAt(offset_);
-    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    SetScrollInfo(window_.Get(), SB_VERT, &bar, TRUE);
     InvalidateAll();
 }
 
@@ -197,7 +197,7 @@ void SlideView::BarScrolled(WORD request) {
             SCROLLINFO bar{};
             bar.cbSize = sizeof bar;
             bar.fMask = SIF_TRACKPOS;
-            GetScrollInfo(window_, SB_VERT, &bar);
+            GetScrollInfo(window_.Get(), SB_VERT, &bar);
             ScrollToOffset(range.OffsetAt(bar.nTrackPos));
             break;
         }
@@ -257,7 +257,7 @@ void SlideView::Paint(HDC target, const RECT& area) {
     if (!slides_) {
         SetTextColor(context, static_cast<COLORREF>(thumbnails::kEmptyTextColour));
         RECT client{0, 0, width_, height_};
-        const std::wstring text = ToWide(thumbnails::kNoPresentations);
+        const std::wstring text = ToOleString(thumbnails::kNoPresentations);
         SelectObject(context, tools_.Font(thumbnails::Font::Title));
         DrawTextW(context, text.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else {
@@ -294,7 +294,7 @@ void SlideView::Draw(HDC context, const thumbnails::Grid& grid, std::size_t at, 
     }
     const auto drawText = [&](const std::string& utf8, RECT box, UINT format, thumbnails::Font font,
                               std::int32_t colour) {
-        const std::wstring text = ToWide(utf8);
+        const std::wstring text = ToOleString(utf8);
         SelectObject(context, tools_.Font(font));
         SetTextColor(context, static_cast<COLORREF>(colour) & 0x00FFFFFF);
         DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &box, format);

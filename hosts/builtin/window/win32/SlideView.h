@@ -11,6 +11,7 @@
 #include "hosts/builtin/window/ViewScroll.h"
 #include "hosts/builtin/window/win32/BackBuffer.h"
 #include "hosts/builtin/window/win32/DrawingTools.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ public:
     SlideView(const SlideView&) = delete;
     SlideView& operator=(const SlideView&) = delete;
 
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
 
     // The bar's thumb in pixels of its track, as last drawn.
     struct Thumb {
@@ -66,7 +67,7 @@ private:
     void BarScrolled(WORD request);
 
     DrawingTools& tools_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     const SlideList* slides_ = nullptr;
     std::size_t count_ = 0;    // as the bar was last set for
     bool barPending_ = false;  // its new range waits in the message queue

@@ -1,7 +1,7 @@
 #include "hosts/builtin/window/win32/StatusLine.h"
 
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 namespace pphost::window {
 namespace {
@@ -13,8 +13,8 @@ constexpr int kIndent = 6;  // the text from the left edge, at 96 pixels per inc
 
 StatusLine::StatusLine(HWND parent, DrawingTools& tools) : tools_(tools) {
     RegisterObjectClass<StatusLine>(kClassName);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    window_.Reset(CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
+                                  GetModuleHandleW(nullptr), this));
 }
 
 StatusLine::~StatusLine() {
@@ -22,11 +22,11 @@ StatusLine::~StatusLine() {
 }
 
 void StatusLine::SetText(const std::string& utf8) {
-    std::wstring text = ToWide(utf8);
+    std::wstring text = ToOleString(utf8);
     if (text == text_) return;
     text_ = std::move(text);
-    SetWindowTextW(window_, text_.c_str());
-    InvalidateRect(window_, nullptr, FALSE);
+    SetWindowTextW(window_.Get(), text_.c_str());
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 LRESULT StatusLine::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

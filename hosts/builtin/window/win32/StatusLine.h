@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hosts/builtin/window/win32/DrawingTools.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <string>
 
@@ -18,14 +19,14 @@ public:
     StatusLine(const StatusLine&) = delete;
     StatusLine& operator=(const StatusLine&) = delete;
 
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
     void SetText(const std::string& utf8);
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     DrawingTools& tools_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     std::wstring text_;
 };
 

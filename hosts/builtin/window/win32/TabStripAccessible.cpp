@@ -1,7 +1,8 @@
 #include "hosts/builtin/window/win32/TabStripAccessible.h"
 
 #include "hosts/builtin/window/win32/TabStripWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
+#include "platform/vcl/win32/WindowText.h"
 
 #include <string>
 
@@ -111,7 +112,7 @@ HRESULT TabStripAccessible::get_accName(VARIANT varChild, BSTR* pszName) {
     const Target target = TargetOf(varChild);
     if (FAILED(target.result)) return target.result;
     if (target.tab < 0) return TextOut(WindowText(strip_->Handle()), pszName);
-    return TextOut(ToWide(strip_->Strip().Name(target.tab)), pszName);
+    return TextOut(ToOleString(strip_->Strip().Name(target.tab)), pszName);
 }
 
 HRESULT TabStripAccessible::get_accValue(VARIANT varChild, BSTR* pszValue) {

@@ -1,7 +1,7 @@
 #include "hosts/builtin/window/win32/TabStripWindow.h"
 
 #include "hosts/builtin/window/win32/ObjectWindow.h"
-#include "platform/vcl/win32/WideText.h"
+#include "platform/ole/TextConversion.h"
 
 #include <algorithm>
 
@@ -24,8 +24,8 @@ constexpr std::int32_t kTabText = 0x00202020;
 TabStripWindow::TabStripWindow(HWND parent, DrawingTools& tools, std::function<void(int)> chosen)
     : tools_(tools), chosen_(std::move(chosen)) {
     RegisterObjectClass<TabStripWindow>(kClassName);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, parent, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    window_.Reset(CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0, parent, nullptr,
+                                  GetModuleHandleW(nullptr), this));
 }
 
 TabStripWindow::~TabStripWindow() {
@@ -47,7 +47,7 @@ int TabStripWindow::ButtonWidth() const noexcept {
 }
 
 int TabStripWindow::MeasuredWidth(const std::string& name) {
-    return tools_.TextWidth(tools_.TabFont(), ToWide(name)) + 2 * tools_.Scaled(kTabPadding);
+    return tools_.TextWidth(tools_.TabFont(), ToOleString(name)) + 2 * tools_.Scaled(kTabPadding);
 }
 
 void TabStripWindow::SetCurrent(int index) {
@@ -64,19 +64,20 @@ void TabStripWindow::Remeasure() {
 void TabStripWindow::Changed() {
     strip_.SetGeometry(width_, ButtonWidth());
     const int current = strip_.Current();
-    std::wstring name = current >= 0 ? ToWide(strip_.Name(current)) : std::wstring();
+    std::wstring name = current >= 0 ? ToOleString(strip_.Name(current)) : std::wstring();
     if (name != name_) {
         name_ = std::move(name);
-        SetWindowTextW(window_, name_.c_str());
+        SetWindowTextW(window_.Get(), name_.c_str());
     }
     if (current != announced_) {
         announced_ = current;
         if (current >= 0) {
-            NotifyWinEvent(EVENT_OBJECT_SELECTION, window_, OBJID_CLIENT, current + 1);
-            if (GetFocus() == window_) NotifyWinEvent(EVENT_OBJECT_FOCUS, window_, OBJID_CLIENT, current + 1);
+            NotifyWinEvent(EVENT_OBJECT_SELECTION, window_.Get(), OBJID_CLIENT, current + 1);
+            if (GetFocus() == window_.Get())
+                NotifyWinEvent(EVENT_OBJECT_FOCUS, window_.Get(), OBJID_CLIENT, current + 1);
         }
     }
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 void TabStripWindow::Choose(int index) {
@@ -151,14 +152,14 @@ void TabStripWindow::Paint(HDC target, const RECT& area) {
     SetTextColor(context, static_cast<COLORREF>(kTabText));
     const int room = strip_.Room();
     const int current = strip_.Current();
-    const bool focused = GetFocus() == window_;
+    const bool focused = GetFocus() == window_.Get();
     // The tabs in view, the current one raised and white.
     for (int i = std::max(strip_.FirstInView(), 0); i < strip_.Count() && strip_.LeftOf(i) < room; ++i) {
         RECT tab{strip_.LeftOf(i), i == current ? 0 : tools_.Scaled(2), std::min(strip_.RightOf(i), room), height};
         if (tab.right <= area.left || tab.left >= area.right) continue;
         FillRect(context, &tab, tools_.Brush(i == current ? kCurrentBackground : kTabBackground));
         FrameRect(context, &tab, tools_.Brush(kTabEdge));
-        const std::wstring name = ToWide(strip_.Name(i));
+        const std::wstring name = ToOleString(strip_.Name(i));
         RECT text = tab;
         DrawTextW(context, name.c_str(), static_cast<int>(name.size()), &text,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

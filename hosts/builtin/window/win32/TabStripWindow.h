@@ -10,6 +10,7 @@
 #include "hosts/builtin/window/win32/BackBuffer.h"
 #include "hosts/builtin/window/win32/DrawingTools.h"
 #include "hosts/builtin/window/win32/TabStripAccessible.h"
+#include "platform/ole/WindowsOwners.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ public:
     TabStripWindow(const TabStripWindow&) = delete;
     TabStripWindow& operator=(const TabStripWindow&) = delete;
 
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept { return window_.Get(); }
     // The strip's model, changed by the frame (TabsFollow.h), which then calls Changed().
     const TabStrip& Strip() const noexcept { return strip_; }
     TabStrip& Strip() noexcept { return strip_; }
@@ -52,7 +53,7 @@ private:
 
     DrawingTools& tools_;
     std::function<void(int)> chosen_;
-    HWND window_ = nullptr;
+    UniqueWindow window_;
     TabStrip strip_;
     int width_ = 0;
     std::wstring name_;  // the window's text now

@@ -1,4 +1,4 @@
-#include "automation/TextConversion.h"
+#include "platform/ole/TextConversion.h"
 
 #include <bit>
 #include <climits>

@@ -1,6 +1,8 @@
-// The program's narrow text, UTF-8 on every system, to and from the UTF-16
-// that crosses to the host. Not the ANSI code page: on Windows that would
-// lose every character that the code page lacks.
+// The program's one conversion between its narrow text, UTF-8 on every
+// system, and the UTF-16 that crosses to the host and to the system's wide
+// APIs (on Windows OleString is std::wstring). Not the ANSI code page: on
+// Windows that would lose every character that the code page lacks. Bytes
+// that are not UTF-8, and a lone surrogate, each become U+FFFD.
 #pragma once
 
 #include "platform/ole/OleAutomation.h"
@@ -15,6 +17,9 @@ using OleString = std::basic_string<OLECHAR>;
 OleString ToOleString(std::string_view text);
 // length is in UTF-16 units; a null text gives "".
 std::string ToNarrow(const OLECHAR* text, std::size_t length);
+inline std::string ToNarrow(std::basic_string_view<OLECHAR> text) {
+    return ToNarrow(text.data(), text.size());
+}
 // A BSTR's whole length, embedded zeros included.
 std::string BstrToNarrow(BSTR text);
 
