@@ -110,23 +110,24 @@ XServer StartXvfb() {
     XServer server;
     std::array<int, 2> pipe{};
     if (pipe2(pipe.data(), O_CLOEXEC) != 0) return server;
+    const UniqueFd readEnd(pipe[0]);
+    UniqueFd writeEnd(pipe[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 3);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
     const int error = posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
+    // Only Xvfb's copy stays open: the read ends when Xvfb has written or gone.
+    writeEnd.Reset();
     if (error != 0) {
         server.pid = -1;
-        close(pipe[0]);
         return server;
     }
     // Xvfb writes the display's number once it takes connections.
     std::array<char, 32> number{};
-    const ssize_t n = read(pipe[0], number.data(), number.size() - 1);
-    close(pipe[0]);
+    const ssize_t n = read(readEnd.Get(), number.data(), number.size() - 1);
     if (n > 0) server.display = ":" + std::string(number.data(), static_cast<std::size_t>(n));
     while (!server.display.empty() && server.display.back() == '\n') server.display.pop_back();
     return server;

@@ -40,15 +40,15 @@ std::wstring Shown(const std::string& message) {
 // Whether a process of the host's executable runs, one that is on its way out included.
 bool HostProcessRuns() {
     const std::wstring name = kHost.substr(kHost.rfind(L'\\') + 1);
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    const UniqueHandle snapshot(HandleOrNull(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)));
+    if (!snapshot) return false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     bool found = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more && !found;
+         more = Process32NextW(snapshot.Get(), &entry)) {
         found = lstrcmpiW(entry.szExeFile, name.c_str()) == 0;
     }
-    CloseHandle(snapshot);
     return found;
 }
 

@@ -3,6 +3,7 @@
 // and of the program's boxes.
 #pragma once
 
+#include "platform/ole/WindowsOwners.h"
 #include "platform/vcl/HostWait.h"
 #include "tests/support/CommandChains.h"
 #include "tests/wingui/Driver.h"
@@ -30,22 +31,18 @@ inline constexpr wchar_t kProgId[] = L"PowerPoint.Application";
 inline constexpr int kDelayMs = 3000;
 
 inline bool WriteDefault(const std::wstring& path, const std::wstring& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+    UniqueHkey key;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr) !=
         ERROR_SUCCESS) {
         return false;
     }
-    const LONG written = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    return written == ERROR_SUCCESS;
+    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 inline bool KeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
+    UniqueHkey key;
+    return RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 inline std::wstring ReadDefault(const std::wstring& path) {
@@ -82,9 +79,8 @@ protected:
         // with the test: killed, its class would stay registered under Wine.
         SetControl("");
         if (const DWORD pid = HostProcessId()) {
-            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-                if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
-                CloseHandle(process);
+            if (const UniqueHandle process{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)}) {
+                if (WaitForSingleObject(process.Get(), 5000) != WAIT_OBJECT_0) TerminateProcess(process.Get(), 1);
             }
         }
         if (!registered_) return;
