@@ -121,10 +121,10 @@ TEST_F(HostWaitFixture, AfterAFewSecondsABoxAsksAndWaitingLongerAsksAgainLater) 
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
-class StoppedHostFixture : public HostWaitFixture {
-protected:
-    StoppedHostFixture() { clsid_ = kStoppedHostClsid; }
-};
+// The tests that leave Wine's COM with a call cancelled, a host killed or a
+// client gone in the middle of a call, run after the others (in a process of
+// their own).
+class StoppedHostFixture : public HostWaitFixture {};
 
 // Wine's COM ends a cancelled call only once the host has answered it (the
 // system's ends it at once), and what its channel to that host then answers
@@ -199,10 +199,7 @@ TEST_F(HostWaitFixture, ACloseDuringAHangBringsTheBoxAtOnce) {
     }
 }
 
-class KilledHostFixture : public HostWaitFixture {
-protected:
-    KilledHostFixture() { clsid_ = kKilledHostClsid; }
-};
+class KilledHostFixture : public HostWaitFixture {};
 
 // Wine keeps a killed server's class registered: a fresh start of the host
 // after the kill is not part of this test under Wine.
