@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
+#include "platform/vcl/win32/ExitDeadline.h"
 #include "platform/vcl/win32/ProgramIcon.h"
 
 #include <commctrl.h>
@@ -176,7 +177,9 @@ void TApplication::EndSession() {
 void TApplication::RunOrderlyExit() {
     const std::function<void()> orderlyExit = std::move(orderlyExit_);
     orderlyExit_ = nullptr;
-    if (orderlyExit) orderlyExit();
+    if (!orderlyExit) return;
+    const ExitDeadline deadline(vcl::kHostReleaseAtExitBound);
+    orderlyExit();
 }
 
 void TApplication::ShowModal(const std::function<void()>& box) {
