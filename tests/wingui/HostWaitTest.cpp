@@ -121,10 +121,10 @@ TEST_F(HostWaitFixture, AfterAFewSecondsABoxAsksAndWaitingLongerAsksAgainLater) 
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
-// The tests that leave Wine's COM with a call cancelled, a host killed or a
-// client gone in the middle of a call, run after the others (in a process of
-// their own).
-class StoppedHostFixture : public HostWaitFixture {};
+class StoppedHostFixture : public HostWaitFixture {
+protected:
+    StoppedHostFixture() { clsid_ = kStoppedHostClsid; }
+};
 
 // Wine's COM ends a cancelled call only once the host has answered it (the
 // system's ends it at once), and what its channel to that host then answers
@@ -149,7 +149,10 @@ TEST_F(StoppedHostFixture, StoppingTheWaitFailsTheCommandOnceWithTheCancelledCal
     EXPECT_EQ(Calls().size(), boxShown);
 }
 
-class LeftHostFixture : public HostWaitFixture {};
+class LeftHostFixture : public HostWaitFixture {
+protected:
+    LeftHostFixture() { clsid_ = kLeftHostClsid; }
+};
 
 // A host that hangs as the program lets go of it at the exit keeps the exit
 // waiting a few seconds at most: then the program ends, with exit status 0,
@@ -219,7 +222,10 @@ TEST_F(HostWaitFixture, ACloseDuringAHangBringsTheBoxAtOnce) {
     }
 }
 
-class KilledHostFixture : public HostWaitFixture {};
+class KilledHostFixture : public HostWaitFixture {
+protected:
+    KilledHostFixture() { clsid_ = kKilledHostClsid; }
+};
 
 // Wine keeps a killed server's class registered: a fresh start of the host
 // after the kill is not part of this test under Wine.

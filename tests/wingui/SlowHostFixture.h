@@ -19,6 +19,15 @@ namespace slowhost {
 
 inline const std::wstring kProgram = SLIDEREMOTE_EXE;
 inline const std::wstring kSlowHost = SLOWHOST_EXE;
+inline constexpr wchar_t kSlowHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E83}";
+// Another class of the same host, for a test that kills it: Wine's COM keeps
+// a killed server's class registered, and every later start of that class
+// fails with "RPC server unavailable" until its wineserver ends.
+inline constexpr wchar_t kKilledHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E84}";
+// And one for a test that leaves its host to be killed.
+inline constexpr wchar_t kStoppedHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E85}";
+// And one for a test whose program ends while its host hangs in a call of the program's.
+inline constexpr wchar_t kLeftHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E86}";
 inline constexpr wchar_t kProgId[] = L"PowerPoint.Application";
 // How long the slow member waits at most; each test lets it go as soon as it has looked.
 inline constexpr int kDelayMs = 3000;
@@ -39,28 +48,11 @@ inline bool KeyExists(const std::wstring& path) {
 }
 
 inline std::wstring ReadDefault(const std::wstring& path) {
-    wchar_t value[1024] = {};
+    wchar_t value[128] = {};
     DWORD size = sizeof value;
     if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return {};
     return value;
-}
-
-// The command line that a class's server is started with, if it has one.
-inline std::wstring ServerOf(const std::wstring& clsid) {
-    return ReadDefault(L"CLSID\\" + clsid + L"\\LocalServer32");
-}
-
-// A class id never used before, in braces. Each test registers the host
-// under a class of its own: Wine's COM keeps a killed server's class
-// registered, and every later start of that class waits half a minute and
-// then fails with "RPC server unavailable", until the wineserver ends. A host
-// that a test's teardown had to kill would fail every test after it.
-inline std::wstring NewClassId() {
-    GUID id{};
-    wchar_t text[40] = {};
-    if (FAILED(CoCreateGuid(&id)) || StringFromGUID2(id, text, 40) == 0) return {};
-    return text;
 }
 
 class SlowHostFixture : public testing::Test {
@@ -75,19 +67,18 @@ protected:
         // Only where no presentation program has the ProgID (or a run of these
         // tests that was cut short left it): never over a real one.
         const std::wstring holder = KeyExists(kProgId) ? ReadDefault(std::wstring(kProgId) + L"\\CLSID") : L"";
-        ASSERT_TRUE(holder.empty() || ServerOf(holder).rfind(L"\"" + kSlowHost + L"\"", 0) == 0)
+        ASSERT_TRUE(holder.empty() || holder == kSlowHostClsid || holder == kKilledHostClsid ||
+                    holder == kStoppedHostClsid || holder == kLeftHostClsid)
             << "another program holds PowerPoint.Application";
-        clsid_ = NewClassId();
-        ASSERT_FALSE(clsid_.empty());
         registered_ = true;
+        const std::wstring classArgument = clsid_ == kSlowHostClsid ? L"" : L" " + clsid_;
         ASSERT_TRUE(WriteDefault(L"CLSID\\" + clsid_ + L"\\LocalServer32",
-                                 L"\"" + kSlowHost + L"\" \"" + folder_ + L"\" " + clsid_));
+                                 L"\"" + kSlowHost + L"\" \"" + folder_ + L"\"" + classArgument));
         ASSERT_TRUE(WriteDefault(std::wstring(kProgId) + L"\\CLSID", clsid_));
     }
     void TearDown() override {
         // A host that outlived its client (a failed test) is let go, and goes
-        // with the test; killed, it leaves its class registered under Wine,
-        // which no later test uses.
+        // with the test: killed, its class would stay registered under Wine.
         SetControl("");
         if (const DWORD pid = HostProcessId()) {
             if (const UniqueHandle process{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)}) {
@@ -154,8 +145,8 @@ protected:
     }
 
     std::wstring folder_;
-    // The class registered for the test.
-    std::wstring clsid_;
+    // The class registered for the test (before SetUp).
+    std::wstring clsid_ = kSlowHostClsid;
     bool registered_ = false;
 };
 
