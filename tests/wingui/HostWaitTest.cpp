@@ -162,7 +162,10 @@ TEST_F(LeftHostFixture, AHostThatHangsAsTheProgramLetsGoHoldsTheExitAFewSecondsA
     Start(program);
     SetControl("hang Release\n");
     PostMessageW(program.Form(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return LastCall() == "begin Release"; })) << "the release never reached the host";
+    ASSERT_TRUE(WaitFor([&] {
+        WaitLongerIfAsked(program);
+        return LastCall() == "begin Release";
+    })) << "the release never reached the host";
     const ULONGLONG held = GetTickCount64();
     EXPECT_EQ(program.WaitForExit(Ms(vcl::kHostReleaseAtExitBound) + 5000), std::optional<DWORD>(0));
     // The host had its few seconds, and its release was still out when the program went.
@@ -214,7 +217,7 @@ TEST_F(HostWaitFixture, ACloseDuringAHangBringsTheBoxAtOnce) {
         } else {
             EXPECT_TRUE(WaitFor([&] { return LastCall() == "end Add"; })) << road.name;
             PostMessageW(program.Form(), WM_CLOSE, 0, 0);
-            EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0)) << road.name;
+            EXPECT_EQ(ExitWaitingLongerIfAsked(program), std::optional<DWORD>(0)) << road.name;
         }
         EXPECT_EQ(MembersInTurn(Calls(), 0).back(), "Add") << road.name;
         // Its host gone with it, before the next road's starts.

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,27 @@ inline HWND WaitBox(const Program& program) {
 
 inline void Choose(HWND box, const char* choice) {
     PostMessageW(ButtonOf(box, Wide(choice)), BM_CLICK, 0, 0);
+}
+
+// A close, or the end of the session, that comes while a command still waits
+// for the answer to its last call brings the box that asks at once (the host
+// logs a call's end before its answer has reached the program): waiting
+// longer, what came waits for the command. For a test that polls while it
+// closes or ends the session after a command.
+inline void WaitLongerIfAsked(const Program& program) {
+    if (const HWND box = WaitBox(program)) Choose(box, vcl::kWaitLongerChoice);
+}
+
+// The program's exit code once it has ended, a box that asks answered by
+// waiting longer; nothing when it did not end.
+inline std::optional<DWORD> ExitWaitingLongerIfAsked(Program& program) {
+    WaitFor(
+        [&] {
+            WaitLongerIfAsked(program);
+            return !program.Running();
+        },
+        15000);
+    return program.WaitForExit(0);
 }
 
 }  // namespace slowhost
