@@ -73,7 +73,7 @@ void TApplication::Terminate() {
 void TApplication::RunOrderlyExit() {
     const std::function<void()> orderlyExit = std::move(orderlyExit_);
     orderlyExit_ = nullptr;
-    if (orderlyExit) orderlyExit();
+    if (orderlyExit) backend_->RunOrderlyExit(orderlyExit);
 }
 
 void TApplication::ShowException(const std::string& message) {

@@ -62,7 +62,9 @@ public:
     // that request, then the taskbar entry), runs the event loop until
     // Terminate, or on Windows until the session ends; then the orderly exit.
     // When the session ends, that exit has run before the system is told
-    // that the program may go.
+    // that the program may go. On Windows the orderly exit has
+    // vcl::kHostReleaseAtExitBound to end: a presentation program that keeps
+    // it waiting longer is left behind, and the process ends with exit status 0.
     void Run(std::function<void()> orderlyExit = {});
     // Ends the event loop (at once when it runs, or as soon as Run starts);
     // under a running command, once that command has ended.

@@ -149,6 +149,32 @@ TEST_F(StoppedHostFixture, StoppingTheWaitFailsTheCommandOnceWithTheCancelledCal
     EXPECT_EQ(Calls().size(), boxShown);
 }
 
+class LeftHostFixture : public HostWaitFixture {
+protected:
+    LeftHostFixture() { clsid_ = kLeftHostClsid; }
+};
+
+// A host that hangs as the program lets go of it at the exit keeps the exit
+// waiting a few seconds at most: then the program ends, with exit status 0,
+// and the host, let go later, ends its release and itself.
+TEST_F(LeftHostFixture, AHostThatHangsAsTheProgramLetsGoHoldsTheExitAFewSecondsAtMost) {
+    Program program(kProgram);
+    Start(program);
+    SetControl("hang Release\n");
+    PostMessageW(program.Form(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        WaitLongerIfAsked(program);
+        return LastCall() == "begin Release";
+    })) << "the release never reached the host";
+    const ULONGLONG held = GetTickCount64();
+    EXPECT_EQ(program.WaitForExit(Ms(vcl::kHostReleaseAtExitBound) + 5000), std::optional<DWORD>(0));
+    // The host had its few seconds, and its release was still out when the program went.
+    EXPECT_GE(GetTickCount64() - held, Ms(vcl::kHostReleaseAtExitBound) - 1000);
+    EXPECT_EQ(LastCall(), "begin Release");
+    SetControl("");
+    EXPECT_TRUE(WaitFor([&] { return LastCall() == "released"; }));
+}
+
 // The roads by which a close, or the end of the session, reaches the program.
 struct CloseRoad {
     const char* name;
@@ -191,7 +217,7 @@ TEST_F(HostWaitFixture, ACloseDuringAHangBringsTheBoxAtOnce) {
         } else {
             EXPECT_TRUE(WaitFor([&] { return LastCall() == "end Add"; })) << road.name;
             PostMessageW(program.Form(), WM_CLOSE, 0, 0);
-            EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0)) << road.name;
+            EXPECT_EQ(ExitWaitingLongerIfAsked(program), std::optional<DWORD>(0)) << road.name;
         }
         EXPECT_EQ(MembersInTurn(Calls(), 0).back(), "Add") << road.name;
         // Its host gone with it, before the next road's starts.

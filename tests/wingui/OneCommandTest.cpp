@@ -168,8 +168,12 @@ TEST_F(SlowHostFixture, WithNoCommandTheWholeExitRunsBeforeTheEndOfTheSessionIsA
     Start(program);
     // Once Button1's command has come back from the host (its last step, after
     // the host's log): yes from every window.
-    EXPECT_TRUE(
-        WaitFor([&] { return SendWithin(program.Application(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF); }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            WaitLongerIfAsked(program);
+            return SendWithin(program.Application(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+        },
+        5000));
     EXPECT_NE(SendWithin(program.Form(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
     SendWithin(program.Application(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     // Answered: the window has gone and the host reference with it.

@@ -10,7 +10,9 @@
 //   control.txt  "delay <Member> <ms>": the call waits that long, or until the
 //                line is gone from the file; "hang <Member>": the call waits,
 //                serving nothing, as a stopped program does, until the line is
-//                gone; "fail <Member>": the call fails with the host exception
+//                gone ("hang Release": the release of an object's last
+//                reference, logged "begin Release", waits so);
+//                "fail <Member>": the call fails with the host exception
 //                "<Member> failed in the slow host"; "busy <n>": the next n
 //                calls that come are turned away (SERVERCALL_RETRYLATER), as a
 //                busy program's message filter does.
@@ -152,6 +154,11 @@ public:
 private:
     // The last object gone, the server has served its client.
     void LastReleased() noexcept override {
+        if (ControlOf("Release").hangs) {
+            Log("begin Release");
+            Hang("Release");
+            Log("end Release");
+        }
         delete this;
         if (--liveObjects == 0) {
             Log("released");

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ inline constexpr wchar_t kSlowHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6
 inline constexpr wchar_t kKilledHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E84}";
 // And one for a test that leaves its host to be killed.
 inline constexpr wchar_t kStoppedHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E85}";
+// And one for a test whose program ends while its host hangs in a call of the program's.
+inline constexpr wchar_t kLeftHostClsid[] = L"{5D0E7A4C-3B19-4F62-9A8E-1C7B2D4F6E86}";
 inline constexpr wchar_t kProgId[] = L"PowerPoint.Application";
 // How long the slow member waits at most; each test lets it go as soon as it has looked.
 inline constexpr int kDelayMs = 3000;
@@ -66,7 +69,7 @@ protected:
         // tests that was cut short left it): never over a real one.
         const std::wstring holder = KeyExists(kProgId) ? ReadDefault(std::wstring(kProgId) + L"\\CLSID") : L"";
         ASSERT_TRUE(holder.empty() || holder == kSlowHostClsid || holder == kKilledHostClsid ||
-                    holder == kStoppedHostClsid)
+                    holder == kStoppedHostClsid || holder == kLeftHostClsid)
             << "another program holds PowerPoint.Application";
         registered_ = true;
         const std::wstring classArgument = clsid_ == kSlowHostClsid ? L"" : L" " + clsid_;
@@ -224,6 +227,27 @@ inline HWND WaitBox(const Program& program) {
 
 inline void Choose(HWND box, const char* choice) {
     PostMessageW(ButtonOf(box, Wide(choice)), BM_CLICK, 0, 0);
+}
+
+// A close, or the end of the session, that comes while a command still waits
+// for the answer to its last call brings the box that asks at once (the host
+// logs a call's end before its answer has reached the program): waiting
+// longer, what came waits for the command. For a test that polls while it
+// closes or ends the session after a command.
+inline void WaitLongerIfAsked(const Program& program) {
+    if (const HWND box = WaitBox(program)) Choose(box, vcl::kWaitLongerChoice);
+}
+
+// The program's exit code once it has ended, a box that asks answered by
+// waiting longer; nothing when it did not end.
+inline std::optional<DWORD> ExitWaitingLongerIfAsked(Program& program) {
+    WaitFor(
+        [&] {
+            WaitLongerIfAsked(program);
+            return !program.Running();
+        },
+        15000);
+    return program.WaitForExit(0);
 }
 
 }  // namespace slowhost

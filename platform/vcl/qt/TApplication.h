@@ -59,6 +59,7 @@ private:
     void EndLoop();
     void EndAskedUnderCommand() noexcept { ++endsAsked_; }
     void RunCommand(const std::function<void()>& handler) { handler(); }
+    void RunOrderlyExit(const std::function<void()>& orderlyExit) { orderlyExit(); }
     // The busy cursor goes once the command ends, and before its error box.
     void EndBusy() noexcept { busyCursor_.reset(); }
     void ShowErrorBox(const std::string& text);

@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExecutablePath.h"
 #include "platform/vcl/HostWait.h"
+#include "platform/vcl/win32/ExitDeadline.h"
 #include "platform/vcl/win32/ProgramIcon.h"
 
 #include <commctrl.h>
@@ -149,6 +150,11 @@ void TApplication::Backend::RunLoop() {
 
 void TApplication::Backend::EndLoop() {
     PostQuitMessage(0);
+}
+
+void TApplication::Backend::RunOrderlyExit(const std::function<void()>& orderlyExit) {
+    const ExitDeadline deadline(vcl::kHostReleaseAtExitBound);
+    orderlyExit();
 }
 
 void TApplication::Backend::EndSession() {
