@@ -18,10 +18,10 @@ int main(int argc, char* argv[]) {
     if (commandLine.request != TCommandLineRequest::Run) return AnswerCommandLine(commandLine);
     const std::string startedAs = argc > 0 && argv[0] ? argv[0] : "";
 #ifndef _WIN32
-    classes::HostChoice hostChoice;
+    hosts::selection::HostChoice hostChoice;
     try {
-        hostChoice = classes::HostChoiceFromEnvironment();
-    } catch (const classes::UnknownHostChoice& unknown) {
+        hostChoice = hosts::selection::HostChoiceFromEnvironment();
+    } catch (const hosts::selection::UnknownHostChoice& unknown) {
         std::fprintf(stderr, "slideremote: %s\n", unknown.what());
         return 2;
     }
@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
     // A claim of our built-in host on "PowerPoint.Application" for this user
     // gives way to a real presentation program installed since.
-    hostregistry::YieldToRealProgram();
+    hosts::registry::YieldToRealProgram();
 #else
     // The presentation hosts this system carries answer "PowerPoint.Application"
     // (on Windows the system's registry names the servers that do): the one
@@ -41,8 +41,8 @@ int main(int argc, char* argv[]) {
     // the built-in host with a window of its own, beside the program's. The
     // office's calls wait in the window's event loop (the busy cursor, the
     // box that asks whether to wait longer).
-    const ole::ScopedClassRegistration hosts = classes::RegisterHosts(
-        hostChoice, classes::BuiltInWindow::Attached, [](const THostCall& call) { return WaitForHost(call); });
+    const platform::ole::ScopedClassRegistration hosts = hosts::selection::RegisterHosts(
+        hostChoice, hosts::selection::BuiltInWindow::Attached, [](const THostCall& call) { return WaitForHost(call); });
 #endif
     // A display that is gone, or refuses us, ends the program here with exit status 1.
     TApplication application(argc, argv,

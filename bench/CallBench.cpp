@@ -37,8 +37,8 @@ public:
     IDispatch* Dispatch() const { return app_.Get().pdispVal; }
 
 private:
-    const ole::ScopedClassRegistration builtInHost_ =
-        classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::None);
+    const platform::ole::ScopedClassRegistration builtInHost_ =
+        hosts::selection::RegisterHosts(hosts::selection::HostChoice::BuiltIn, hosts::selection::BuiltInWindow::None);
     const ComApartment apartment_;
     Variant app_;
 };

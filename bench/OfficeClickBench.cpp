@@ -82,8 +82,8 @@ public:
 
 private:
     // "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses.
-    const ole::ScopedClassRegistration hosts_ =
-        classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
+    const platform::ole::ScopedClassRegistration hosts_ = hosts::selection::RegisterHosts(
+        hosts::selection::HostChoiceFromEnvironment(), hosts::selection::BuiltInWindow::None);
     std::filesystem::path folder_;
     std::optional<ComApartment> apartment_;
     Variant app_;

@@ -18,8 +18,8 @@ namespace {
 
 // "PowerPoint.Application", served by the host SLIDEREMOTE_HOST chooses, for
 // the whole run.
-const ole::ScopedClassRegistration hosts =
-    classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
+const platform::ole::ScopedClassRegistration hosts = hosts::selection::RegisterHosts(
+    hosts::selection::HostChoiceFromEnvironment(), hosts::selection::BuiltInWindow::None);
 
 // A cache folder of the benchmark's own, so that no other office's profile
 // is touched; removed when the program ends.

@@ -48,9 +48,9 @@ Variant& App() {
     return app;
 }
 
-pphost::window::HostWindow& Window() {
+hosts::builtin::window::HostWindow& Window() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<pphost::window::HostWindow*>(widget)) return *window;
+        if (auto* window = qobject_cast<hosts::builtin::window::HostWindow*>(widget)) return *window;
     throw std::runtime_error("the host has no window");
 }
 
@@ -158,7 +158,7 @@ void AddSlideClick(benchmark::State& state) {
 
 void Repaint(benchmark::State& state) {
     const Scene scene(state);
-    pphost::window::SlideSorter* sorter = Window().Sorter();
+    hosts::builtin::window::SlideSorter* sorter = Window().Sorter();
     for (auto _ : state) TimeEach(state, scene, [&] { sorter->viewport()->repaint(); });
 }
 
@@ -440,8 +440,8 @@ void RegisterAll(const Sizes& sizes) {
 
 int main(int argc, char** argv) {
     // The built-in host, whatever else is installed.
-    const ole::ScopedClassRegistration builtInHost =
-        classes::RegisterHosts(classes::HostChoice::BuiltIn, classes::BuiltInWindow::Attached);
+    const platform::ole::ScopedClassRegistration builtInHost = hosts::selection::RegisterHosts(
+        hosts::selection::HostChoice::BuiltIn, hosts::selection::BuiltInWindow::Attached);
     QApplication application(argc, argv);
     Sizes sizes;
     try {

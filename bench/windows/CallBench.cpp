@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     }
     const ComApartment apartment;
     if (FAILED(apartment.Result())) return 1;
-    const ComRef<IDispatch> host = Start(hostserver::kHostClsid, "slideremote-host.exe");
+    const ComRef<IDispatch> host = Start(hosts::builtin::server::kHostClsid, "slideremote-host.exe");
     const ComRef<IDispatch> bare = Start(bench::kBareServerClsid, "bare_server.exe");
     TimeCalls(*host.Get(), 100);
     TimeCalls(*bare.Get(), 100);

@@ -30,8 +30,8 @@
 
 namespace {
 
-using pphost::MemoryBackend;
-using pphost::window::HostWindow;
+using hosts::builtin::MemoryBackend;
+using hosts::builtin::window::HostWindow;
 
 void ServeMessages() {
     MSG message;
@@ -52,8 +52,8 @@ void Drawn(HWND window) {
 struct Scene {
     MemoryBackend model;
     std::optional<HostWindow> window;
-    pphost::PresentationId active = 0;
-    std::vector<pphost::SlideId> slides;
+    hosts::PresentationId active = 0;
+    std::vector<hosts::SlideId> slides;
 
     Scene(int slideCount, int presentations) {
         window.emplace(model);
@@ -198,10 +198,10 @@ const Figure kSlideFigures[] = {
      }},
     {"first eleven recoloured, shown", 200,
      [](Scene& scene, int count) {
-         const std::span<const pphost::SlideId> first(scene.slides.data(),
-                                                      std::min<std::size_t>(11, scene.slides.size()));
+         const std::span<const hosts::SlideId> first(scene.slides.data(),
+                                                     std::min<std::size_t>(11, scene.slides.size()));
          return TimePer(count, [&](int i) {
-             scene.model.SetSchemeColor(scene.active, first, pphost::SchemeEntry::Background,
+             scene.model.SetSchemeColor(scene.active, first, hosts::SchemeEntry::Background,
                                         i % 2 ? 0x00663300 : 0x00FFFFFF);
              Drawn(scene.Frame());
          });

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace pphost {
+namespace hosts::builtin {
 namespace {
 
 // What every object of one host shares: the backend, and whether the host has gone.
@@ -448,7 +448,7 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
         return FAILED(error.Code()) ? error.Code() : E_FAIL;
     } catch (...) {
         // The class factory's caller is COM: no exception crosses to it.
-        return ole::CodeOfCurrentFailure(E_FAIL);
+        return platform::ole::CodeOfCurrentFailure(E_FAIL);
     }
 }
 
@@ -457,4 +457,4 @@ bool HostRunning() {
     return host && !host->gone;
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -4,13 +4,13 @@
 // every backend.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/builtin/DispatchObject.h"
 
 #include <functional>
 #include <memory>
 
-namespace pphost {
+namespace hosts::builtin {
 
 using BackendMaker = std::function<std::unique_ptr<Backend>()>;
 
@@ -27,4 +27,4 @@ HRESULT CreateApplication(const BackendMaker& makeBackend, REFIID riid, void** p
 // still referenced).
 bool HostRunning();
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -1,14 +1,14 @@
 #include "hosts/builtin/ArgumentIntegers.h"
 
 #include "automation/Variant.h"
+#include "hosts/Backend.h"
 #include "hosts/builtin/ArgumentValue.h"
-#include "hosts/builtin/Backend.h"
 #include "platform/ole/OleOwners.h"
 
 #include <cstddef>
 #include <cstring>
 
-namespace pphost {
+namespace hosts::builtin {
 namespace {
 
 [[noreturn]] void TypeMismatch() {
@@ -86,4 +86,4 @@ std::vector<std::int32_t> IntegersOf(const VARIANT& raw) {
     return {NumberOf(value)};
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

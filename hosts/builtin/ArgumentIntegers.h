@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pphost {
+namespace hosts::builtin {
 
 // The integers a value holds, each converted to VT_I4 by VariantChangeType's
 // rules: none when it is missing, the one value, or every element of a
@@ -17,4 +17,4 @@ namespace pphost {
 // HostError(DISP_E_OVERFLOW), without a description.
 std::vector<std::int32_t> IntegersOf(const VARIANT& value);
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -1,6 +1,6 @@
 #include "hosts/builtin/ArgumentValue.h"
 
-namespace pphost {
+namespace hosts::builtin {
 
 const VARIANT& Dereferenced(const VARIANT& value) {
     const VARIANT* current = &value;
@@ -27,4 +27,4 @@ std::optional<std::int32_t> IntegerOf(const VARIANT& raw) {
     return converted.Get().lVal;
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

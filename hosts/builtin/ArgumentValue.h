@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pphost {
+namespace hosts::builtin {
 
 // Resolves VT_BYREF|VT_VARIANT chains, so a member sees the value itself.
 const VARIANT& Dereferenced(const VARIANT& value);
@@ -20,4 +20,4 @@ HRESULT ConvertedTo(const VARIANT& value, VARTYPE vt, Variant& converted);
 // The value as a VT_I4 by VariantChangeType's rules, if it converts.
 std::optional<std::int32_t> IntegerOf(const VARIANT& value);
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace pphost {
+namespace hosts::builtin {
 namespace {
 
 // Checks one argument against its rule and converts it to the rule's type:
@@ -104,4 +104,4 @@ HRESULT ReadCall(const Member& member, WORD flags, const DISPPARAMS& params, For
     return DISP_E_MEMBERNOTFOUND;
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace pphost {
+namespace hosts::builtin {
 
 // The parameter block itself, before any argument is looked at: S_OK,
 // E_POINTER or E_INVALIDARG.
@@ -20,4 +20,4 @@ HRESULT CheckParams(const DISPPARAMS& params);
 HRESULT ReadCall(const Member& member, WORD flags, const DISPPARAMS& params, Form& form, std::vector<Argument>& args,
                  UINT* puArgErr);
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -1,6 +1,6 @@
 #include "hosts/builtin/DispatchObject.h"
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/builtin/CallArguments.h"
 #include "platform/ole/FailureCode.h"
 #include "platform/ole/OleOwners.h"
@@ -13,7 +13,7 @@
 #include <new>
 #include <utility>
 
-namespace pphost {
+namespace hosts::builtin {
 namespace {
 
 std::atomic<std::size_t> liveObjects{0};
@@ -130,7 +130,7 @@ HRESULT DispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFla
         return Report(error, *member, form, params, pExcepInfo, puArgErr);
     } catch (...) {
         // Invoke's caller is COM: no exception crosses to it.
-        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
+        return platform::ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     if (pVarResult) *pVarResult = result.Detach();
     return S_OK;
@@ -176,4 +176,4 @@ void SetResultDispatch(Variant& result, IDispatch* object) {
     result = Variant::AttachDispatch(object);
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

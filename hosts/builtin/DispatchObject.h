@@ -15,9 +15,13 @@
 #include <string>
 #include <string_view>
 
-namespace pphost {
+namespace hosts {
 
 class HostError;
+
+}  // namespace hosts
+
+namespace hosts::builtin {
 
 // Objects of the host alive in this process, for leak checks.
 std::size_t LiveObjectCount();
@@ -71,4 +75,4 @@ void SetResultText(Variant& result, std::string_view utf8);
 // Takes over one reference.
 void SetResultDispatch(Variant& result, IDispatch* object);
 
-}  // namespace pphost
+}  // namespace hosts::builtin

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pphost {
+namespace hosts::builtin {
 
 // What one argument must be, converted as a server's Invoke converts its
 // arguments, by VariantChangeType's rules (texts of numbers in the user's
@@ -57,4 +57,4 @@ struct Call {
     std::span<const Argument> args;  // in the order written, first argument first
 };
 
-}  // namespace pphost
+}  // namespace hosts::builtin

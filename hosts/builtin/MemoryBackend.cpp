@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace pphost {
+namespace hosts::builtin {
 
 const std::array<std::int32_t, 8> MemoryBackend::kStandardScheme = {
     0xFFFFFF,  // background: white
@@ -168,4 +168,4 @@ MemoryBackend::SlideState& MemoryBackend::SlideOf(PresentationId presentation, S
     throw HostError(E_FAIL, "The slide has been deleted");
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

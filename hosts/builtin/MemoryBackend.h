@@ -2,18 +2,18 @@
 // them (the host's window) registers an observer and is told after every change.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/builtin/SlideList.h"
 
 #include <array>
 #include <functional>
 #include <map>
 
-namespace pphost {
+namespace hosts::builtin {
 
 class MemoryBackend : public Backend {
 public:
-    using SlideState = pphost::SlideState;
+    using SlideState = hosts::builtin::SlideState;
     struct PresentationState {
         PresentationId id;
         std::string name;
@@ -106,4 +106,4 @@ private:
     ObserverId nextObserver_ = 1;
 };
 
-}  // namespace pphost
+}  // namespace hosts::builtin

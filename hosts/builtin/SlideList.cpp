@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pphost {
+namespace hosts::builtin {
 namespace {
 
 // A well-mixed priority from an identity (splitmix64's finaliser), so that
@@ -115,4 +115,4 @@ void SlideList::RotateUp(std::uint32_t x) noexcept {
     node.size = SizeOf(node.left) + SizeOf(node.right) + 1;
 }
 
-}  // namespace pphost
+}  // namespace hosts::builtin

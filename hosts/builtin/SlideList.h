@@ -4,7 +4,7 @@
 // presentation of 10,000 slides answers as fast as one of ten.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace pphost {
+namespace hosts::builtin {
 
 struct SlideState {
     SlideId id;
@@ -73,4 +73,4 @@ private:
     std::uint32_t root_ = kNone;
 };
 
-}  // namespace pphost
+}  // namespace hosts::builtin

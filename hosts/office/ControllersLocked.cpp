@@ -1,6 +1,6 @@
 #include "hosts/office/ControllersLocked.h"
 
-namespace office {
+namespace hosts::office {
 
 ControllersLocked::ControllersLocked(const DocumentRef& document)
     : model_(document, com::sun::star::uno::UNO_QUERY_THROW) {
@@ -16,4 +16,4 @@ ControllersLocked::~ControllersLocked() {
     }
 }
 
-}  // namespace office
+}  // namespace hosts::office

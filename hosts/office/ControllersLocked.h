@@ -7,7 +7,7 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 
-namespace office {
+namespace hosts::office {
 
 class ControllersLocked {
 public:
@@ -23,4 +23,4 @@ private:
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> model_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

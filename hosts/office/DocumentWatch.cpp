@@ -6,7 +6,7 @@
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <cppuhelper/implbase2.hxx>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 
@@ -50,4 +50,4 @@ DocumentWatch::Quiet::~Quiet() {
     }
 }
 
-}  // namespace office
+}  // namespace hosts::office

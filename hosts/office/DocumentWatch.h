@@ -21,7 +21,7 @@
 #include <exception>
 #include <memory>
 
-namespace office {
+namespace hosts::office {
 
 class DocumentWatch {
 public:
@@ -59,4 +59,4 @@ private:
     com::sun::star::uno::Reference<com::sun::star::util::XModifyListener> listener_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

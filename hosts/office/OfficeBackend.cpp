@@ -22,16 +22,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-using pphost::HostError;
-using pphost::PresentationId;
-using pphost::SchemeEntry;
-using pphost::SlideId;
+using hosts::HostError;
+using hosts::PresentationId;
+using hosts::SchemeEntry;
+using hosts::SlideId;
 
 // ---- The backend's state -------------------------------------------------------
 
@@ -110,7 +110,7 @@ OfficeBackend::Impl::Presentation& OfficeBackend::Impl::Find(PresentationId id) 
     throw PresentationClosed();
 }
 
-pphost::HostError OfficeBackend::Impl::Translated(const std::optional<std::string>& message) {
+hosts::HostError OfficeBackend::Impl::Translated(const std::optional<std::string>& message) {
     if (!office_->Alive()) {
         gone_ = true;
         return Gone();
@@ -409,4 +409,4 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
     });
 }
 
-}  // namespace office
+}  // namespace hosts::office

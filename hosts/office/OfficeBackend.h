@@ -22,7 +22,7 @@
 //   the shutdown have bounds of their own.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "platform/vcl/HostCallWait.h"
 
 #include <array>
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 struct OfficeOptions {
     // The folder of the offices' profiles, created on first use; empty: DefaultProfilesDir().
@@ -45,7 +45,7 @@ struct OfficeOptions {
     // Empty: headless when there is no display. Tests pin it.
     std::optional<bool> headless;
     // The scheme every slide starts with, entries 1 to 8 as 0x00BBGGRR: the
-    // built-in host's (pphost::MemoryBackend::kStandardScheme), passed in so
+    // built-in host's (hosts::builtin::MemoryBackend::kStandardScheme), passed in so
     // that this library needs none of the built-in host's code.
     std::array<std::int32_t, 8> standardScheme{};
     // How the calling thread waits for a call that the office has not yet
@@ -53,9 +53,9 @@ struct OfficeOptions {
     THostCallWait wait;
 };
 
-class OfficeBackend final : public pphost::Backend {
+class OfficeBackend final : public hosts::Backend {
 public:
-    // Starts an office and connects to it. Throws pphost::HostError with
+    // Starts an office and connects to it. Throws hosts::HostError with
     // kServerExecFailure and a description when it cannot be started or does
     // not answer within the start time-out.
     explicit OfficeBackend(OfficeOptions options = {});
@@ -68,25 +68,25 @@ public:
     void SetVisible(bool visible) override;
     void Quit() override;
 
-    std::vector<pphost::PresentationId> Presentations() override;
-    pphost::PresentationId AddPresentation(bool withWindow) override;
-    std::optional<pphost::PresentationId> ActivePresentation() override;
-    bool IsOpen(pphost::PresentationId presentation) override;
-    std::string Name(pphost::PresentationId presentation) override;
-    void Close(pphost::PresentationId presentation) override;
+    std::vector<hosts::PresentationId> Presentations() override;
+    hosts::PresentationId AddPresentation(bool withWindow) override;
+    std::optional<hosts::PresentationId> ActivePresentation() override;
+    bool IsOpen(hosts::PresentationId presentation) override;
+    std::string Name(hosts::PresentationId presentation) override;
+    void Close(hosts::PresentationId presentation) override;
 
-    std::vector<pphost::SlideId> Slides(pphost::PresentationId presentation) override;
+    std::vector<hosts::SlideId> Slides(hosts::PresentationId presentation) override;
     // From the page map, without a list of every slide.
-    std::size_t SlideCount(pphost::PresentationId presentation) override;
-    std::vector<pphost::SlideId> SlidesAt(pphost::PresentationId presentation,
-                                          std::span<const std::size_t> positions) override;
-    pphost::SlideId AddSlide(pphost::PresentationId presentation, int index, int layout) override;
-    int Layout(pphost::PresentationId presentation, pphost::SlideId slide) override;
+    std::size_t SlideCount(hosts::PresentationId presentation) override;
+    std::vector<hosts::SlideId> SlidesAt(hosts::PresentationId presentation,
+                                         std::span<const std::size_t> positions) override;
+    hosts::SlideId AddSlide(hosts::PresentationId presentation, int index, int layout) override;
+    int Layout(hosts::PresentationId presentation, hosts::SlideId slide) override;
 
-    std::int32_t SchemeColor(pphost::PresentationId presentation, pphost::SlideId slide,
-                             pphost::SchemeEntry entry) override;
-    void SetSchemeColor(pphost::PresentationId presentation, std::span<const pphost::SlideId> slides,
-                        pphost::SchemeEntry entry, std::int32_t rgb) override;
+    std::int32_t SchemeColor(hosts::PresentationId presentation, hosts::SlideId slide,
+                             hosts::SchemeEntry entry) override;
+    void SetSchemeColor(hosts::PresentationId presentation, std::span<const hosts::SlideId> slides,
+                        hosts::SchemeEntry entry, std::int32_t rgb) override;
 
     class Impl;
 
@@ -96,4 +96,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

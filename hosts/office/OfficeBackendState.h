@@ -22,12 +22,12 @@
 #include <type_traits>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 class OfficeBackend::Impl {
 public:
     struct Presentation {
-        pphost::PresentationId id = 0;
+        hosts::PresentationId id = 0;
         std::string name;
         bool withWindow = true;
         DocumentRef document;
@@ -80,7 +80,7 @@ public:
     auto Translating(Operation& operation) -> decltype(operation()) {
         try {
             return operation();
-        } catch (const pphost::HostError&) {
+        } catch (const hosts::HostError&) {
             throw;
         } catch (const com::sun::star::lang::DisposedException&) {
             throw Translated(std::nullopt);
@@ -93,10 +93,10 @@ public:
 
     // What an office exception means here; its message, or nullopt for a
     // disposed object.
-    pphost::HostError Translated(const std::optional<std::string>& message);
+    hosts::HostError Translated(const std::optional<std::string>& message);
 
     // The open presentation; PresentationClosed when it is not open (any more).
-    Presentation& Find(pphost::PresentationId id);
+    Presentation& Find(hosts::PresentationId id);
     // Documents closed in the office (by its user) are no longer open here
     // either; true when there were any. Their watches tell; ask: each
     // document is asked too (a call into the office for each).
@@ -125,9 +125,9 @@ public:
     static constexpr std::chrono::milliseconds kCloseBound{5000};
 
     std::vector<Presentation> presentations_;
-    std::optional<pphost::PresentationId> active_;
-    pphost::PresentationId nextPresentation_ = 1;
-    pphost::SlideId nextSlide_ = 1;
+    std::optional<hosts::PresentationId> active_;
+    hosts::PresentationId nextPresentation_ = 1;
+    hosts::SlideId nextSlide_ = 1;
     int namesGiven_ = 0;
     bool visible_ = false;
     bool everShown_ = false;
@@ -138,4 +138,4 @@ public:
     std::unique_ptr<OfficeConnection> office_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

@@ -1,6 +1,6 @@
 #include "hosts/office/OfficeCalls.h"
 
-namespace office {
+namespace hosts::office {
 
 OfficeCalls::OfficeCalls(std::function<void()> abandon, std::function<void()> end, Pauses pauses)
     : abandon_(std::move(abandon)), end_(std::move(end)), pauses_(pauses), worker_([this] { Work(); }) {}
@@ -137,4 +137,4 @@ bool OfficeCalls::Run(const std::function<void()>& job, const THostCallWait& wai
     return false;
 }
 
-}  // namespace office
+}  // namespace hosts::office

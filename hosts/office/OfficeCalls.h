@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 // How long work left for when the calls pause waits (OfficeCalls::Later).
 struct CallPauses {
@@ -79,4 +79,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
@@ -173,7 +173,7 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
             }
         }
         desktop_ = css::frame::Desktop::create(remoteContext_);
-    } catch (const pphost::HostError&) {
+    } catch (const hosts::HostError&) {
         throw;
     } catch (const css::uno::Exception& e) {
         process_->Kill();
@@ -239,4 +239,4 @@ void OfficeConnection::Terminate(const THostCallWait& wait, bool mayHoldUsersWor
     if (!ended) process_->Kill();
 }
 
-}  // namespace office
+}  // namespace hosts::office

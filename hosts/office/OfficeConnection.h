@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 class OfficeConnection {
 public:
@@ -87,4 +87,4 @@ private:
     OfficeCalls calls_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

@@ -4,21 +4,21 @@
 
 #include <regex>
 
-namespace office {
+namespace hosts::office {
 
-pphost::HostError Failure(std::string description) {
-    return pphost::HostError(E_FAIL, std::move(description));
+hosts::HostError Failure(std::string description) {
+    return hosts::HostError(E_FAIL, std::move(description));
 }
 
-pphost::HostError PresentationClosed() {
+hosts::HostError PresentationClosed() {
     return Failure("The presentation has been closed");
 }
 
-pphost::HostError SlideDeleted() {
+hosts::HostError SlideDeleted() {
     return Failure("The slide has been deleted");
 }
 
-pphost::HostError OfficeRefused(std::string message) {
+hosts::HostError OfficeRefused(std::string message) {
     // The office appends where in its sources it threw: "at ./sd/source/ui/unoidl/unomodel.cxx:719".
     static const std::regex location(R"((^|\s)at \S+:\d+)");
     message = rules::TrimMessageEnd(std::regex_replace(message, location, ""));
@@ -27,12 +27,12 @@ pphost::HostError OfficeRefused(std::string message) {
     return Failure("The office refused: " + message);
 }
 
-pphost::HostError Gone() {
-    return pphost::HostError(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "");
+hosts::HostError Gone() {
+    return hosts::HostError(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), "");
 }
 
-pphost::HostError Cancelled() {
-    return pphost::HostError(RPC_E_CALL_CANCELED, "");
+hosts::HostError Cancelled() {
+    return hosts::HostError(RPC_E_CALL_CANCELED, "");
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -3,34 +3,34 @@
 // built-in host's, so none of these names a member.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "rules/MessageText.h"
 
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 // CO_E_SERVER_EXEC_FAILURE: the server did not start.
 inline constexpr HRESULT kServerExecFailure = static_cast<HRESULT>(0x80080005u);
 
 // A host exception with this description.
-pphost::HostError Failure(std::string description);
+hosts::HostError Failure(std::string description);
 // The presentation was closed behind the host's back (by the office's user).
-pphost::HostError PresentationClosed();
+hosts::HostError PresentationClosed();
 // The slide's page is no longer in the presentation.
-pphost::HostError SlideDeleted();
+hosts::HostError SlideDeleted();
 // An office exception's message as a host exception: the office's text
 // without the source location it may carry, trimmed of the blanks and full
 // stops it may end in.
-pphost::HostError OfficeRefused(std::string message);
+hosts::HostError OfficeRefused(std::string message);
 // The office has gone: RPC_S_SERVER_UNAVAILABLE, without a description.
-pphost::HostError Gone();
+hosts::HostError Gone();
 // The user stopped waiting for the office: RPC_E_CALL_CANCELED, without a description.
-pphost::HostError Cancelled();
+hosts::HostError Cancelled();
 // The office could not be started, and why: "Office : why.". Inline: the
 // program raises it too, when the office host's module cannot be loaded.
-inline pphost::HostError StartFailure(const std::string& why) {
-    return pphost::HostError(kServerExecFailure, rules::WithFullStop("Office : " + rules::TrimMessageEnd(why)));
+inline hosts::HostError StartFailure(const std::string& why) {
+    return hosts::HostError(kServerExecFailure, rules::WithFullStop("Office : " + rules::TrimMessageEnd(why)));
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace office {
+namespace hosts::office {
 
 std::string OfficeProgramFile(const std::string& name) {
     return std::string(SLIDEREMOTE_OFFICE_PROGRAM) + "/" + name;
@@ -13,4 +13,4 @@ bool OfficeInstalled() {
            access(OfficeProgramFile("fundamentalrc").c_str(), R_OK) == 0;
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 // A file of the office's program folder, as a path.
 std::string OfficeProgramFile(const std::string& name);
 // Whether LibreOffice Impress is installed where this program was built against.
 bool OfficeInstalled();
 
-}  // namespace office
+}  // namespace hosts::office

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 namespace {
 
@@ -91,4 +91,4 @@ void RemoveOwnSocket(const char* file) noexcept {
     if (lstat(file, &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == getuid()) unlink(file);
 }
 
-}  // namespace office
+}  // namespace hosts::office

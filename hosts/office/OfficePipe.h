@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 // A new pipe name, from the system's random numbers.
 std::string NewPipeName();
@@ -26,4 +26,4 @@ std::string WhyPipesCannotBePrivate();
 // file, never through a symbolic link); safe to call in a forked child.
 void RemoveOwnSocket(const char* file) noexcept;
 
-}  // namespace office
+}  // namespace hosts::office

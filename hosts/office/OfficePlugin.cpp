@@ -8,12 +8,12 @@
 extern "C" {
 
 __attribute__((visibility("default"))) bool SlideremoteOfficeInstalled() {
-    return office::OfficeInstalled();
+    return hosts::office::OfficeInstalled();
 }
 
-__attribute__((visibility("default"))) pphost::Backend* SlideremoteMakeOfficeBackend(
-    const office::OfficeOptions& options) {
-    return new office::OfficeBackend(options);
+__attribute__((visibility("default"))) hosts::Backend* SlideremoteMakeOfficeBackend(
+    const hosts::office::OfficeOptions& options) {
+    return new hosts::office::OfficeBackend(options);
 }
 
 }  // extern "C"

@@ -9,15 +9,15 @@
 extern "C" {
 // Whether LibreOffice Impress is installed where the module was built against.
 using SlideremoteOfficeInstalledFn = bool();
-// A new office backend, owned by the caller. Throws pphost::HostError as
-// office::OfficeBackend's constructor does.
-using SlideremoteMakeOfficeBackendFn = pphost::Backend*(const office::OfficeOptions& options);
+// A new office backend, owned by the caller. Throws hosts::HostError as
+// hosts::office::OfficeBackend's constructor does.
+using SlideremoteMakeOfficeBackendFn = hosts::Backend*(const hosts::office::OfficeOptions& options);
 }
 
-namespace office {
+namespace hosts::office {
 
 inline constexpr const char* kPluginFile = "slideremote-office.so";
 inline constexpr const char* kInstalledEntry = "SlideremoteOfficeInstalled";
 inline constexpr const char* kMakeBackendEntry = "SlideremoteMakeOfficeBackend";
 
-}  // namespace office
+}  // namespace hosts::office

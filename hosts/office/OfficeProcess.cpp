@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace office {
+namespace hosts::office {
 
 namespace {
 
@@ -260,4 +260,4 @@ void OfficeProcess::LeaveToUser() {
     Tell(kLeave);
 }
 
-}  // namespace office
+}  // namespace hosts::office

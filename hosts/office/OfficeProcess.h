@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 class OfficeProcess {
 public:
@@ -59,4 +59,4 @@ private:
     std::string ending_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

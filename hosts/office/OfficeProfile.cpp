@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 namespace {
 
@@ -158,4 +158,4 @@ void ProfileLease::Record(const std::string& text) {
     if (ftruncate(lock_.Get(), 0) == 0 && pwrite(lock_.Get(), text.data(), text.size(), 0) >= 0) recorded_ = text;
 }
 
-}  // namespace office
+}  // namespace hosts::office

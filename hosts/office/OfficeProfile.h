@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 // $SLIDEREMOTE_OFFICE_PROFILES, else slideremote/office-profiles under
 // $XDG_CACHE_HOME, ~/.cache or, without a home, $XDG_RUNTIME_DIR; else
@@ -61,4 +61,4 @@ private:
     std::string recorded_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

@@ -4,7 +4,7 @@
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 using css::uno::Any;
@@ -79,4 +79,4 @@ void SetTextColour(const TextShapes& shapes, std::int32_t colour) {
     for (const auto& shape : shapes) shape->setPropertyValue("CharColor", Any(sal_Int32(colour)));
 }
 
-}  // namespace office
+}  // namespace hosts::office

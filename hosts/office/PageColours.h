@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 // The host's colours are 0x00BBGGRR, the office's 0x00RRGGBB.
 constexpr std::int32_t SwapRedBlue(std::int32_t colour) {
@@ -42,4 +42,4 @@ TextShapes FindTextShapes(const PageRef& page, bool titles);
 std::vector<std::int32_t> TextColours(const TextShapes& shapes);
 void SetTextColour(const TextShapes& shapes, std::int32_t colour);
 
-}  // namespace office
+}  // namespace hosts::office

@@ -14,14 +14,14 @@
 
 #include <algorithm>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-using pphost::SlideId;
+using hosts::SlideId;
 
 namespace {
 
@@ -203,4 +203,4 @@ PageRef PageMap::MakeRoomAtTheFront() {
     return first;
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -9,7 +9,7 @@
 // looked up.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/office/ControllersLocked.h"
 #include "hosts/office/DocumentWatch.h"
 #include "hosts/office/PageColours.h"
@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 struct PageState {
     int layout = 12;
@@ -41,7 +41,7 @@ struct PageState {
 class PageMap {
 public:
     struct Entry {
-        pphost::SlideId id;
+        hosts::SlideId id;
         PageRef page;
     };
 
@@ -52,7 +52,7 @@ public:
     // nextSlide: the host's count of slide ids, shared by every presentation
     // so that an id is never given twice.
     PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
-            pphost::SlideId& nextSlide, LeaveForLater leaveForLater = {});
+            hosts::SlideId& nextSlide, LeaveForLater leaveForLater = {});
 
     const DocumentRef& Document() const { return document_; }
     const FactoryRef& Factory();
@@ -61,14 +61,14 @@ public:
     // The office's pages in order, each with its slide id.
     const std::vector<Entry>& Current();
     // The page of a slide; HostError (SlideDeleted) when it is no longer there.
-    PageRef PageOf(pphost::SlideId slide);
+    PageRef PageOf(hosts::SlideId slide);
     // The page's properties, asked for once.
-    const PropertiesRef& PropertiesOf(pphost::SlideId slide);
-    PageState& StateOf(pphost::SlideId slide);
+    const PropertiesRef& PropertiesOf(hosts::SlideId slide);
+    PageState& StateOf(hosts::SlideId slide);
     // The slide's text shapes (titles or the rest), looked up once.
-    const TextShapes& TextShapesOf(pphost::SlideId slide, bool titles);
+    const TextShapes& TextShapesOf(hosts::SlideId slide, bool titles);
     // A new page at index (1-based, up to count + 1) with the host's layout; its slide id.
-    pphost::SlideId Insert(int index, int layout);
+    hosts::SlideId Insert(int index, int layout);
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
     // For the host's own changes: the office does not report them one by one
@@ -108,9 +108,9 @@ private:
     com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages> drawPages_;
     com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPageDuplicator> duplicator_;
     std::array<std::int32_t, 8> standardScheme_;
-    pphost::SlideId* nextSlide_;
+    hosts::SlideId* nextSlide_;
     std::vector<Entry> pages_;
-    std::unordered_map<pphost::SlideId, PageState> slides_;
+    std::unordered_map<hosts::SlideId, PageState> slides_;
     bool built_ = false;
     std::size_t rebuilds_ = 0;
     std::uint64_t seen_ = 0;
@@ -119,4 +119,4 @@ private:
     std::shared_ptr<std::optional<ControllersLocked>> locked_ = std::make_shared<std::optional<ControllersLocked>>();
 };
 
-}  // namespace office
+}  // namespace hosts::office

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace office {
+namespace hosts::office {
 namespace {
 
 constexpr std::array<sal_Int16, 12> kOfficeLayouts = {
@@ -33,4 +33,4 @@ int HostLayoutOf(sal_Int16 officeLayout) {
     return 12;
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 using com::sun::star::uno::Reference;
 using com::sun::star::uno::XComponentContext;
@@ -23,4 +23,4 @@ Reference<XComponentContext> LocalContext() {
     return *context;
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -4,11 +4,11 @@
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
-namespace office {
+namespace hosts::office {
 
 // Made on first use and kept to the end of the process: bootstrapping it
 // again is not safe, and its libraries must not be torn down while exit
 // handlers still run. Throws what the bootstrap throws.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> LocalContext();
 
-}  // namespace office
+}  // namespace hosts::office

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace office {
+namespace hosts::office {
 
 rtl::OUString ToOUString(const std::string& text) {
     return rtl::OStringToOUString(rtl::OString(text.c_str(), static_cast<sal_Int32>(text.size())),
@@ -28,4 +28,4 @@ std::string FileUrl(const std::filesystem::path& path) {
     return url;
 }
 
-}  // namespace office
+}  // namespace hosts::office

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-namespace office {
+namespace hosts::office {
 
 rtl::OUString ToOUString(const std::string& text);
 std::string ToUtf8(const rtl::OUString& text);
 // A file URL for a local path, with the characters a URL cannot hold escaped.
 std::string FileUrl(const std::filesystem::path& path);
 
-}  // namespace office
+}  // namespace hosts::office

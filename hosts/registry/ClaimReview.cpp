@@ -4,7 +4,7 @@
 #include "hosts/registry/RegistryKey.h"
 #include "rules/HostIdentity.h"
 
-namespace hostregistry {
+namespace hosts::registry {
 
 bool YieldToRealProgram() noexcept {
     try {
@@ -21,4 +21,4 @@ bool YieldToRealProgram() noexcept {
     }
 }
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

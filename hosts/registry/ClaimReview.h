@@ -4,7 +4,7 @@
 // long after us that program was installed.
 #pragma once
 
-namespace hostregistry {
+namespace hosts::registry {
 
 // Removes the user's ProgID key of ours where a program whose server file
 // exists holds the ProgID in the machine's classes; true when it did. Costs
@@ -12,4 +12,4 @@ namespace hostregistry {
 // refuses leaves the claim as it was.
 bool YieldToRealProgram() noexcept;
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

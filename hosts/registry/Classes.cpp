@@ -1,6 +1,6 @@
 #include "hosts/registry/Classes.h"
 
-namespace hostregistry {
+namespace hosts::registry {
 
 const Classes& UserClasses() {
     static const Classes classes{HKEY_CURRENT_USER, L"Software\\Classes\\"};
@@ -25,4 +25,4 @@ const wchar_t* ScopeName(RegistrationScope scope) {
     return scope == RegistrationScope::AllUsers ? kScopeMachine : kScopeUser;
 }
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

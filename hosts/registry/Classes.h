@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace hostregistry {
+namespace hosts::registry {
 
 // Where a registration goes: the current user's classes, or the machine's,
 // which every user sees (an installer for all users, with the right to write them).
@@ -42,4 +42,4 @@ inline constexpr wchar_t kScopeMachine[] = L"AllUsers";
 
 const wchar_t* ScopeName(RegistrationScope scope);
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

@@ -2,7 +2,7 @@
 
 #include "hosts/registry/RegistryKey.h"
 
-namespace hostregistry {
+namespace hosts::registry {
 namespace {
 
 bool IsFile(const std::wstring& path) {
@@ -65,4 +65,4 @@ ProgIdHolding HolderOf(const Classes& place, const std::wstring& progId, const s
     return holding;
 }
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace hostregistry {
+namespace hosts::registry {
 
 enum class Holder { Nobody, Us, Program, BrokenProgram };
 
@@ -30,4 +30,4 @@ ProgIdHolding HolderOf(const Classes& place, const std::wstring& progId, const s
 // reads it (the longest prefix up to a blank that is a file).
 bool ServerFileExists(const std::wstring& command);
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace hostregistry {
+namespace hosts::registry {
 
 RegistryKey RegistryKey::Open(HKEY root, const std::wstring& path, REGSAM view) {
     UniqueHkey key;
@@ -68,4 +68,4 @@ void DeleteKeyTree(HKEY root, const std::wstring& path) {
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw RegistryError("RegDeleteTree", status);
 }
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

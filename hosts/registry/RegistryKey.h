@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace hostregistry {
+namespace hosts::registry {
 
 // A registry call that failed, with its Win32 code.
 class RegistryError : public std::runtime_error {
@@ -58,4 +58,4 @@ std::optional<std::wstring> ReadDefault(HKEY root, const std::wstring& path);
 // Throws RegistryError.
 void DeleteKeyTree(HKEY root, const std::wstring& path);
 
-}  // namespace hostregistry
+}  // namespace hosts::registry

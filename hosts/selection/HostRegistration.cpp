@@ -4,16 +4,16 @@
 
 #include <utility>
 
-namespace classes {
+namespace hosts::selection {
 
-ole::ScopedClassRegistration RegisterHosts(HostChoice choice, BuiltInWindow window, THostCallWait wait) {
-    pphost::BackendMaker makeBackend = [choice, window, wait = std::move(wait)] {
+platform::ole::ScopedClassRegistration RegisterHosts(HostChoice choice, BuiltInWindow window, THostCallWait wait) {
+    hosts::builtin::BackendMaker makeBackend = [choice, window, wait = std::move(wait)] {
         return MakeHostBackend(choice, window, wait);
     };
-    return ole::ScopedClassRegistration({rules::kHostProgId, rules::kHostClsid, CLSCTX_LOCAL_SERVER,
-                                         [makeBackend = std::move(makeBackend)](REFIID riid, void** ppv) {
-                                             return pphost::CreateApplication(makeBackend, riid, ppv);
-                                         }});
+    return platform::ole::ScopedClassRegistration({rules::kHostProgId, rules::kHostClsid, CLSCTX_LOCAL_SERVER,
+                                                   [makeBackend = std::move(makeBackend)](REFIID riid, void** ppv) {
+                                                       return hosts::builtin::CreateApplication(makeBackend, riid, ppv);
+                                                   }});
 }
 
-}  // namespace classes
+}  // namespace hosts::selection

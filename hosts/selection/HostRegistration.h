@@ -7,13 +7,13 @@
 #include "hosts/selection/HostSelection.h"
 #include "platform/ole/OleLayer.h"
 
-namespace classes {
+namespace hosts::selection {
 
 // Registers "PowerPoint.Application" served by the host that choice names,
 // made each time one starts (MakeHostBackend), with the built-in host's
 // window as window says, for as long as the result lives; what it replaced
 // comes back after. A host whose calls can keep the program waiting (the
 // office's) waits through wait.
-ole::ScopedClassRegistration RegisterHosts(HostChoice choice, BuiltInWindow window, THostCallWait wait = {});
+platform::ole::ScopedClassRegistration RegisterHosts(HostChoice choice, BuiltInWindow window, THostCallWait wait = {});
 
-}  // namespace classes
+}  // namespace hosts::selection

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace classes {
+namespace hosts::selection {
 
 namespace {
 
@@ -38,26 +38,26 @@ HostChoice HostChoiceFromEnvironment() {
     return HostChoiceFrom(pin ? pin : "");
 }
 
-std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window, const THostCallWait& wait) {
+std::unique_ptr<hosts::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window, const THostCallWait& wait) {
     // Loaded only when the office may serve.
     return ChooseHostBackend(
         choice, window, []() -> const OfficeModule& { return InstalledOfficeModule(); }, wait);
 }
 
-std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
-                                                   const std::function<const OfficeModule&()>& officeModule,
-                                                   const THostCallWait& wait) {
+std::unique_ptr<hosts::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
+                                                  const std::function<const OfficeModule&()>& officeModule,
+                                                  const THostCallWait& wait) {
     if (choice != HostChoice::BuiltIn) {
         const bool required = choice == HostChoice::Office;
         const OfficeModule& module = officeModule();
         if (required && !module.Loaded()) {
-            const pphost::HostError failure =
-                office::StartFailure("the office host cannot be loaded: " + module.failure);
+            const hosts::HostError failure =
+                hosts::office::StartFailure("the office host cannot be loaded: " + module.failure);
             ReportStartFailure(failure.Description());
             throw failure;
         }
         if (required || module.OfficeInstalled()) {
-            office::OfficeOptions options;
+            hosts::office::OfficeOptions options;
             options.wait = wait;
             return module.MakeBackend(options);
         }
@@ -65,9 +65,9 @@ std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWin
     return MakeBuiltInBackend(window);
 }
 
-std::unique_ptr<pphost::Backend> MakeBuiltInBackend(BuiltInWindow window) {
-    if (window == BuiltInWindow::Attached) return pphost::window::MakeWindowedBackend();
-    return std::make_unique<pphost::MemoryBackend>();
+std::unique_ptr<hosts::Backend> MakeBuiltInBackend(BuiltInWindow window) {
+    if (window == BuiltInWindow::Attached) return hosts::builtin::window::MakeWindowedBackend();
+    return std::make_unique<hosts::builtin::MemoryBackend>();
 }
 
-}  // namespace classes
+}  // namespace hosts::selection

@@ -1,7 +1,7 @@
 // Which presentation host serves "PowerPoint.Application" in this process.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/selection/OfficeModule.h"
 #include "platform/vcl/HostCallWait.h"
 
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace classes {
+namespace hosts::selection {
 
 // Which host answers: the office host where LibreOffice Impress is installed
 // (as installing the real host registers it) and the built-in one elsewhere,
@@ -39,7 +39,7 @@ enum class BuiltInWindow { None, Attached };
 // CoCreateInstance, and the first after a Quit), never while one runs.
 //
 // Contract: returns a backend that is ready to answer, or throws
-// pphost::HostError with the reason it cannot start (CoCreateInstance then
+// hosts::HostError with the reason it cannot start (CoCreateInstance then
 // fails with that code). The office host comes from its module
 // (slideremote-office.so, in ../lib/<multiarch>/slideremote beside the executable's
 // folder), loaded on the first call that wants it: unpinned, it serves when
@@ -47,16 +47,16 @@ enum class BuiltInWindow { None, Attached };
 // serves otherwise; pinned to the office, a module that cannot be loaded
 // fails with CO_E_SERVER_EXEC_FAILURE and the loader's reason. The office
 // host's calls wait through wait.
-std::unique_ptr<pphost::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window,
-                                                 const THostCallWait& wait = {});
+std::unique_ptr<hosts::Backend> MakeHostBackend(HostChoice choice, BuiltInWindow window,
+                                                const THostCallWait& wait = {});
 
 // The built-in model, with the host's window attached when asked for.
-std::unique_ptr<pphost::Backend> MakeBuiltInBackend(BuiltInWindow window);
+std::unique_ptr<hosts::Backend> MakeBuiltInBackend(BuiltInWindow window);
 
 // The same choice as MakeHostBackend, with the office module officeModule
 // gives (asked only when the office may serve).
-std::unique_ptr<pphost::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
-                                                   const std::function<const OfficeModule&()>& officeModule,
-                                                   const THostCallWait& wait = {});
+std::unique_ptr<hosts::Backend> ChooseHostBackend(HostChoice choice, BuiltInWindow window,
+                                                  const std::function<const OfficeModule&()>& officeModule,
+                                                  const THostCallWait& wait = {});
 
-}  // namespace classes
+}  // namespace hosts::selection

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace classes {
+namespace hosts::selection {
 
-std::unique_ptr<pphost::Backend> OfficeModule::MakeBackend(office::OfficeOptions options) const {
-    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
+std::unique_ptr<hosts::Backend> OfficeModule::MakeBackend(hosts::office::OfficeOptions options) const {
+    options.standardScheme = hosts::builtin::MemoryBackend::kStandardScheme;
     try {
-        return std::unique_ptr<pphost::Backend>(makeBackend(options));
-    } catch (const pphost::HostError& error) {
+        return std::unique_ptr<hosts::Backend>(makeBackend(options));
+    } catch (const hosts::HostError& error) {
         ReportStartFailure(error.Description());
         throw;
     }
@@ -32,7 +32,8 @@ std::vector<std::string> OfficeModuleCandidates() {
     constexpr const char* kModuleDir = SLIDEREMOTE_MODULE_DIR_FROM_BINDIR;
     std::vector<std::string> candidates;
     const std::filesystem::path self = ExecutablePath();
-    if (!self.empty()) candidates.push_back((self.parent_path() / kModuleDir / office::kPluginFile).lexically_normal());
+    if (!self.empty())
+        candidates.push_back((self.parent_path() / kModuleDir / hosts::office::kPluginFile).lexically_normal());
     return candidates;
 }
 
@@ -55,13 +56,15 @@ OfficeModule LoadOfficeModule(const std::vector<std::string>& candidates) {
             continue;
         }
         OfficeModule found;
-        found.installed = reinterpret_cast<SlideremoteOfficeInstalledFn*>(dlsym(handle, office::kInstalledEntry));
-        found.makeBackend = reinterpret_cast<SlideremoteMakeOfficeBackendFn*>(dlsym(handle, office::kMakeBackendEntry));
+        found.installed =
+            reinterpret_cast<SlideremoteOfficeInstalledFn*>(dlsym(handle, hosts::office::kInstalledEntry));
+        found.makeBackend =
+            reinterpret_cast<SlideremoteMakeOfficeBackendFn*>(dlsym(handle, hosts::office::kMakeBackendEntry));
         if (found.Loaded()) return found;
         if (module.failure.empty()) module.failure = path + ": not the office host's module";
     }
     if (module.failure.empty())
-        module.failure = std::string(office::kPluginFile) + " is not installed" +
+        module.failure = std::string(hosts::office::kPluginFile) + " is not installed" +
                          (looked.empty() ? std::string() : " (looked for " + looked + ")");
     return module;
 }
@@ -71,4 +74,4 @@ const OfficeModule& InstalledOfficeModule() {
     return module;
 }
 
-}  // namespace classes
+}  // namespace hosts::selection

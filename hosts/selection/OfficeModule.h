@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace classes {
+namespace hosts::selection {
 
 // The module's entry points, or why it could not be loaded.
 struct OfficeModule {
@@ -20,9 +20,9 @@ struct OfficeModule {
     // Whether the module says LibreOffice Impress is installed.
     bool OfficeInstalled() const { return Loaded() && installed(); }
     // A new office backend (the standard scheme filled in); throws
-    // pphost::HostError when the office cannot start, after writing why to
+    // hosts::HostError when the office cannot start, after writing why to
     // stderr: CoCreateInstance passes on only the code.
-    std::unique_ptr<pphost::Backend> MakeBackend(office::OfficeOptions options = {}) const;
+    std::unique_ptr<hosts::Backend> MakeBackend(hosts::office::OfficeOptions options = {}) const;
 };
 
 // Writes why the presentation host could not start to stderr, in one line.
@@ -40,4 +40,4 @@ OfficeModule LoadOfficeModule(const std::vector<std::string>& candidates);
 // The module from OfficeModuleCandidates(), loaded on first use.
 const OfficeModule& InstalledOfficeModule();
 
-}  // namespace classes
+}  // namespace hosts::selection

@@ -68,7 +68,7 @@ void SysFreeString(BSTR bstrString) {
 
 }  // extern "C"
 
-namespace ole {
+namespace platform::ole {
 
 std::size_t LiveBstrCount() {
     return liveBstrs.load(std::memory_order_relaxed);
@@ -82,4 +82,4 @@ BSTR DuplicateBstr(BSTR source) noexcept {
 }
 
 }  // namespace detail
-}  // namespace ole
+}  // namespace platform::ole

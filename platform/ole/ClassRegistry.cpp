@@ -22,7 +22,7 @@ thread_local unsigned initializeCount = 0;
 // A registration in force, or one waiting for the registration that
 // replaced it to end; the token tells the scoped registrations apart.
 struct Entry {
-    ole::ClassRegistration registration;
+    platform::ole::ClassRegistration registration;
     unsigned long long token;
 };
 
@@ -74,7 +74,7 @@ bool SameProgId(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-bool Overlap(const ole::ClassRegistration& a, const ole::ClassRegistration& b) {
+bool Overlap(const platform::ole::ClassRegistration& a, const platform::ole::ClassRegistration& b) {
     return IsEqualCLSID(a.clsid, b.clsid) || SameProgId(a.progId, b.progId);
 }
 
@@ -174,7 +174,7 @@ void End(Registry& registry, unsigned long long token, std::vector<Entry>& gone)
 
 }  // namespace
 
-namespace ole {
+namespace platform::ole {
 
 // The entries taken out are destroyed after the lock is let go: their
 // factories may own objects whose destruction uses the layer.
@@ -222,7 +222,7 @@ void UnregisterClass(REFCLSID clsid) {
     }
 }
 
-}  // namespace ole
+}  // namespace platform::ole
 
 extern "C" {
 
@@ -249,7 +249,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
         }
     } catch (...) {
         // A function of the COM API: its callers take a code, never an exception.
-        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
+        return platform::ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
     return CO_E_CLASSSTRING;
 }
@@ -263,12 +263,12 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
     try {
         // The factory runs outside the lock: it may itself create objects or
         // register classes.
-        std::optional<ole::ClassFactory> factory;
+        std::optional<platform::ole::ClassFactory> factory;
         {
             Registry& registry = TheRegistry();
             std::lock_guard lock(registry.mutex);
             for (const Entry& current : registry.classes) {
-                const ole::ClassRegistration& entry = current.registration;
+                const platform::ole::ClassRegistration& entry = current.registration;
                 if (IsEqualCLSID(entry.clsid, rclsid) && (entry.contexts & dwClsContext) != 0 && entry.factory) {
                     factory = entry.factory;
                     break;
@@ -282,7 +282,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
     } catch (...) {
         // A function of the COM API: its callers take a code, never an exception.
         *ppv = nullptr;
-        return ole::CodeOfCurrentFailure(E_UNEXPECTED);
+        return platform::ole::CodeOfCurrentFailure(E_UNEXPECTED);
     }
 }
 

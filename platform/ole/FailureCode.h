@@ -6,7 +6,7 @@
 
 #include <new>
 
-namespace ole {
+namespace platform::ole {
 
 // Called from a catch handler: E_OUTOFMEMORY when memory ran out, otherwise
 // the code the caller names for a failure it cannot tell apart.
@@ -21,4 +21,4 @@ inline HRESULT CodeOfCurrentFailure(HRESULT otherwise) noexcept {
     }
 }
 
-}  // namespace ole
+}  // namespace platform::ole

@@ -9,7 +9,7 @@
 #include "platform/ole/UniqueOwner.h"
 #include "platform/ole/WindowsApi.h"
 
-namespace gdiowners {
+namespace platform::ole::owners {
 
 template <class Object>
 void DeleteGdiObject(Object object) noexcept {
@@ -55,31 +55,31 @@ struct SelectionTraits {
     static void Close(Type& held) noexcept { SelectObject(held.context, held.previous); }
 };
 
-}  // namespace gdiowners
+}  // namespace platform::ole::owners
 
 // A brush, deleted with DeleteObject.
-using UniqueBrush = UniqueAny<HBRUSH, gdiowners::DeleteGdiObject<HBRUSH>>;
+using UniqueBrush = UniqueAny<HBRUSH, platform::ole::owners::DeleteGdiObject<HBRUSH>>;
 // A font, deleted with DeleteObject.
-using UniqueFont = UniqueAny<HFONT, gdiowners::DeleteGdiObject<HFONT>>;
+using UniqueFont = UniqueAny<HFONT, platform::ole::owners::DeleteGdiObject<HFONT>>;
 // A bitmap, deleted with DeleteObject once no context holds it selected.
-using UniqueBitmap = UniqueAny<HBITMAP, gdiowners::DeleteGdiObject<HBITMAP>>;
+using UniqueBitmap = UniqueAny<HBITMAP, platform::ole::owners::DeleteGdiObject<HBITMAP>>;
 // A memory device context (CreateCompatibleDC), deleted with DeleteDC.
-using UniqueMemoryContext = UniqueAny<HDC, gdiowners::DeleteContext>;
+using UniqueMemoryContext = UniqueAny<HDC, platform::ole::owners::DeleteContext>;
 // A window's device context, released with ReleaseDC.
-using UniqueWindowContext = UniqueOwner<gdiowners::WindowContextTraits>;
+using UniqueWindowContext = UniqueOwner<platform::ole::owners::WindowContextTraits>;
 inline UniqueWindowContext WindowContextOf(HWND window) noexcept {
     return UniqueWindowContext({window, GetDC(window)});
 }
 // A window's painting, ended with EndPaint; every BeginPaint has its EndPaint,
 // even one that gave no device context.
-using UniquePainting = UniqueOwner<gdiowners::PaintingTraits>;
+using UniquePainting = UniqueOwner<platform::ole::owners::PaintingTraits>;
 inline UniquePainting PaintingOf(HWND window) noexcept {
-    gdiowners::Painting painting{window, {}};
+    platform::ole::owners::Painting painting{window, {}};
     BeginPaint(window, &painting.paint);
     return UniquePainting(painting);
 }
 // What SelectObject replaced, selected back when the owner goes.
-using UniqueSelection = UniqueOwner<gdiowners::SelectionTraits>;
+using UniqueSelection = UniqueOwner<platform::ole::owners::SelectionTraits>;
 inline UniqueSelection SelectInto(HDC context, HGDIOBJ object) noexcept {
     return UniqueSelection({context, SelectObject(context, object)});
 }

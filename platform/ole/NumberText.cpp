@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace ole::detail {
+namespace platform::ole::detail {
 namespace {
 
 constexpr UInt128 kDecimalLimit = static_cast<UInt128>(1) << 96;
@@ -193,4 +193,4 @@ std::optional<Number> ReadNumber(const char* text, Separators separators) {
     return ReadNumber(wide, separators);
 }
 
-}  // namespace ole::detail
+}  // namespace platform::ole::detail

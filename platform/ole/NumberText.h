@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ole::detail {
+namespace platform::ole::detail {
 
 using UInt128 = unsigned __int128;
 
@@ -46,4 +46,4 @@ Separators SeparatorsOf(LCID lcid);
 std::optional<Number> ReadNumber(std::u16string_view text, Separators separators);
 std::optional<Number> ReadNumber(const char* text, Separators separators);
 
-}  // namespace ole::detail
+}  // namespace platform::ole::detail

@@ -3,7 +3,7 @@
 
 #include "platform/ole/OleAutomation.h"
 
-namespace ole::detail {
+namespace platform::ole::detail {
 
 // A new BSTR with the same length and text as source; null for a null source
 // or when memory runs out (check the source to tell the two apart).
@@ -16,4 +16,4 @@ bool IsVariantBaseType(VARTYPE vt) noexcept;
 // for a type the layer keeps in no array.
 ULONG ElementSize(VARTYPE vt) noexcept;
 
-}  // namespace ole::detail
+}  // namespace platform::ole::detail

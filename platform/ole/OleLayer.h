@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace ole {
+namespace platform::ole {
 
 // Makes a new object of a registered class and asks it for riid, as a class
 // factory's CreateInstance does: S_OK with *ppv set, or a failure with *ppv null.
@@ -60,4 +60,4 @@ std::size_t LiveSafeArrayCount();
 // memory is exhausted. Not for production code.
 void SetSafeArrayCreateFailure(bool fail);
 
-}  // namespace ole
+}  // namespace platform::ole

@@ -5,7 +5,7 @@
 #include "platform/ole/OleAutomation.h"
 #include "platform/ole/UniqueOwner.h"
 
-namespace oleowners {
+namespace platform::ole::owners {
 
 inline void FreeBstr(BSTR text) noexcept {
     SysFreeString(text);
@@ -60,18 +60,18 @@ inline void CloseApartment(bool) noexcept {
     CoUninitialize();
 }
 
-}  // namespace oleowners
+}  // namespace platform::ole::owners
 
 // A BSTR, freed with SysFreeString.
-using Bstr = UniqueAny<BSTR, oleowners::FreeBstr>;
+using Bstr = UniqueAny<BSTR, platform::ole::owners::FreeBstr>;
 // One reference to a COM interface, given back by Release; a copy is AddRef.
 template <class T>
-using ComRef = UniqueOwner<oleowners::InterfaceTraits<T>>;
+using ComRef = UniqueOwner<platform::ole::owners::InterfaceTraits<T>>;
 // A VARIANT, emptied by VariantClear; empty (VT_EMPTY) when made.
-using UniqueVariant = UniqueOwner<oleowners::VariantTraits>;
+using UniqueVariant = UniqueOwner<platform::ole::owners::VariantTraits>;
 // An EXCEPINFO filled by a call, its strings freed with SysFreeString.
-using UniqueExcepInfo = UniqueOwner<oleowners::ExcepInfoTraits>;
+using UniqueExcepInfo = UniqueOwner<platform::ole::owners::ExcepInfoTraits>;
 // An array's data held open, let go with SafeArrayUnaccessData.
-using ArrayAccess = UniqueAny<SAFEARRAY*, oleowners::UnaccessArray>;
+using ArrayAccess = UniqueAny<SAFEARRAY*, platform::ole::owners::UnaccessArray>;
 // The CoUninitialize that balances a CoInitialize which succeeded (true: owed).
-using ApartmentClose = UniqueAny<bool, oleowners::CloseApartment>;
+using ApartmentClose = UniqueAny<bool, platform::ole::owners::CloseApartment>;

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <cstdio>
 
-namespace posixowners {
+namespace platform::ole::owners {
 
 inline void CloseDescriptor(int descriptor) noexcept {
     ::close(descriptor);
@@ -19,14 +19,14 @@ inline void ClosePipeStream(FILE* stream) noexcept {
     ::pclose(stream);
 }
 
-}  // namespace posixowners
+}  // namespace platform::ole::owners
 
 // An open file descriptor, closed once; -1 is none.
-using UniqueFd = UniqueAny<int, posixowners::CloseDescriptor, -1>;
+using UniqueFd = UniqueAny<int, platform::ole::owners::CloseDescriptor, -1>;
 // A stdio stream (fopen, fdopen), closed with fclose.
-using UniqueFile = UniqueAny<FILE*, posixowners::CloseStream>;
+using UniqueFile = UniqueAny<FILE*, platform::ole::owners::CloseStream>;
 // A command's stream (popen), closed with pclose, which waits for the command.
-using UniquePipeStream = UniqueAny<FILE*, posixowners::ClosePipeStream>;
+using UniquePipeStream = UniqueAny<FILE*, platform::ole::owners::ClosePipeStream>;
 // Closes the command's stream now and answers its status as pclose gives it;
 // -1 when there was none.
 inline int CloseAndWait(UniquePipeStream& stream) noexcept {

@@ -13,7 +13,7 @@
 #include <limits>
 #include <new>
 
-namespace ole::detail {
+namespace platform::ole::detail {
 
 ULONG ElementSize(VARTYPE vt) noexcept {
     switch (vt) {
@@ -49,11 +49,11 @@ ULONG ElementSize(VARTYPE vt) noexcept {
     }
 }
 
-}  // namespace ole::detail
+}  // namespace platform::ole::detail
 
 namespace {
 
-using ole::detail::ElementSize;
+using platform::ole::detail::ElementSize;
 
 std::atomic<std::size_t> liveArrays{0};
 std::atomic<bool> createFails{false};
@@ -199,7 +199,7 @@ HRESULT CopyElementIn(VARTYPE vt, void* destination, const void* source, ULONG c
         }
         case VT_BSTR: {
             BSTR text = *static_cast<const BSTR*>(source);
-            BSTR copy = ole::detail::DuplicateBstr(text);
+            BSTR copy = platform::ole::detail::DuplicateBstr(text);
             if (text != nullptr && copy == nullptr) return E_OUTOFMEMORY;
             *static_cast<BSTR*>(destination) = copy;
             return S_OK;
@@ -257,7 +257,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
             hr = VariantCopy(static_cast<VARIANT*>(element), static_cast<const VARIANT*>(pv));
             break;
         case VT_BSTR: {
-            BSTR copy = ole::detail::DuplicateBstr(static_cast<BSTR>(pv));
+            BSTR copy = platform::ole::detail::DuplicateBstr(static_cast<BSTR>(pv));
             if (pv != nullptr && copy == nullptr) {
                 hr = E_OUTOFMEMORY;
                 break;
@@ -372,7 +372,7 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) {
 
 }  // extern "C"
 
-namespace ole {
+namespace platform::ole {
 
 std::size_t LiveSafeArrayCount() {
     return liveArrays.load(std::memory_order_relaxed);
@@ -382,4 +382,4 @@ void SetSafeArrayCreateFailure(bool fail) {
     createFails.store(fail, std::memory_order_relaxed);
 }
 
-}  // namespace ole
+}  // namespace platform::ole

@@ -15,8 +15,8 @@
 
 namespace {
 
-using ole::detail::Number;
-using ole::detail::UInt128;
+using platform::ole::detail::Number;
+using platform::ole::detail::UInt128;
 
 using Int128 = __int128;
 
@@ -144,7 +144,8 @@ HRESULT ToDecimal(const Number& number, DECIMAL& out) {
         if (!std::isfinite(number.real)) return DISP_E_OVERFLOW;
         char text[40];
         std::snprintf(text, sizeof text, "%.15g", number.real);
-        const std::optional<Number> read = ole::detail::ReadNumber(text, ole::detail::kInvariantSeparators);
+        const std::optional<Number> read =
+            platform::ole::detail::ReadNumber(text, platform::ole::detail::kInvariantSeparators);
         if (!read) return DISP_E_OVERFLOW;
         exact = *read;
         if (!exact.exact) return DISP_E_OVERFLOW;
@@ -230,9 +231,9 @@ HRESULT NumberOf(const VARIANT& value, LCID lcid, Number& out) {
                         (static_cast<UInt128>(value.decVal.Hi32) << 64) | value.decVal.Lo64, value.decVal.scale);
             return S_OK;
         case VT_BSTR: {
-            const std::optional<Number> read =
-                ole::detail::ReadNumber(value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view(),
-                                        ole::detail::SeparatorsOf(lcid));
+            const std::optional<Number> read = platform::ole::detail::ReadNumber(
+                value.bstrVal ? std::u16string_view(value.bstrVal) : std::u16string_view(),
+                platform::ole::detail::SeparatorsOf(lcid));
             if (!read) return DISP_E_TYPEMISMATCH;
             if (read->tooLarge) return DISP_E_OVERFLOW;
             out = *read;
@@ -325,7 +326,7 @@ bool IsInteger(VARTYPE vt) {
 
 // The width of an integer type in bytes, 0 for any other type.
 ULONG IntegerWidth(VARTYPE vt) {
-    return IsInteger(vt) ? ole::detail::ElementSize(vt) : 0;
+    return IsInteger(vt) ? platform::ole::detail::ElementSize(vt) : 0;
 }
 
 // Where the system copies the bits instead of the value: between the signed
@@ -515,10 +516,11 @@ extern "C" {
 HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt) {
     if (pvargDest == nullptr || pvarSrc == nullptr) return E_INVALIDARG;
     const VARTYPE base = vt & VT_TYPEMASK;
-    if ((vt & ~VT_TYPEMASK) != 0 || !ole::detail::IsVariantBaseType(base) || base == VT_VARIANT)
+    if ((vt & ~VT_TYPEMASK) != 0 || !platform::ole::detail::IsVariantBaseType(base) || base == VT_VARIANT)
         return DISP_E_BADVARTYPE;
     const VARTYPE sourceBase = pvarSrc->vt & VT_TYPEMASK;
-    if ((pvarSrc->vt & ~(VT_TYPEMASK | VT_BYREF | VT_ARRAY)) != 0 || !ole::detail::IsVariantBaseType(sourceBase))
+    if ((pvarSrc->vt & ~(VT_TYPEMASK | VT_BYREF | VT_ARRAY)) != 0 ||
+        !platform::ole::detail::IsVariantBaseType(sourceBase))
         return DISP_E_BADVARTYPE;
     if ((pvarSrc->vt & VT_ARRAY) != 0) return pvarSrc->vt == vt ? VariantCopy(pvargDest, pvarSrc) : DISP_E_TYPEMISMATCH;
     return Convert(pvargDest, pvarSrc, lcid, wFlags, vt, 0);

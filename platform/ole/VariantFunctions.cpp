@@ -1,6 +1,6 @@
 #include "platform/ole/OleInternal.h"
 
-namespace ole::detail {
+namespace platform::ole::detail {
 
 bool IsVariantBaseType(VARTYPE vt) noexcept {
     switch (vt) {
@@ -33,11 +33,11 @@ bool IsVariantBaseType(VARTYPE vt) noexcept {
     }
 }
 
-}  // namespace ole::detail
+}  // namespace platform::ole::detail
 
 namespace {
 
-using ole::detail::IsVariantBaseType;
+using platform::ole::detail::IsVariantBaseType;
 
 // Whether a VARIANT may carry this tag at all. A plain VT_VARIANT (without
 // VT_BYREF) and VT_EMPTY/VT_NULL under VT_BYREF or VT_ARRAY are not types.
@@ -128,7 +128,7 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
                 if (FAILED(hr)) return hr;
             }
         } else if (vt == VT_BSTR) {
-            copy.bstrVal = ole::detail::DuplicateBstr(pvargSrc->bstrVal);
+            copy.bstrVal = platform::ole::detail::DuplicateBstr(pvargSrc->bstrVal);
             if (pvargSrc->bstrVal != nullptr && copy.bstrVal == nullptr) return E_OUTOFMEMORY;
         } else if (vt == VT_DISPATCH || vt == VT_UNKNOWN) {
             if (copy.punkVal != nullptr) copy.punkVal->AddRef();

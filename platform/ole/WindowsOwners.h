@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace windowsowners {
+namespace platform::ole::owners {
 
 inline void CloseKey(HKEY key) noexcept {
     RegCloseKey(key);
@@ -62,30 +62,30 @@ struct ClassObjectCookieTraits {
     static void Close(Type& cookie) noexcept { CoRevokeClassObject(*cookie); }
 };
 
-}  // namespace windowsowners
+}  // namespace platform::ole::owners
 
 // An open registry key, closed with RegCloseKey.
-using UniqueHkey = UniqueAny<HKEY, windowsowners::CloseKey>;
+using UniqueHkey = UniqueAny<HKEY, platform::ole::owners::CloseKey>;
 // A kernel handle that is null when there is none (an event, a thread, a
 // file mapping), closed with CloseHandle.
-using UniqueHandle = UniqueAny<HANDLE, windowsowners::CloseHandleValue>;
+using UniqueHandle = UniqueAny<HANDLE, platform::ole::owners::CloseHandleValue>;
 // What a call that answers INVALID_HANDLE_VALUE for none (a snapshot, a file)
 // hands out, as UniqueHandle takes it.
 inline HANDLE HandleOrNull(HANDLE handle) noexcept {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 // A class object registered with CoRegisterClassObject, revoked with CoRevokeClassObject.
-using UniqueClassObjectCookie = UniqueOwner<windowsowners::ClassObjectCookieTraits>;
+using UniqueClassObjectCookie = UniqueOwner<platform::ole::owners::ClassObjectCookieTraits>;
 // A DLL loaded by LoadLibrary, freed with FreeLibrary.
-using UniqueModule = UniqueAny<HMODULE, windowsowners::UnloadLibrary>;
+using UniqueModule = UniqueAny<HMODULE, platform::ole::owners::UnloadLibrary>;
 // A timer made by CreateTimerQueueTimer, deleted (its callbacks waited for) with DeleteTimerQueueTimer.
-using UniqueQueueTimer = UniqueAny<HANDLE, windowsowners::DeleteQueueTimer>;
+using UniqueQueueTimer = UniqueAny<HANDLE, platform::ole::owners::DeleteQueueTimer>;
 // A message filter registered with CoRegisterMessageFilter, revoked by
 // registering again the one it replaced.
-using MessageFilterRegistration = UniqueOwner<windowsowners::MessageFilterTraits>;
+using MessageFilterRegistration = UniqueOwner<platform::ole::owners::MessageFilterTraits>;
 // A view of a file mapping, unmapped with UnmapViewOfFile.
-using UniqueMappedView = UniqueAny<void*, windowsowners::UnmapView>;
+using UniqueMappedView = UniqueAny<void*, platform::ole::owners::UnmapView>;
 // A window made by CreateWindowExW, destroyed with DestroyWindow unless it went with its parent.
-using UniqueWindow = UniqueAny<HWND, windowsowners::DestroyOwnWindow>;
+using UniqueWindow = UniqueAny<HWND, platform::ole::owners::DestroyOwnWindow>;
 // A timer of the thread (SetTimer without a window), killed with KillTimer.
-using UniqueThreadTimer = UniqueAny<UINT_PTR, windowsowners::KillThreadTimer>;
+using UniqueThreadTimer = UniqueAny<UINT_PTR, platform::ole::owners::KillThreadTimer>;

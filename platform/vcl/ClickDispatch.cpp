@@ -43,7 +43,7 @@ CommandGuard& Guard() {
 }
 
 void WriteToStderr(const std::string& message) {
-    std::fputs(vcl::ErrorBoxText(message).c_str(), stderr);
+    std::fputs(platform::vcl::ErrorBoxText(message).c_str(), stderr);
     std::fputc('\n', stderr);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vcl {
+namespace platform::vcl {
 
 // The text of an error box: a full stop is appended when the last character
 // comes after "." in byte order (letters, digits, "/", ":", "?", every byte
@@ -65,4 +65,4 @@ inline std::string ShownText(std::string_view text) {
     return shown;
 }
 
-}  // namespace vcl
+}  // namespace platform::vcl

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace vcl {
+namespace platform::vcl {
 
 // Once a call has been out this long, the window shows the busy cursor until
 // the command ends.
@@ -24,4 +24,4 @@ inline constexpr char kNotAnsweringText[] =
 inline constexpr char kWaitLongerChoice[] = "Подождать";
 inline constexpr char kStopWaitingChoice[] = "Прекратить ожидание";
 
-}  // namespace vcl
+}  // namespace platform::vcl

@@ -77,7 +77,7 @@ void TApplication::RunOrderlyExit() {
 }
 
 void TApplication::ShowException(const std::string& message) {
-    backend_->ShowErrorBox(vcl::ShownText(vcl::ErrorBoxText(message)));
+    backend_->ShowErrorBox(platform::vcl::ShownText(platform::vcl::ErrorBoxText(message)));
 }
 
 void TApplication::SetExceptionMessage(TExceptionMessage messageOf) {

@@ -63,7 +63,7 @@ public:
     // Terminate, or on Windows until the session ends; then the orderly exit.
     // When the session ends, that exit has run before the system is told
     // that the program may go. On Windows the orderly exit has
-    // vcl::kHostReleaseAtExitBound to end: a presentation program that keeps
+    // platform::vcl::kHostReleaseAtExitBound to end: a presentation program that keeps
     // it waiting longer is left behind, and the process ends with exit status 0.
     void Run(std::function<void()> orderlyExit = {});
     // Ends the event loop (at once when it runs, or as soon as Run starts);
@@ -86,7 +86,7 @@ public:
     void HandleTerminationSignals();
 
     // The error box: the message by the "." rule, as much of it as fits the
-    // screen (vcl::ShownText), the title as caption, one OK button, the error
+    // screen (platform::vcl::ShownText), the title as caption, one OK button, the error
     // icon, modal over every window of the program; the focus goes back
     // where it was when it closes.
     void ShowException(const std::string& message);
@@ -122,9 +122,9 @@ private:
 #if !defined(_WIN32)
 // Waits for a call to the presentation program that is out on another
 // thread, the event loop running meanwhile (clicks and closes wait for the
-// command, as ever). Once the call has been out for vcl::kBusyCursorAfter
+// command, as ever). Once the call has been out for platform::vcl::kBusyCursorAfter
 // the busy cursor shows, until the command ends; once it has been out for
-// vcl::kNotAnsweringAfter, or at once when the window is closed or the
+// platform::vcl::kNotAnsweringAfter, or at once when the window is closed or the
 // program told to end meanwhile, a box asks whether to wait longer (the box
 // comes again after as long) or to stop waiting; an answer closes the box by
 // itself. A call with a bound of its own is never asked about. True once the

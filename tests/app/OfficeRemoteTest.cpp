@@ -62,7 +62,7 @@ protected:
     }
 };
 
-// The box comes after five seconds (vcl::kNotAnsweringAfter), not before.
+// The box comes after five seconds (platform::vcl::kNotAnsweringAfter), not before.
 void ExpectTheBoxsTime(const Seen& seen, const std::string& key) {
     EXPECT_GE(seen.Seconds(key), 4.5) << seen.output;
     EXPECT_LT(seen.Seconds(key), 7.0) << seen.output;

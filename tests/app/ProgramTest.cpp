@@ -69,7 +69,8 @@ protected:
         return RunProgram(application);
     }
 
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
+    const platform::ole::ScopedClassRegistration builtInHost =
+        testhost::RegisterBuiltInHost(hosts::selection::BuiltInWindow::Attached);
     TApplication application;
     bool formShown = false;
     QWidget* ranWithFocus = nullptr;
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(ProgramFixture, ClosingTheWindowReleasesTheHostAfterTheWindowAndBeforeCom) {
     ReleaseProbe::Seen seen;
-    ole::ScopedClassRegistration probeClass(
+    platform::ole::ScopedClassRegistration probeClass(
         {u"PowerPoint.Application", kProbeClsid, CLSCTX_INPROC_SERVER, [&seen](REFIID riid, void** ppv) {
              const ComRef<ReleaseProbe> probe(new ReleaseProbe(seen));
              return probe->QueryInterface(riid, ppv);
@@ -128,7 +129,7 @@ TEST_F(ProgramFixture, ClosingTheWindowEndsTheProgramWhileTheHostsWindowIsOpen) 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(hostWindowOpen);
     // Released without being told to quit; with no reference left the host is gone.
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_FALSE(hosts::builtin::HostRunning());
 }
 
 TEST_F(ProgramFixture, ClosingBeforeAnyStartReleasesNothingAndClosesCom) {
@@ -159,7 +160,7 @@ TEST_P(ProgramSignal, EndsTheProgramWithTheWholeExit) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(PowerPointApp.IsEmpty());
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_FALSE(hosts::builtin::HostRunning());
 }
 
 TEST_F(ProgramFixture, ASignalWhileTheErrorBoxIsShownEndsTheProgramOnceTheBoxIsClosed) {

@@ -20,7 +20,7 @@ protected:
     SessionFixture() : FormFixture(Com::Open) { active = ShowActive(); }
     ~SessionFixture() override {
         CloseForm();
-        EXPECT_FALSE(pphost::HostRunning());
+        EXPECT_FALSE(hosts::builtin::HostRunning());
     }
 
     static int Count(const Variant& collection) { return Get(collection, "Count").Get().lVal; }
@@ -32,7 +32,8 @@ protected:
         return Get(CallFor(scheme, "Colors", {entry}), "RGB").Get().lVal;
     }
 
-    const ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(classes::BuiltInWindow::Attached);
+    const platform::ole::ScopedClassRegistration builtInHost =
+        testhost::RegisterBuiltInHost(hosts::selection::BuiltInWindow::Attached);
     bool active = false;
 };
 
@@ -41,7 +42,7 @@ TEST_F(SessionFixture, StartShowAddCloseQuitAndTheHostGone) {
     ErrorBoxWatcher watcher;
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     ASSERT_EQ(PowerPointApp.Type(), VT_DISPATCH);
-    EXPECT_TRUE(pphost::HostRunning());
+    EXPECT_TRUE(hosts::builtin::HostRunning());
 
     QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
     EXPECT_EQ(Get(PowerPointApp, "Visible").Get().boolVal, VARIANT_TRUE);

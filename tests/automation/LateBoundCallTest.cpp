@@ -219,7 +219,7 @@ TEST_F(LateBoundCallTest, ArrayArgumentIsTheSameArrayNotByReferenceAndStaysTheCa
     const Variant slides = Get(Get(app_, "ActivePresentation"), "Slides");
     const Variant selection = Variant::AttachArray(VT_VARIANT, MakeSelection({3, 1}, 11));
     SAFEARRAY* const array = selection.Get().parray;
-    const std::size_t arrays = ole::LiveSafeArrayCount();
+    const std::size_t arrays = platform::ole::LiveSafeArrayCount();
     host_.ClearLog();
 
     const Variant range = CallFor(slides, "Range", {selection});
@@ -236,7 +236,7 @@ TEST_F(LateBoundCallTest, ArrayArgumentIsTheSameArrayNotByReferenceAndStaysTheCa
     EXPECT_EQ(call.flags, DISPATCH_METHOD);
     EXPECT_EQ(selection.Type(), VT_ARRAY | VT_VARIANT);
     EXPECT_EQ(selection.Get().parray, array);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arrays) << "the array was neither copied nor destroyed";
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arrays) << "the array was neither copied nor destroyed";
     EXPECT_EQ(range.Type(), VT_DISPATCH);
 }
 
@@ -424,7 +424,7 @@ TEST_P(LateBoundCallFailure, HasItsKindAndExactMessage) {
     EXPECT_TRUE(result.IsEmpty()) << "the destination is VT_EMPTY after a failure";
     EXPECT_EQ(host_.Invokes().size(), c.invokes);
     EXPECT_EQ(host_.LiveObjects(), 1u);
-    EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
+    EXPECT_EQ(platform::ole::LiveBstrCount(), leaks_.Bstrs());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFailure, LateBoundCallFailure, testing::ValuesIn(kFailureCases),
@@ -442,7 +442,7 @@ TEST_F(LateBoundCallTest, HostExceptionCarriesSourceHelpFileAndContext) {
                                                     EXPECT_EQ(failure.HelpFile(), "pp.chm");
                                                     EXPECT_EQ(failure.HelpContext(), 42u);
                                                 }));
-    EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs());
+    EXPECT_EQ(platform::ole::LiveBstrCount(), leaks_.Bstrs());
 }
 
 TEST_F(LateBoundCallTest, DeferredFillInRunsOnce) {
@@ -509,7 +509,7 @@ TEST_F(LateBoundCallTest, WhatAFailingHostLeftBehindIsReleased) {
             [&] { LateBoundCall(app_, "Leaky", CallForm::Get, {}, &result); }, c.message));
         EXPECT_TRUE(result.IsEmpty());
         EXPECT_EQ(host_.LiveObjects(), 1u) << "the result the host answered was not released";
-        EXPECT_EQ(ole::LiveBstrCount(), leaks_.Bstrs()) << "the EXCEPINFO strings were not freed";
+        EXPECT_EQ(platform::ole::LiveBstrCount(), leaks_.Bstrs()) << "the EXCEPINFO strings were not freed";
     }
 }
 

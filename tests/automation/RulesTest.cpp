@@ -73,7 +73,7 @@ HRESULT CodeOf(const std::function<void()>& failing, HRESULT otherwise) {
     try {
         failing();
     } catch (...) {
-        return ole::CodeOfCurrentFailure(otherwise);
+        return platform::ole::CodeOfCurrentFailure(otherwise);
     }
     return S_OK;
 }
@@ -117,7 +117,7 @@ TEST(ShownText, KeepsTheBoxWithinTheScreen) {
     };
     constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
     for (const Case& c : cases) {
-        const std::string shown = vcl::ShownText(c.text);
+        const std::string shown = platform::vcl::ShownText(c.text);
         EXPECT_TRUE(std::string_view(shown).starts_with(c.head)) << c.name;
         EXPECT_TRUE(std::string_view(shown).ends_with(c.tail)) << c.name;
         EXPECT_EQ(shown.find(kEllipsis) != std::string::npos, c.shortened) << c.name;
@@ -141,9 +141,10 @@ TEST(ShownText, KeepsTheBoxWithinTheScreen) {
             line = byte == ' ' ? 0 : line + 1;
             longestLine = std::max(longestLine, line);
         }
-        EXPECT_LE(characters, vcl::kShownLength + 1) << c.name;  // the "…" besides
-        EXPECT_LE(longestLine, vcl::kShownLineLength) << c.name;
-        if (!c.shortened && c.text.find('\n') == std::string::npos && c.text.size() <= vcl::kShownLineLength) {
+        EXPECT_LE(characters, platform::vcl::kShownLength + 1) << c.name;  // the "…" besides
+        EXPECT_LE(longestLine, platform::vcl::kShownLineLength) << c.name;
+        if (!c.shortened && c.text.find('\n') == std::string::npos &&
+            c.text.size() <= platform::vcl::kShownLineLength) {
             EXPECT_EQ(shown, c.text) << c.name;
         }
     }

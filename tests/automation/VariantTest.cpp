@@ -61,21 +61,21 @@ TEST(Variant, CopyAddsAReferenceAndEachOwnerReleasesOne) {
 }
 
 TEST(Variant, ArrayIsOwnedDeepCopiedAndDestroyed) {
-    const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+    const std::size_t arraysBefore = platform::ole::LiveSafeArrayCount();
     {
         Variant selection = Variant::AttachArray(VT_VARIANT, MakeIntArray(3));
         EXPECT_EQ(selection.Type(), VT_ARRAY | VT_VARIANT);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
+        EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore + platform::ole::Arrays(1));
 
         Variant copy(selection);
         EXPECT_NE(copy.Get().parray, selection.Get().parray);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(2));
+        EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore + platform::ole::Arrays(2));
         LONG index = 2;
         Variant element;
         ASSERT_EQ(SafeArrayGetElement(copy.Get().parray, &index, element.Receive()), S_OK);
         EXPECT_EQ(element.Get().lVal, 3);
     }
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore);
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore);
 }
 
 TEST(Variant, DetachHandsOverAndReceiveClearsFirst) {

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 using testsupport::VariantForm;
@@ -277,4 +277,4 @@ TEST_F(ArgumentFormsTest, RangeConvertsEveryElement) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

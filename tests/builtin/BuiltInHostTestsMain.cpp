@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     std::optional<QApplication> application;
     if (!withoutQt) application.emplace(argc, argv);
-    const ole::ScopedClassRegistration builtInHost =
-        testhost::RegisterBuiltInHost(withoutQt ? classes::BuiltInWindow::None : classes::BuiltInWindow::Attached);
+    const platform::ole::ScopedClassRegistration builtInHost = testhost::RegisterBuiltInHost(
+        withoutQt ? hosts::selection::BuiltInWindow::None : hosts::selection::BuiltInWindow::Attached);
     return RUN_ALL_TESTS();
 }

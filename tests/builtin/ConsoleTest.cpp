@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 class ConsoleTest : public HostTest {
@@ -32,4 +32,4 @@ TEST_F(ConsoleTest, RegisteredHostWorksWithoutAWindow) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -3,7 +3,7 @@
 #include "hosts/builtin/ArgumentIntegers.h"
 #include "tests/builtin/TestHost.h"
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 class DispatchTest : public HostTest {};
@@ -286,36 +286,37 @@ Variant TypedArray(VARTYPE type, const std::vector<std::int32_t>& numbers) {
 
 TEST_F(DispatchTest, IntegersOfAValueAMemberReadsItself) {
     using Numbers = std::vector<std::int32_t>;
-    EXPECT_EQ(pphost::IntegersOf(Variant().Get()), Numbers{});
-    EXPECT_EQ(pphost::IntegersOf(Error(DISP_E_PARAMNOTFOUND).Get()), Numbers{});
-    EXPECT_EQ(pphost::IntegersOf(Short(-3).Get()), Numbers{-3});
-    EXPECT_EQ(pphost::IntegersOf(Int(7).Get()), Numbers{7});
-    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I4, {4, 2, 4}).Get()), (Numbers{4, 2, 4}));
-    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I2, {1, -1}).Get()), (Numbers{1, -1}));
-    EXPECT_EQ(pphost::IntegersOf(NumberArray({1, 0, 3}).Get()), (Numbers{1, 3}));  // the empty entry passed over
-    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_I4, {}).Get()), Numbers{});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Variant().Get()), Numbers{});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Error(DISP_E_PARAMNOTFOUND).Get()), Numbers{});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Short(-3).Get()), Numbers{-3});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Int(7).Get()), Numbers{7});
+    EXPECT_EQ(hosts::builtin::IntegersOf(TypedArray(VT_I4, {4, 2, 4}).Get()), (Numbers{4, 2, 4}));
+    EXPECT_EQ(hosts::builtin::IntegersOf(TypedArray(VT_I2, {1, -1}).Get()), (Numbers{1, -1}));
+    EXPECT_EQ(hosts::builtin::IntegersOf(NumberArray({1, 0, 3}).Get()),
+              (Numbers{1, 3}));  // the empty entry passed over
+    EXPECT_EQ(hosts::builtin::IntegersOf(TypedArray(VT_I4, {}).Get()), Numbers{});
 
     Variant array = TypedArray(VT_I4, {5, 6});
     SAFEARRAY* inner = array.Get().parray;
     VARIANT byReference{};
     byReference.vt = VT_BYREF | VT_ARRAY | VT_I4;
     byReference.pparray = &inner;
-    EXPECT_EQ(pphost::IntegersOf(byReference), (Numbers{5, 6}));
+    EXPECT_EQ(hosts::builtin::IntegersOf(byReference), (Numbers{5, 6}));
 
     // Converted as arguments are: texts, Booleans, doubles, in arrays too.
-    EXPECT_EQ(pphost::IntegersOf(Text("1").Get()), Numbers{1});
-    EXPECT_EQ(pphost::IntegersOf(Bool(true).Get()), Numbers{-1});
-    EXPECT_EQ(pphost::IntegersOf(TypedArray(VT_R8, {1}).Get()), Numbers{1});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Text("1").Get()), Numbers{1});
+    EXPECT_EQ(hosts::builtin::IntegersOf(Bool(true).Get()), Numbers{-1});
+    EXPECT_EQ(hosts::builtin::IntegersOf(TypedArray(VT_R8, {1}).Get()), Numbers{1});
     Variant withText = NumberArray({1, 2});
     LONG at = 1;
     Variant text = Text("2");
     SafeArrayPutElement(withText.Get().parray, &at, &text.Get());
-    EXPECT_EQ(pphost::IntegersOf(withText.Get()), (Numbers{1, 2}));
+    EXPECT_EQ(hosts::builtin::IntegersOf(withText.Get()), (Numbers{1, 2}));
 
     const auto refused = [](const VARIANT& value, HRESULT code) {
         try {
-            pphost::IntegersOf(value);
-        } catch (const pphost::HostError& error) {
+            hosts::builtin::IntegersOf(value);
+        } catch (const hosts::HostError& error) {
             return error.Code() == code && error.Description().empty();
         }
         return false;
@@ -335,4 +336,4 @@ TEST_F(DispatchTest, IntegersOfAValueAMemberReadsItself) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 constexpr HRESULT kGone = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
@@ -14,7 +14,7 @@ constexpr HRESULT kGone = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
 // The in-memory model until it is "killed"; from then on every operation
 // fails as the office backend's do once its bridge has gone, or with another
 // failure the test chooses.
-class DyingBackend : public pphost::MemoryBackend {
+class DyingBackend : public hosts::builtin::MemoryBackend {
 public:
     struct Control {
         bool killed = false;
@@ -28,40 +28,40 @@ public:
     bool Visible() override { return Check(), MemoryBackend::Visible(); }
     void SetVisible(bool visible) override { Check(), MemoryBackend::SetVisible(visible); }
     void Quit() override { Check(), MemoryBackend::Quit(); }
-    std::vector<pphost::PresentationId> Presentations() override { return Check(), MemoryBackend::Presentations(); }
+    std::vector<hosts::PresentationId> Presentations() override { return Check(), MemoryBackend::Presentations(); }
     std::size_t PresentationCount() override { return Check(), MemoryBackend::PresentationCount(); }
-    pphost::PresentationId PresentationAt(std::size_t i) override { return Check(), MemoryBackend::PresentationAt(i); }
-    pphost::PresentationId AddPresentation(bool withWindow) override {
+    hosts::PresentationId PresentationAt(std::size_t i) override { return Check(), MemoryBackend::PresentationAt(i); }
+    hosts::PresentationId AddPresentation(bool withWindow) override {
         return Check(), MemoryBackend::AddPresentation(withWindow);
     }
-    std::optional<pphost::PresentationId> ActivePresentation() override {
+    std::optional<hosts::PresentationId> ActivePresentation() override {
         return Check(), MemoryBackend::ActivePresentation();
     }
-    bool IsOpen(pphost::PresentationId p) override { return Check(), MemoryBackend::IsOpen(p); }
-    std::string Name(pphost::PresentationId p) override { return Check(), MemoryBackend::Name(p); }
-    void Close(pphost::PresentationId p) override { Check(), MemoryBackend::Close(p); }
-    std::vector<pphost::SlideId> Slides(pphost::PresentationId p) override { return Check(), MemoryBackend::Slides(p); }
-    std::size_t SlideCount(pphost::PresentationId p) override { return Check(), MemoryBackend::SlideCount(p); }
-    std::vector<pphost::SlideId> SlidesAt(pphost::PresentationId p, std::span<const std::size_t> at) override {
+    bool IsOpen(hosts::PresentationId p) override { return Check(), MemoryBackend::IsOpen(p); }
+    std::string Name(hosts::PresentationId p) override { return Check(), MemoryBackend::Name(p); }
+    void Close(hosts::PresentationId p) override { Check(), MemoryBackend::Close(p); }
+    std::vector<hosts::SlideId> Slides(hosts::PresentationId p) override { return Check(), MemoryBackend::Slides(p); }
+    std::size_t SlideCount(hosts::PresentationId p) override { return Check(), MemoryBackend::SlideCount(p); }
+    std::vector<hosts::SlideId> SlidesAt(hosts::PresentationId p, std::span<const std::size_t> at) override {
         return Check(), MemoryBackend::SlidesAt(p, at);
     }
-    std::optional<std::size_t> PositionOf(pphost::PresentationId p, pphost::SlideId slide) override {
+    std::optional<std::size_t> PositionOf(hosts::PresentationId p, hosts::SlideId slide) override {
         return Check(), MemoryBackend::PositionOf(p, slide);
     }
-    pphost::SlideId AddSlide(pphost::PresentationId p, int index, int layout) override {
+    hosts::SlideId AddSlide(hosts::PresentationId p, int index, int layout) override {
         return Check(), MemoryBackend::AddSlide(p, index, layout);
     }
-    void SetSchemeColor(pphost::PresentationId p, std::span<const pphost::SlideId> slides, pphost::SchemeEntry entry,
+    void SetSchemeColor(hosts::PresentationId p, std::span<const hosts::SlideId> slides, hosts::SchemeEntry entry,
                         std::int32_t rgb) override {
         Check(), MemoryBackend::SetSchemeColor(p, slides, entry, rgb);
     }
-    std::int32_t SchemeColor(pphost::PresentationId p, pphost::SlideId slide, pphost::SchemeEntry entry) override {
+    std::int32_t SchemeColor(hosts::PresentationId p, hosts::SlideId slide, hosts::SchemeEntry entry) override {
         return Check(), MemoryBackend::SchemeColor(p, slide, entry);
     }
 
 private:
     void Check() const {
-        if (control_.killed) throw pphost::HostError(control_.failure, control_.description);
+        if (control_.killed) throw hosts::HostError(control_.failure, control_.description);
     }
     Control& control_;
 };
@@ -70,7 +70,7 @@ class GoneServerTest : public HostTest {
 protected:
     Variant Start() {
         IDispatch* app = nullptr;
-        const HRESULT hr = pphost::CreateApplication(
+        const HRESULT hr = hosts::builtin::CreateApplication(
             [this] {
                 ++backendsMade_;
                 controls_.push_back(std::make_unique<DyingBackend::Control>());
@@ -128,7 +128,7 @@ TEST_F(GoneServerTest, TheFirstCallThatFindsTheServerGoneEndsTheHost) {
         EXPECT_EQ(first.description, "") << "bare, as a host whose process has gone";
         EXPECT_EQ(first.source, "");
         EXPECT_TRUE(first.result.IsEmpty());
-        EXPECT_FALSE(pphost::HostRunning());
+        EXPECT_FALSE(hosts::builtin::HostRunning());
         EXPECT_EQ(Control(i).destroyed, 1) << "the dead backend is let go at once";
 
         // Every object of the dead host answers as gone, without reaching a backend.
@@ -151,7 +151,7 @@ TEST_F(GoneServerTest, TheNextStartGetsAFreshHostNotTheDeadOne) {
     Variant fresh = Start();
     EXPECT_EQ(backendsMade_, 2);
     EXPECT_NE(fresh.Get().pdispVal, app.Get().pdispVal);
-    EXPECT_TRUE(pphost::HostRunning());
+    EXPECT_TRUE(hosts::builtin::HostRunning());
     EXPECT_EQ(IntOf(Get(Get(fresh, "Presentations"), "Count")), 0) << "a fresh host";
     Variant slides = AddPresentation(fresh, 1);
     EXPECT_EQ(IntOf(Get(slides, "Count")), 1);
@@ -186,7 +186,7 @@ TEST_F(GoneServerTest, OtherFailuresLeaveTheHostRunning) {
         if (c.invokeGives == DISP_E_EXCEPTION) {
             EXPECT_EQ(outcome.scode, c.code);
         }
-        EXPECT_TRUE(pphost::HostRunning());
+        EXPECT_TRUE(hosts::builtin::HostRunning());
         EXPECT_EQ(Control(controls_.size() - 1).destroyed, 0);
         Control(controls_.size() - 1).killed = false;
         EXPECT_EQ(RawGet(app, "Visible").hr, S_OK);
@@ -196,4 +196,4 @@ TEST_F(GoneServerTest, OtherFailuresLeaveTheHostRunning) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 constexpr HRESULT kGone = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
@@ -26,7 +26,7 @@ TEST_F(LifetimeTest, SecondCreateGivesTheSameRunningHost) {
     Variant presentation = Get(first, "ActivePresentation");
     first.Clear();
     second.Clear();
-    EXPECT_TRUE(pphost::HostRunning());
+    EXPECT_TRUE(hosts::builtin::HostRunning());
     Variant third = StartHost();
     EXPECT_EQ(backendsMade_, 1);
     EXPECT_EQ(IntOf(Get(Get(third, "Presentations"), "Count")), 1);
@@ -37,8 +37,8 @@ TEST_F(LifetimeTest, ReleasingEverythingEndsTheHost) {
         Variant app = StartHost();
         Call(Get(app, "Presentations"), "Add");
     }
-    EXPECT_FALSE(pphost::HostRunning());
-    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+    EXPECT_FALSE(hosts::builtin::HostRunning());
+    EXPECT_EQ(hosts::builtin::LiveObjectCount(), 0u);
     Variant app = StartHost();
     EXPECT_EQ(backendsMade_, 2);
     EXPECT_EQ(IntOf(Get(Get(app, "Presentations"), "Count")), 0) << "a fresh host";
@@ -47,7 +47,7 @@ TEST_F(LifetimeTest, ReleasingEverythingEndsTheHost) {
 TEST_F(LifetimeTest, QuitThenEveryCallOfThatHostFailsBare) {
     auto [app, presentations, presentation, slides, slide, range, scheme, entry] = StartWithEveryKind();
     Call(app, "Quit");
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_FALSE(hosts::builtin::HostRunning());
 
     const Variant one = Int(1);
     struct Case {
@@ -125,13 +125,13 @@ TEST_F(LifetimeTest, AfterQuitTheNextCreateStartsAFreshHost) {
 }
 
 // A backend that records its end, and can be told to fail its Quit.
-class WatchedBackend : public pphost::MemoryBackend {
+class WatchedBackend : public hosts::builtin::MemoryBackend {
 public:
     WatchedBackend(bool& destroyed, bool failQuit) : destroyed_(destroyed), failQuit_(failQuit) {}
     ~WatchedBackend() override { destroyed_ = true; }
     void Quit() override {
         MemoryBackend::Quit();
-        if (failQuit_) throw pphost::HostError(E_FAIL, "The office did not answer");
+        if (failQuit_) throw hosts::HostError(E_FAIL, "The office did not answer");
     }
     std::string HostName() const override { return "Watched host"; }
 
@@ -145,9 +145,10 @@ TEST_F(LifetimeTest, QuitEndsTheBackendEvenWhenItFails) {
         SCOPED_TRACE(failQuit);
         bool destroyed = false;
         IDispatch* raw = nullptr;
-        ASSERT_EQ(pphost::CreateApplication([&] { return std::make_unique<WatchedBackend>(destroyed, failQuit); },
-                                            IID_IDispatch, reinterpret_cast<void**>(&raw)),
-                  S_OK);
+        ASSERT_EQ(
+            hosts::builtin::CreateApplication([&] { return std::make_unique<WatchedBackend>(destroyed, failQuit); },
+                                              IID_IDispatch, reinterpret_cast<void**>(&raw)),
+            S_OK);
         Variant app = Variant::AttachDispatch(raw);
         Variant presentations = Get(app, "Presentations");
         const Outcome quit = RawCall(app, "Quit");
@@ -165,36 +166,37 @@ TEST_F(LifetimeTest, QuitEndsTheBackendEvenWhenItFails) {
 
 TEST_F(LifetimeTest, CreateFailures) {
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(pphost::CreateApplication([] { return std::make_unique<pphost::MemoryBackend>(); }, IID_ITypeInfo, &out),
+    EXPECT_EQ(hosts::builtin::CreateApplication([] { return std::make_unique<hosts::builtin::MemoryBackend>(); },
+                                                IID_ITypeInfo, &out),
               E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
-    EXPECT_FALSE(pphost::HostRunning()) << "the host made for the refused request went again";
+    EXPECT_FALSE(hosts::builtin::HostRunning()) << "the host made for the refused request went again";
 
     out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(pphost::CreateApplication(
-                  []() -> std::unique_ptr<pphost::Backend> {
-                      throw pphost::HostError(HRESULT_FROM_WIN32(1460), "The office did not start in time");
+    EXPECT_EQ(hosts::builtin::CreateApplication(
+                  []() -> std::unique_ptr<hosts::Backend> {
+                      throw hosts::HostError(HRESULT_FROM_WIN32(1460), "The office did not start in time");
                   },
                   IID_IDispatch, &out),
               HRESULT_FROM_WIN32(1460));
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(pphost::CreateApplication([] { return std::unique_ptr<pphost::Backend>(); }, IID_IDispatch, &out),
+    EXPECT_EQ(hosts::builtin::CreateApplication([] { return std::unique_ptr<hosts::Backend>(); }, IID_IDispatch, &out),
               E_FAIL);
-    EXPECT_EQ(
-        pphost::CreateApplication([] { return std::make_unique<pphost::MemoryBackend>(); }, IID_IDispatch, nullptr),
-        E_POINTER);
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_EQ(hosts::builtin::CreateApplication([] { return std::make_unique<hosts::builtin::MemoryBackend>(); },
+                                                IID_IDispatch, nullptr),
+              E_POINTER);
+    EXPECT_FALSE(hosts::builtin::HostRunning());
 }
 
 TEST_F(LifetimeTest, ReferenceCountsAreExact) {
     Variant app = StartHost();
-    const std::size_t start = pphost::LiveObjectCount();
+    const std::size_t start = hosts::builtin::LiveObjectCount();
     EXPECT_EQ(start, 1u);
     {
         Variant slides = AddPresentation(app, 3);
         Variant range = CallFor(slides, "Range", {NumberArray({1, 2})});
         Variant entry = CallFor(Get(range, "ColorScheme"), "Colors", {1});
-        EXPECT_EQ(pphost::LiveObjectCount(), start + 3);  // slides, range, entry; the scheme went
+        EXPECT_EQ(hosts::builtin::LiveObjectCount(), start + 3);  // slides, range, entry; the scheme went
         IDispatch* object = range.Get().pdispVal;
         EXPECT_EQ(object->AddRef(), 2u);
         EXPECT_EQ(object->AddRef(), 3u);
@@ -208,24 +210,24 @@ TEST_F(LifetimeTest, ReferenceCountsAreExact) {
         EXPECT_EQ(object->QueryInterface(IID_ITypeInfo, &none), E_NOINTERFACE);
         EXPECT_EQ(none, nullptr);
     }
-    EXPECT_EQ(pphost::LiveObjectCount(), start);
+    EXPECT_EQ(hosts::builtin::LiveObjectCount(), start);
 }
 
 // The observer is told of every object that comes and goes, in step with the
 // live count, so that a server process can hold itself open while any lives.
 TEST_F(LifetimeTest, TheLifetimeObserverSeesEveryObjectComeAndGo) {
-    const std::size_t start = pphost::LiveObjectCount();
+    const std::size_t start = hosts::builtin::LiveObjectCount();
     std::vector<bool> told;
     std::vector<std::size_t> counts;
-    pphost::SetObjectLifetimeObserver([&](bool created) {
+    hosts::builtin::SetObjectLifetimeObserver([&](bool created) {
         told.push_back(created);
-        counts.push_back(pphost::LiveObjectCount() - start);
+        counts.push_back(hosts::builtin::LiveObjectCount() - start);
     });
     {
         Variant app = StartHost();
         Call(Get(app, "Presentations"), "Add");  // the collection, and Add's presentation
     }
-    pphost::SetObjectLifetimeObserver(nullptr);
+    hosts::builtin::SetObjectLifetimeObserver(nullptr);
     Variant app = StartHost();
 
     EXPECT_EQ(told, (std::vector<bool>{true, true, true, false, false, false}));
@@ -234,4 +236,4 @@ TEST_F(LifetimeTest, TheLifetimeObserverSeesEveryObjectComeAndGo) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -9,8 +9,8 @@
 
 namespace {
 
-using pphost::MemoryBackend;
-using pphost::SchemeEntry;
+using hosts::SchemeEntry;
+using hosts::builtin::MemoryBackend;
 
 TEST(MemoryBackendTest, ObserversHearOfEveryChangeAndNothingElse) {
     MemoryBackend model;
@@ -23,7 +23,7 @@ TEST(MemoryBackendTest, ObserversHearOfEveryChangeAndNothingElse) {
         std::function<void()> run;
         int tells;
     };
-    pphost::SlideId slide = 0;
+    hosts::SlideId slide = 0;
     const Step steps[] = {
         {"add a slide", [&] { slide = model.AddSlide(second, 1, 2); }, 1},
         {"recolour", [&] { model.SetSchemeColor(second, std::vector{slide}, SchemeEntry::Background, 0xFF); }, 1},
@@ -70,7 +70,7 @@ TEST(MemoryBackendTest, WithWindowIsKeptAndActivationFollowsTheUser) {
     EXPECT_EQ(model.ActivePresentation(), shown);
     model.Close(shown);
     EXPECT_EQ(model.ActivePresentation(), hidden);
-    EXPECT_THROW(model.Name(shown), pphost::HostError);
+    EXPECT_THROW(model.Name(shown), hosts::HostError);
     model.Activate(shown);  // closed: nothing changes
     EXPECT_EQ(model.ActivePresentation(), hidden);
 }
@@ -79,7 +79,7 @@ TEST(MemoryBackendTest, EachChangeSaysWhatChangedAndWhere) {
     using Kind = MemoryBackend::Change::Kind;
     MemoryBackend model;
     std::vector<MemoryBackend::Change> told;
-    std::vector<pphost::SlideId> recoloured;
+    std::vector<hosts::SlideId> recoloured;
     model.AddObserver(MemoryBackend::ChangeObserver([&](const MemoryBackend::Change& change) {
         told.push_back(change);
         told.back().slides = {};  // valid only while told
@@ -98,7 +98,7 @@ TEST(MemoryBackendTest, EachChangeSaysWhatChangedAndWhere) {
     model.Quit();
     struct Expected {
         Kind kind;
-        pphost::PresentationId presentation;
+        hosts::PresentationId presentation;
         std::size_t position;
     };
     const Expected expected[] = {
@@ -146,7 +146,7 @@ TEST(MemoryBackendTest, PositionsAndCountsFollowTheOrder) {
     EXPECT_EQ(model.SlidesAt(third, wanted), (std::vector{a, b, c}));
     EXPECT_EQ(model.PositionOf(third, c), 1u);
     EXPECT_FALSE(model.PositionOf(first, c).has_value()) << "another presentation's slide";
-    EXPECT_THROW(model.SlideCount(second), pphost::HostError);
+    EXPECT_THROW(model.SlideCount(second), hosts::HostError);
 }
 
 }  // namespace

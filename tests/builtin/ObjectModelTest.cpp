@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
 using ::testing::ElementsAre;
@@ -228,13 +228,13 @@ TEST_F(ObjectModelTest, NewSlidesHaveTheStandardScheme) {
     EXPECT_EQ(scheme[0], 0xFFFFFF);  // white background
     EXPECT_EQ(scheme[1], 0x000000);  // black text
     for (const std::int32_t color : scheme) EXPECT_TRUE(color >= 0 && color <= 0xFFFFFF);
-    EXPECT_THAT(scheme, ElementsAreArray(pphost::MemoryBackend::kStandardScheme));
+    EXPECT_THAT(scheme, ElementsAreArray(hosts::builtin::MemoryBackend::kStandardScheme));
     // A slide added after another was recoloured starts from the standard scheme too.
     Put(CallFor(Get(CallFor(slides, "Item", {1}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF);
     Call(slides, "Add", {2, 2});
     for (int entry = 1; entry <= 8; ++entry)
         EXPECT_EQ(SlideColor(slides, 2, entry),
-                  pphost::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)])
+                  hosts::builtin::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)])
             << "entry " << entry;
 }
 
@@ -411,4 +411,4 @@ TEST_F(ObjectModelTest, SlideObjectFollowsItsSlide) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

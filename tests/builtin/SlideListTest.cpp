@@ -10,9 +10,9 @@
 
 namespace {
 
-using pphost::SlideId;
-using pphost::SlideList;
-using pphost::SlideState;
+using hosts::SlideId;
+using hosts::builtin::SlideList;
+using hosts::builtin::SlideState;
 
 SlideState Slide(SlideId id) {
     return SlideState{id, static_cast<int>(id % 12) + 1, {static_cast<std::int32_t>(id)}};

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace pphosttest {
+namespace builtintest {
 
 OleText Utf16(std::string_view ascii) {
     return OleText(ascii.begin(), ascii.end());
@@ -93,25 +93,25 @@ std::int32_t IntOf(const Variant& v) {
 }
 
 void HostTest::SetUp() {
-    ASSERT_FALSE(pphost::HostRunning()) << "a host of an earlier test is still running";
-    ASSERT_EQ(pphost::LiveObjectCount(), 0u);
+    ASSERT_FALSE(hosts::builtin::HostRunning()) << "a host of an earlier test is still running";
+    ASSERT_EQ(hosts::builtin::LiveObjectCount(), 0u);
     apartment_.emplace();
     leaks_.Restart();
 }
 
 void HostTest::TearDown() {
-    EXPECT_EQ(pphost::LiveObjectCount(), 0u) << "objects of the host are still referenced";
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_EQ(hosts::builtin::LiveObjectCount(), 0u) << "objects of the host are still referenced";
+    EXPECT_FALSE(hosts::builtin::HostRunning());
     leaks_.ExpectNoneLeft();
     apartment_.reset();
 }
 
 Variant HostTest::StartHost() {
     IDispatch* app = nullptr;
-    const HRESULT hr = pphost::CreateApplication(
+    const HRESULT hr = hosts::builtin::CreateApplication(
         [this] {
             ++backendsMade_;
-            return std::make_unique<pphost::MemoryBackend>();
+            return std::make_unique<hosts::builtin::MemoryBackend>();
         },
         IID_IDispatch, reinterpret_cast<void**>(&app));
     EXPECT_EQ(hr, S_OK);
@@ -138,4 +138,4 @@ Variant HostTest::AddPresentation(const Variant& app, int slides) {
     return all;
 }
 
-}  // namespace pphosttest
+}  // namespace builtintest

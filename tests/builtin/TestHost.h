@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pphosttest {
+namespace builtintest {
 
 // Text in the system's UTF-16 units.
 using OleText = std::basic_string<OLECHAR>;
@@ -90,4 +90,4 @@ private:
     testhost::LeakGuard leaks_;
 };
 
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace pphost::window;
+using namespace hosts::builtin::window;
 using thumbnails::Grid;
 
 TEST(ViewDescriptionTest, GridPlacesThumbnailsAtAnySize) {
@@ -202,7 +202,7 @@ TEST(ViewDescriptionTest, KeysAndTheWheelScrollWithinTheContent) {
 }
 
 TEST(ViewDescriptionTest, AThumbnailShowsItsSlideByItsLayout) {
-    const pphost::SlideState slide{7, 0, {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0, 0}};
+    const hosts::builtin::SlideState slide{7, 0, {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0, 0}};
     struct Case {
         int layout;
         std::vector<std::string> texts;
@@ -216,7 +216,7 @@ TEST(ViewDescriptionTest, AThumbnailShowsItsSlideByItsLayout) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.layout);
-        pphost::SlideState shown = slide;
+        hosts::builtin::SlideState shown = slide;
         shown.layout = c.layout;
         const thumbnails::Contents contents = thumbnails::ContentsOf(11, shown);
         EXPECT_EQ(contents.background, 0x111111);

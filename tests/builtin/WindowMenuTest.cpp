@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
-using pphost::window::HostWindow;
+using hosts::builtin::window::HostWindow;
 
 HostWindow* FindWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -231,4 +231,4 @@ TEST_F(WindowMenuTest, AnItemWaitsForTheCommandThatRuns) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

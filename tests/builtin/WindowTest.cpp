@@ -14,11 +14,11 @@
 
 #include <functional>
 
-namespace pphosttest {
+namespace builtintest {
 namespace {
 
-using pphost::window::HostWindow;
-using pphost::window::PresentationTabs;
+using hosts::builtin::window::HostWindow;
+using hosts::builtin::window::PresentationTabs;
 
 // A click of the left button at the middle of tab index, as the user makes it.
 void ClickTab(PresentationTabs* tabs, int index) {
@@ -337,7 +337,7 @@ TEST_F(WindowTest, ChangesMadeWhileHiddenAreThereWhenShown) {
 
 // The view's background colour at a corner of thumbnail i, far from any
 // text, as it is painted now; black when the thumbnail is out of view.
-QColor CornerOf(pphost::window::SlideSorter* sorter, std::size_t i) {
+QColor CornerOf(hosts::builtin::window::SlideSorter* sorter, std::size_t i) {
     QCoreApplication::processEvents();
     const QImage image = sorter->viewport()->grab().toImage();
     const QRect thumb = sorter->ThumbnailRect(i);
@@ -351,7 +351,7 @@ TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
     ASSERT_NE(window, nullptr);
     constexpr int kSlides = 3000;
     Variant slides = AddPresentation(app, kSlides);
-    pphost::window::SlideSorter* sorter = window->Sorter();
+    hosts::builtin::window::SlideSorter* sorter = window->Sorter();
     ASSERT_EQ(sorter->Slides().size(), static_cast<std::size_t>(kSlides));
     Put(CallFor(Get(CallFor(slides, "Range", {kSlides}), "ColorScheme"), "Colors", {1}), "RGB", 0x00800000);
     Put(CallFor(Get(CallFor(slides, "Range", {kSlides - 3}), "ColorScheme"), "Colors", {1}), "RGB", 0x0000FF00);
@@ -399,7 +399,7 @@ TEST_F(WindowTest, ALargePresentationIsPaintedWhereverItIsScrolledTo) {
     wheel(-1200);
     EXPECT_EQ(sorter->Offset(), bottom) << "no further than the end";
     PressKey(sorter, Qt::Key_Up);
-    EXPECT_EQ(sorter->Offset(), bottom - pphost::window::kScrollLine);
+    EXPECT_EQ(sorter->Offset(), bottom - hosts::builtin::window::kScrollLine);
 
     // A recolour of a slide in view is painted; the first slide, far away, is as it was.
     PressKey(sorter, Qt::Key_End);
@@ -418,18 +418,18 @@ TEST_F(WindowTest, TheLastOfAMillionSlidesInOneColumnIsReached) {
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtWarningMsg && !text.contains(QStringLiteral("propagateSizeHints"))) ++warnings;
         });
-    pphost::MemoryBackend model;
+    hosts::builtin::MemoryBackend model;
     HostWindow window(model);
     window.resize(340, 620);  // one column
     model.SetVisible(true);
     const auto presentation = model.AddPresentation(true);
     constexpr int kSlides = 1000000;
-    pphost::SlideId last = 0;
+    hosts::SlideId last = 0;
     for (int i = 1; i <= kSlides; ++i) last = model.AddSlide(presentation, i, 2);
-    model.SetSchemeColor(presentation, std::span(&last, 1), pphost::SchemeEntry::Background, 0x00800000);
+    model.SetSchemeColor(presentation, std::span(&last, 1), hosts::SchemeEntry::Background, 0x00800000);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 0);
-    pphost::window::SlideSorter* sorter = window.Sorter();
+    hosts::builtin::window::SlideSorter* sorter = window.Sorter();
     ASSERT_EQ(sorter->Slides().size(), static_cast<std::size_t>(kSlides));
     ASSERT_EQ(sorter->Layout().Columns(), 1);
     EXPECT_GT(sorter->Layout().Height(), std::int64_t{QWIDGETSIZE_MAX} * 10);
@@ -460,4 +460,4 @@ TEST_F(WindowTest, TheLastOfAMillionSlidesInOneColumnIsReached) {
 }
 
 }  // namespace
-}  // namespace pphosttest
+}  // namespace builtintest

@@ -50,7 +50,7 @@ protected:
         EXPECT_EQ(host_.RefCount(appId_), 1u);
         app_.Clear();
         EXPECT_EQ(host_.LiveObjects(), 0u);
-        ole::SetSafeArrayCreateFailure(false);
+        platform::ole::SetSafeArrayCreateFailure(false);
         leaks_.ExpectNoneLeft();
     }
 
@@ -58,7 +58,7 @@ protected:
         return [this, &list] {
             ++list.reads;
             list.invokesAtRead = host_.Invokes().size();
-            list.arraysAtRead = ole::LiveSafeArrayCount();
+            list.arraysAtRead = platform::ole::LiveSafeArrayCount();
             return list.index;
         };
     }
@@ -177,7 +177,7 @@ TEST_P(RecolourCommandLists, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
     EXPECT_EQ(background_.invokesAtRead, 0u);
     const bool backgroundChanged = !c.changes.empty() && c.changes[0].first == 1;
     EXPECT_EQ(text_.invokesAtRead, backgroundChanged ? 6u : 0u);
-    EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + ole::Arrays(1))
+    EXPECT_EQ(background_.arraysAtRead, leaks_.Arrays() + platform::ole::Arrays(1))
         << "the selection exists before a list is read";
 
     // Nothing released before the command ends: one application and five objects a change.
@@ -185,7 +185,7 @@ TEST_P(RecolourCommandLists, MakesTwelveSixOrNoCallsByWhichListsAreSet) {
     for (std::size_t n = 1; n <= c.changes.size(); ++n) expectedLive.push_back(1 + 5 * n);
     EXPECT_EQ(liveAtPut_, expectedLive);
     EXPECT_EQ(host_.LiveObjects(), 1u);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), leaks_.Arrays());
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), leaks_.Arrays());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPairOfIndices, RecolourCommandLists, testing::ValuesIn(kListsCases),
@@ -217,7 +217,7 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     Variant range = CallFor(Get(Get(app_, "ActivePresentation"), "Slides"), "Range", {Variant::FromInt(1)});
     std::vector<std::size_t> arraysDuringRange;
     host_.Node("Slides").AddHandlerMember("Range", [&](const HostCall&, VARIANT* result, EXCEPINFO*) {
-        arraysDuringRange.push_back(ole::LiveSafeArrayCount());
+        arraysDuringRange.push_back(platform::ole::LiveSafeArrayCount());
         return VariantCopy(result, &range.Get());
     });
     host_.ClearLog();
@@ -225,8 +225,8 @@ TEST_F(RecolourCommandTest, PassesTheSelectionArrayItselfToRange) {
     text_ = {1};
     Recolour("");
 
-    EXPECT_EQ(arraysDuringRange,
-              (std::vector<std::size_t>{leaks_.Arrays() + ole::Arrays(1), leaks_.Arrays() + ole::Arrays(1)}));
+    EXPECT_EQ(arraysDuringRange, (std::vector<std::size_t>{leaks_.Arrays() + platform::ole::Arrays(1),
+                                                           leaks_.Arrays() + platform::ole::Arrays(1)}));
     const std::vector<HostCall> invokes = host_.Invokes();
     ASSERT_EQ(invokes.size(), 12u);
     for (std::size_t at : {2u, 8u}) {
@@ -264,11 +264,11 @@ TEST_F(RecolourCommandTest, TextThatDoesNotBuildMakesNoHostCall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
-        ole::SetSafeArrayCreateFailure(c.arrayFails);
+        platform::ole::SetSafeArrayCreateFailure(c.arrayFails);
         background_ = {2};
         text_ = {4};
         EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([&] { Recolour(c.text); }, c.message));
-        ole::SetSafeArrayCreateFailure(false);
+        platform::ole::SetSafeArrayCreateFailure(false);
         EXPECT_TRUE(host_.Calls().empty());
         EXPECT_EQ(background_.reads, 0);
         EXPECT_EQ(text_.reads, 0);

@@ -67,7 +67,8 @@ protected:
     }
 
     const testhost::LeakGuard leaks_;
-    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
+    const platform::ole::ScopedClassRegistration builtInHost_ =
+        testhost::RegisterBuiltInHost(hosts::selection::BuiltInWindow::None);
     std::optional<ComApartment> apartment_;
     Variant app_;
     std::array<EntryColours, 3> before_{};

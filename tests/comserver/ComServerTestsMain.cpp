@@ -33,7 +33,7 @@ int SecondClient() {
 
 // Stuck after the deadline was armed: ended by it, with exit code 0.
 int PastDeadline() {
-    hostserver::ShutdownDeadline deadline;
+    hosts::builtin::server::ShutdownDeadline deadline;
     deadline.Arm(100);
     Sleep(20000);
     return 1;
@@ -41,7 +41,7 @@ int PastDeadline() {
 
 // Done before the deadline: ends as it would without one.
 int WithinDeadline() {
-    hostserver::ShutdownDeadline deadline;
+    hosts::builtin::server::ShutdownDeadline deadline;
     deadline.Arm(20000);
     return 3;
 }

@@ -58,7 +58,7 @@ DWORD HostServerTest::Start() {
 }
 
 long HostServerTest::LiveObjects(DWORD server) {
-    return hostserver::ReadLiveObjectReport(server).value_or(-1);
+    return hosts::builtin::server::ReadLiveObjectReport(server).value_or(-1);
 }
 
 bool HostServerTest::LiveObjectsBecome(DWORD server, long count) {

@@ -20,18 +20,18 @@
 namespace comservertest {
 namespace {
 
-using hostregistry::DeleteKeyTree;
-using hostregistry::ReadDefault;
-using hostregistry::RegistryKey;
+using hosts::registry::DeleteKeyTree;
+using hosts::registry::ReadDefault;
+using hosts::registry::RegistryKey;
 
 // Another presentation program's class, as its installer registers it.
 constexpr wchar_t kOtherClsid[] = L"{5A3C2F7E-0D41-4B8E-9C6A-1F2E3D4C5B6A}";
 const std::wstring kClasses = L"Software\\Classes\\";
 const std::wstring kProgIdKey = kClasses + L"PowerPoint.Application";
-const std::wstring kOwnProgIdKey = kClasses + hostserver::kHostOwnProgId;
-const std::wstring kOurClassKey = kClasses + L"CLSID\\" + hostserver::kHostClsidText;
+const std::wstring kOwnProgIdKey = kClasses + hosts::builtin::server::kHostOwnProgId;
+const std::wstring kOurClassKey = kClasses + L"CLSID\\" + hosts::builtin::server::kHostClsidText;
 const std::wstring kOtherClassKey = kClasses + L"CLSID\\" + kOtherClsid;
-const std::wstring kOurs = hostserver::kHostClsidText;
+const std::wstring kOurs = hosts::builtin::server::kHostClsidText;
 
 // Every value under root\path and its subkeys, by "subkey|value name", with
 // its type and data: equal trees are the same registration.
@@ -126,8 +126,8 @@ void ExpectNoValueOfOursIn(HKEY root, const std::wstring& path) {
     EXPECT_EQ(key.ReadString(L"RegisteredFor"), std::nullopt);
 }
 
-constexpr DWORD kDone = hostserver::kExitDone;
-constexpr DWORD kDeclined = hostserver::kExitDeclined;
+constexpr DWORD kDone = hosts::builtin::server::kExitDone;
+constexpr DWORD kDeclined = hosts::builtin::server::kExitDeclined;
 
 class RegistrationTest : public testing::Test {
 protected:
@@ -153,12 +153,13 @@ TEST_F(RegistrationTest, ForTheUserWhereNobodyHoldsTheProgId) {
     EXPECT_TRUE(OursFor(HKEY_CURRENT_USER, kProgIdKey, L"CurrentUser"));
     EXPECT_TRUE(OursFor(HKEY_CURRENT_USER, kOwnProgIdKey, L"CurrentUser"));
     EXPECT_TRUE(OursFor(HKEY_CURRENT_USER, kOurClassKey, L"CurrentUser"));
-    EXPECT_EQ(ReadDefault(HKEY_CURRENT_USER, kOurClassKey + L"\\ProgID"), std::wstring(hostserver::kHostOwnProgId));
+    EXPECT_EQ(ReadDefault(HKEY_CURRENT_USER, kOurClassKey + L"\\ProgID"),
+              std::wstring(hosts::builtin::server::kHostOwnProgId));
     const auto server = ReadDefault(HKEY_CURRENT_USER, kOurClassKey + L"\\LocalServer32");
     ASSERT_TRUE(server);
     EXPECT_NE(server->find(L"slideremote-host.exe\""), std::wstring::npos) << "quoted path of the server";
     EXPECT_EQ(ProgIdClass(), kOurs);
-    EXPECT_EQ(ProgIdClass(hostserver::kHostOwnProgId), kOurs);
+    EXPECT_EQ(ProgIdClass(hosts::builtin::server::kHostOwnProgId), kOurs);
     // The machine's classes hold nothing of the machine's scope; under Wine,
     // whose view shows the machine's classes alone, a copy of the user's.
     ExpectNoneOfScope(HKEY_LOCAL_MACHINE, L"AllUsers");
@@ -269,7 +270,7 @@ TEST_F(RegistrationTest, AnotherProgramsRegistrationIsLeftAsItWas) {
         EXPECT_EQ(Snapshot(c.place, kProgIdKey), progId);
         EXPECT_EQ(Snapshot(c.place, kOtherClassKey), otherClass);
         EXPECT_TRUE(RegistryKey::Open(c.ours, kOurClassKey + L"\\LocalServer32"));
-        EXPECT_EQ(ProgIdClass(hostserver::kHostOwnProgId), kOurs) << "our class under its own ProgID";
+        EXPECT_EQ(ProgIdClass(hosts::builtin::server::kHostOwnProgId), kOurs) << "our class under its own ProgID";
         EXPECT_EQ(OursFor(HKEY_CURRENT_USER, kProgIdKey, L"CurrentUser"), c.takesTheProgId);
         if (!c.takesTheProgId) {
             EXPECT_EQ(ProgIdClass(), before) << "the ProgID leads where it led";
@@ -314,7 +315,7 @@ TEST_F(RegistrationTest, AProgramInstalledAfterUsTakesTheProgIdOver) {
         }
         EXPECT_EQ(OursFor(HKEY_CURRENT_USER, kProgIdKey, L"CurrentUser"), !c.withdrawn);
         EXPECT_TRUE(OursFor(HKEY_CURRENT_USER, kOwnProgIdKey, L"CurrentUser"));
-        EXPECT_EQ(ProgIdClass(hostserver::kHostOwnProgId), kOurs);
+        EXPECT_EQ(ProgIdClass(hosts::builtin::server::kHostOwnProgId), kOurs);
         if (c.withdrawn) {
             EXPECT_EQ(ProgIdClass(), std::wstring(kOtherClsid));
         }
@@ -345,7 +346,7 @@ TEST_F(RegistrationTest, TheProgramsStartYieldsToAProgramInstalledSince) {
     TerminateProcess(processHandle.Get(), 0);
     WaitForSingleObject(processHandle.Get(), 10000);
     EXPECT_EQ(ProgIdClass(), std::wstring(kOtherClsid));
-    EXPECT_EQ(ProgIdClass(hostserver::kHostOwnProgId), kOurs);
+    EXPECT_EQ(ProgIdClass(hosts::builtin::server::kHostOwnProgId), kOurs);
 }
 
 // For all users, the installer's registration, which a program installed
@@ -367,7 +368,7 @@ TEST_F(RegistrationTest, TheMachinesRemovalLeavesAProgramThatTookTheKeyOver) {
 }
 
 TEST(CommandLineTest, OptionsChooseTheMode) {
-    using hostserver::ServerMode;
+    using hosts::builtin::server::ServerMode;
     struct Case {
         std::vector<std::string_view> arguments;
         ServerMode mode;
@@ -397,15 +398,15 @@ TEST(CommandLineTest, OptionsChooseTheMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments, first '"
                                         << (c.arguments.empty() ? "" : c.arguments.front()) << "'");
-        EXPECT_EQ(hostserver::ParseCommandLine(c.arguments), c.mode);
-        EXPECT_EQ(hostserver::RunByInstaller(c.arguments), c.installer);
+        EXPECT_EQ(hosts::builtin::server::ParseCommandLine(c.arguments), c.mode);
+        EXPECT_EQ(hosts::builtin::server::RunByInstaller(c.arguments), c.installer);
     }
 }
 
 TEST(CommandLineTest, StartedByHandTheServerEndsAtOnce) {
     for (const wchar_t* options : {L"", L"/Unknown"}) {
         const Finished run = RunHost(options);
-        EXPECT_EQ(run.code, std::optional<DWORD>(hostserver::kExitNoClient));
+        EXPECT_EQ(run.code, std::optional<DWORD>(hosts::builtin::server::kExitNoClient));
         EXPECT_TRUE(Says(run, "is started by COM")) << run.output;
     }
 }

@@ -149,15 +149,15 @@ void CheckBuild(std::string_view text) {
 
     // A text that builds reports the array that cannot be made, and nothing else.
     if (!expected.failure) {
-        ole::SetSafeArrayCreateFailure(true);
+        platform::ole::SetSafeArrayCreateFailure(true);
         try {
             const Variant selection = BuildSlideNumbers(text);
-            ole::SetSafeArrayCreateFailure(false);
+            platform::ole::SetSafeArrayCreateFailure(false);
             Mismatch("BuildSlideNumbers built a selection without an array", text);
         } catch (const EVariantError& e) {
             if (e.Message() != "Error creating variant or safe array") Mismatch("array failure message", text);
         }
-        ole::SetSafeArrayCreateFailure(false);
+        platform::ole::SetSafeArrayCreateFailure(false);
     }
 }
 
@@ -165,9 +165,9 @@ void CheckBuild(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+    const std::size_t arraysBefore = platform::ole::LiveSafeArrayCount();
     CheckParse(input);
     CheckBuild(input);
-    if (ole::LiveSafeArrayCount() != arraysBefore) Mismatch("an array outlived its selection", input);
+    if (platform::ole::LiveSafeArrayCount() != arraysBefore) Mismatch("an array outlived its selection", input);
     return 0;
 }

@@ -24,22 +24,22 @@
 
 namespace {
 
-using office::OfficeBackend;
-using office::SwapRedBlue;
+using hosts::HostError;
+using hosts::SchemeEntry;
+using hosts::office::OfficeBackend;
+using hosts::office::SwapRedBlue;
 using officetest::ProcessAlive;
 using officetest::TestOptions;
-using pphost::HostError;
-using pphost::SchemeEntry;
 
 const HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
 
 class OfficeBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(office::OfficeInstalled());
+        ASSERT_TRUE(hosts::office::OfficeInstalled());
         backend = std::make_unique<OfficeBackend>(TestOptions());
     }
-    office::OfficeInspector Inspect() { return office::OfficeInspector(*backend); }
+    hosts::office::OfficeInspector Inspect() { return hosts::office::OfficeInspector(*backend); }
     std::unique_ptr<OfficeBackend> backend;
 };
 
@@ -125,7 +125,7 @@ TEST_F(OfficeBackendTest, ANewFirstSlidePushesTheOldOneOnUnchanged) {
     EXPECT_FALSE(newText.empty());
     for (auto colour : newText) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Background), 0xFFFFFF);
-    EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Fills), pphost::MemoryBackend::kStandardScheme[4]);
+    EXPECT_EQ(backend->SchemeColor(p, added, SchemeEntry::Fills), hosts::builtin::MemoryBackend::kStandardScheme[4]);
     // The old one, second now, as it was.
     EXPECT_EQ(Inspect().PageLayout(p, 1), oldLayout);
     EXPECT_EQ(Inspect().PageFillColor(p, 1), 0x00FF00);
@@ -171,7 +171,8 @@ TEST_F(OfficeBackendTest, RecolouringARangeChangesTheOfficesPagesAndText) {
     EXPECT_FALSE(Inspect().PageFillColor(p, 1));
     for (auto colour : Inspect().TextColors(p, 1, false)) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
     EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Background), 0xFFFFFF);
-    EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent), pphost::MemoryBackend::kStandardScheme[5]);
+    EXPECT_EQ(backend->SchemeColor(p, slides[1], SchemeEntry::Accent),
+              hosts::builtin::MemoryBackend::kStandardScheme[5]);
 }
 
 // The pages of one call are given one fill; each keeps a copy of its own.
@@ -344,7 +345,7 @@ TEST(OfficeErrors, AnOfficeMessageLosesItsSourceLocation) {
              Case{"  Not allowed.  ", "The office refused: Not allowed"},
          }) {
         SCOPED_TRACE(c.message);
-        const HostError error = office::OfficeRefused(c.message);
+        const HostError error = hosts::office::OfficeRefused(c.message);
         EXPECT_EQ(error.Code(), E_FAIL);
         EXPECT_EQ(error.Description(), c.description);
     }
@@ -383,9 +384,9 @@ TEST_F(OfficeBackendTest, AKilledOfficeIsReportedGoneAndANewOneStarts) {
     backend.reset();  // letting go of a dead office is safe
 
     OfficeBackend fresh(TestOptions());
-    EXPECT_NE(office::OfficeInspector(fresh).ProcessId(), pid);
+    EXPECT_NE(hosts::office::OfficeInspector(fresh).ProcessId(), pid);
     const auto q = fresh.AddPresentation(true);
-    EXPECT_EQ(office::OfficeInspector(fresh).PageCount(q), 1);
+    EXPECT_EQ(hosts::office::OfficeInspector(fresh).PageCount(q), 1);
     fresh.Quit();
 }
 
@@ -394,7 +395,7 @@ TEST(OfficeStart, AnOfficeThatDoesNotAnswerInTimeIsAClearFailure) {
     options.startTimeout = std::chrono::milliseconds(1);
     EXPECT_TRUE(testhost::Throws<HostError>([&] { OfficeBackend backend(options); },
                                             [](const HostError& e) {
-                                                EXPECT_EQ(e.Code(), office::kServerExecFailure);
+                                                EXPECT_EQ(e.Code(), hosts::office::kServerExecFailure);
                                                 EXPECT_EQ(e.Description(),
                                                           "Office : the office did not answer within 1 ms.");
                                             }))
@@ -409,14 +410,14 @@ TEST(OfficeStart, AnOfficeThatEndsAtOnceIsStartedOnceMore) {
     const std::filesystem::path script = folder / "soffice";
     std::ofstream(script) << "#!/bin/sh\necho start >> '" << starts.string() << "'\n"
                           << "[ \"$(wc -l < '" << starts.string() << "')\" -gt 1 ] || exit 1\n"
-                          << "exec '" << office::OfficeProgramFile("soffice") << "' \"$@\"\n";
+                          << "exec '" << hosts::office::OfficeProgramFile("soffice") << "' \"$@\"\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     auto options = TestOptions();
     options.program = script.string();
     {
         OfficeBackend backend(options);
         const auto p = backend.AddPresentation(false);
-        EXPECT_EQ(office::OfficeInspector(backend).PageCount(p), 1);
+        EXPECT_EQ(hosts::office::OfficeInspector(backend).PageCount(p), 1);
         backend.Quit();
     }
     std::ifstream lines(starts);
@@ -430,7 +431,7 @@ TEST(OfficeStart, ANeverShownOfficeEndsWithItsLastReference) {
     pid_t pid = 0;
     {
         OfficeBackend backend(TestOptions());
-        pid = office::OfficeInspector(backend).ProcessId();
+        pid = hosts::office::OfficeInspector(backend).ProcessId();
         const auto p = backend.AddPresentation(true);
         backend.AddSlide(p, 2, 2);  // modified: closing must not ask
     }
@@ -443,7 +444,7 @@ TEST(OfficeStart, OfficesRunningAtOnceEachHaveAProfileOfTheirOwnAndAnEndedOnesIs
     options.profilesDir = folder;
     auto first = std::make_unique<OfficeBackend>(options);
     OfficeBackend second(options);
-    office::OfficeInspector one(*first), two(second);
+    hosts::office::OfficeInspector one(*first), two(second);
     EXPECT_EQ(one.Profile(), folder + "/1");
     EXPECT_EQ(two.Profile(), folder + "/2");
     EXPECT_NE(one.ProcessId(), two.ProcessId());
@@ -457,7 +458,7 @@ TEST(OfficeStart, OfficesRunningAtOnceEachHaveAProfileOfTheirOwnAndAnEndedOnesIs
     // The first profile is free again: the next office takes it.
     first.reset();
     OfficeBackend third(options);
-    EXPECT_EQ(office::OfficeInspector(third).Profile(), folder + "/1");
+    EXPECT_EQ(hosts::office::OfficeInspector(third).Profile(), folder + "/1");
     third.Quit();
     second.Quit();
     (void)p;
@@ -489,12 +490,12 @@ TEST(OfficeStart, DefaultProfileFollowsTheEnvironment) {
     const Saved own = save("SLIDEREMOTE_OFFICE_PROFILES"), xdg = save("XDG_CACHE_HOME"), home = save("HOME");
     setenv("SLIDEREMOTE_OFFICE_PROFILES", "/tmp/own-profiles", 1);
     setenv("XDG_CACHE_HOME", "/tmp/cache-home", 1);
-    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/own-profiles");
+    EXPECT_EQ(hosts::office::DefaultProfilesDir(), "/tmp/own-profiles");
     unsetenv("SLIDEREMOTE_OFFICE_PROFILES");
-    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/cache-home/slideremote/office-profiles");
+    EXPECT_EQ(hosts::office::DefaultProfilesDir(), "/tmp/cache-home/slideremote/office-profiles");
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", "/tmp/home-dir", 1);
-    EXPECT_EQ(office::DefaultProfilesDir(), "/tmp/home-dir/.cache/slideremote/office-profiles");
+    EXPECT_EQ(hosts::office::DefaultProfilesDir(), "/tmp/home-dir/.cache/slideremote/office-profiles");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using office::OfficeCalls;
+using hosts::office::OfficeCalls;
 
 // Long enough that a test's calls, made one after another, come well within them.
 constexpr OfficeCalls::Pauses kPauses{.pause = 300ms, .longest = 1500ms};

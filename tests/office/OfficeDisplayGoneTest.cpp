@@ -29,14 +29,14 @@ const char* const kShown = "SLIDEREMOTE_TEST_OFFICE_SHOWN";
 
 // Held as the program holds its reference to the host: let go of only by the
 // static destruction at the end of the process.
-std::unique_ptr<office::OfficeBackend> heldToTheEnd;
+std::unique_ptr<hosts::office::OfficeBackend> heldToTheEnd;
 
 TEST(OfficeDisplayGone, DISABLED_ARemoteWhoseXServerDies) {
     const char* server = std::getenv(kXServer);
     ASSERT_NE(server, nullptr);
     const bool shown = std::string(std::getenv(kShown)) == "1";
-    heldToTheEnd = std::make_unique<office::OfficeBackend>(officetest::TestOptions(false));
-    const pid_t office = office::OfficeInspector(*heldToTheEnd).ProcessId();
+    heldToTheEnd = std::make_unique<hosts::office::OfficeBackend>(officetest::TestOptions(false));
+    const pid_t office = hosts::office::OfficeInspector(*heldToTheEnd).ProcessId();
     const auto p = heldToTheEnd->AddPresentation(true);
     heldToTheEnd->AddSlide(p, 2, 2);
     if (shown) heldToTheEnd->SetVisible(true);

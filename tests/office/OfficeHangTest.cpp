@@ -19,9 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using office::OfficeBackend;
+using hosts::HostError;
+using hosts::office::OfficeBackend;
 using officetest::ProcessAlive;
-using pphost::HostError;
 
 // Seconds since a moment, for the messages of failed expectations.
 double SecondsSince(Clock::time_point start) {
@@ -57,11 +57,11 @@ struct ScriptedWait {
 class OfficeHangTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(office::OfficeInstalled());
+        ASSERT_TRUE(hosts::office::OfficeInstalled());
         auto options = officetest::TestOptions();
         options.wait = [this](const THostCall& call) { return wait(call); };
         backend = std::make_unique<OfficeBackend>(options);
-        pid = office::OfficeInspector(*backend).ProcessId();
+        pid = hosts::office::OfficeInspector(*backend).ProcessId();
         wait.office = pid;
         presentation = backend->AddPresentation(false);
         wait.waits = 0;
@@ -77,7 +77,7 @@ protected:
     ScriptedWait wait;
     std::unique_ptr<OfficeBackend> backend;
     pid_t pid = 0;
-    pphost::PresentationId presentation = 0;
+    hosts::PresentationId presentation = 0;
 };
 
 TEST_F(OfficeHangTest, StoppingTheWaitCancelsTheCallAndTheOfficeIsGone) {
@@ -106,11 +106,11 @@ TEST_F(OfficeHangTest, StoppingTheWaitCancelsTheCallAndTheOfficeIsGone) {
 TEST_F(OfficeHangTest, WaitingLongerGetsTheAnswerOnceTheOfficeGoesOn) {
     wait.resumeAfter = 1500ms;
     Stop();
-    const pphost::SlideId slide = backend->AddSlide(presentation, 2, 2);
+    const hosts::SlideId slide = backend->AddSlide(presentation, 2, 2);
     EXPECT_EQ(wait.waits, 1);
     EXPECT_EQ(backend->Slides(presentation).back(), slide);
     EXPECT_TRUE(backend->Running());
-    EXPECT_EQ(office::OfficeInspector(*backend).PageCount(presentation), 2);
+    EXPECT_EQ(hosts::office::OfficeInspector(*backend).PageCount(presentation), 2);
 }
 
 TEST_F(OfficeHangTest, TheLivenessCheckOfAStoppedOfficeIsBoundedAndAsksNothing) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-using office::OfficeBackend;
+using hosts::office::OfficeBackend;
 using officetest::ProcessAlive;
 
 const HRESULT kServerUnavailable = HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
@@ -46,20 +46,21 @@ bool headlessHosts = true;
 class OfficeHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(office::OfficeInstalled());
+        ASSERT_TRUE(hosts::office::OfficeInstalled());
         apartment_.emplace();
         ASSERT_TRUE(SUCCEEDED(apartment_->Result()));
         const auto makeBackend = [] {
             auto backend = std::make_unique<OfficeBackend>(officetest::TestOptions(headlessHosts));
             currentBackend = backend.get();
-            return std::unique_ptr<pphost::Backend>(std::move(backend));
+            return std::unique_ptr<hosts::Backend>(std::move(backend));
         };
-        officeHost_ = ole::ScopedClassRegistration(
-            {u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER,
-             [makeBackend](REFIID riid, void** ppv) { return pphost::CreateApplication(makeBackend, riid, ppv); }});
+        officeHost_ = platform::ole::ScopedClassRegistration(
+            {u"PowerPoint.Application", kTestClsid, CLSCTX_LOCAL_SERVER, [makeBackend](REFIID riid, void** ppv) {
+                 return hosts::builtin::CreateApplication(makeBackend, riid, ppv);
+             }});
     }
     void TearDown() override {
-        if (!app.IsEmpty() && pphost::HostRunning()) {
+        if (!app.IsEmpty() && hosts::builtin::HostRunning()) {
             try {
                 QuitHost(app);
             } catch (const Exception&) {
@@ -68,10 +69,10 @@ protected:
         app.Clear();
         officeHost_.Reset();
         apartment_.reset();
-        EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+        EXPECT_EQ(hosts::builtin::LiveObjectCount(), 0u);
     }
 
-    static office::OfficeInspector Inspect() { return office::OfficeInspector(*currentBackend); }
+    static hosts::office::OfficeInspector Inspect() { return hosts::office::OfficeInspector(*currentBackend); }
     Variant Slides() { return Get(Get(app, "ActivePresentation"), "Slides"); }
     int SlideCount() { return IntOf(Get(Slides(), "Count")); }
     static int IntOf(const Variant& v) { return v.Get().vt == VT_I4 ? v.Get().lVal : v.Get().iVal; }
@@ -101,7 +102,7 @@ protected:
     // than the dead one answers, and takes a presentation and a slide.
     void ExpectANewOfficeAfter(pid_t dead) {
         StartHost(app);
-        ASSERT_TRUE(pphost::HostRunning());
+        ASSERT_TRUE(hosts::builtin::HostRunning());
         EXPECT_NE(Inspect().ProcessId(), dead);
         EXPECT_TRUE(ProcessAlive(Inspect().ProcessId()));
         AddPresentation(app);
@@ -111,14 +112,14 @@ protected:
 
     std::optional<ComApartment> apartment_;
     Variant app;
-    ole::ScopedClassRegistration officeHost_;
+    platform::ole::ScopedClassRegistration officeHost_;
 };
 
 TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
     StartHost(app);
     ASSERT_NE(currentBackend, nullptr);
     OfficeBackend& office = *currentBackend;
-    office::OfficeInspector inspect(office);
+    hosts::office::OfficeInspector inspect(office);
     AddPresentation(app);
     for (int i = 0; i < 3; ++i) AddSlide(app);  // Add(1, 2), as the remote's button
     EXPECT_EQ(SlideCount(), 4);                 // the office's own first slide and three
@@ -134,8 +135,8 @@ TEST_F(OfficeHostTest, TheRemotesButtonsDriveTheOffice) {
         const auto text = inspect.TextColors(p, page, false);
         ASSERT_FALSE(text.empty());
         if (chosen) {
-            EXPECT_EQ(fill, office::SwapRedBlue(ColorChoices[0]));
-            for (auto colour : text) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[1]));
+            EXPECT_EQ(fill, hosts::office::SwapRedBlue(ColorChoices[0]));
+            for (auto colour : text) EXPECT_EQ(colour, hosts::office::SwapRedBlue(ColorChoices[1]));
         } else {
             EXPECT_FALSE(fill);
             for (auto colour : text) EXPECT_EQ(colour, officetest::kOfficeAutomatic);
@@ -230,7 +231,7 @@ TEST_F(OfficeHostTest, AKilledOfficeIsReportedAsAServerThatHasGone) {
     const pid_t pid = KillTheOffice();
     // Once the remote lets go of the dead host, a new start gets a new office.
     app.Clear();
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_FALSE(hosts::builtin::HostRunning());
     ExpectANewOfficeAfter(pid);
 }
 
@@ -241,7 +242,7 @@ TEST_F(OfficeHostTest, AfterTheOfficeWasKilledStartingAgainWithoutLettingGoGetsA
     AddPresentation(app);
     const Variant slides = Slides();
     const pid_t pid = KillTheOffice();
-    EXPECT_FALSE(pphost::HostRunning()) << "the dead host ended with the call that found it gone";
+    EXPECT_FALSE(hosts::builtin::HostRunning()) << "the dead host ended with the call that found it gone";
     // Objects of the dead host fail without reaching any office.
     ExpectServerGone([&] { Get(slides, "Count"); });
 
@@ -270,7 +271,7 @@ TEST_F(OfficeHostTest, ADocumentClosedInTheOfficeFailsInTheHostsWords) {
     AddSlide(app);
     const Variant slides = Slides();  // of Presentation2
     const Variant colour = CallFor(Get(CallFor(slides, "Range", {1}), "ColorScheme"), "Colors", {1});
-    office::OfficeInspector inspect(*currentBackend);
+    hosts::office::OfficeInspector inspect(*currentBackend);
     inspect.CloseInOffice(*currentBackend->ActivePresentation());
     ExpectHostException([&] { CallFor(slides, "Range", {1}); },
                         "Slides.Range : The presentation of these slides has been closed");
@@ -316,13 +317,13 @@ TEST_F(OfficeWindowFromTheRemoteTest, ThreeSlidesTwoRecolouredInTheOfficesWindow
         app, "1,3", [] { return 1; }, [] { return 4; });
     ASSERT_TRUE(officetest::WaitForViewable("Presentation1", true));
     OfficeBackend& office = *currentBackend;
-    office::OfficeInspector inspect(office);
+    hosts::office::OfficeInspector inspect(office);
     const auto p = *office.ActivePresentation();
     EXPECT_TRUE(inspect.WindowShown(p));
-    EXPECT_EQ(inspect.PageFillColor(p, 0), office::SwapRedBlue(ColorChoices[1]));
-    EXPECT_EQ(inspect.PageFillColor(p, 2), office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_EQ(inspect.PageFillColor(p, 0), hosts::office::SwapRedBlue(ColorChoices[1]));
+    EXPECT_EQ(inspect.PageFillColor(p, 2), hosts::office::SwapRedBlue(ColorChoices[1]));
     EXPECT_FALSE(inspect.PageFillColor(p, 1));
-    for (auto colour : inspect.TextColors(p, 2, false)) EXPECT_EQ(colour, office::SwapRedBlue(ColorChoices[4]));
+    for (auto colour : inspect.TextColors(p, 2, false)) EXPECT_EQ(colour, hosts::office::SwapRedBlue(ColorChoices[4]));
     if (const char* file = std::getenv("SLIDEREMOTE_OFFICE_SCREENSHOT")) {
         std::this_thread::sleep_for(std::chrono::seconds(3));  // let it paint; not a measurement
         const auto window = officetest::FindWindow("Presentation1");
@@ -352,7 +353,7 @@ TEST_F(OfficeWindowFromTheRemoteTest, TheUsersUnsavedWorkHoldsNeitherQuitNorLett
         AddSlide(app);
         RecolourSlides(
             app, "1", [] { return 1; }, [] { return 4; });
-        office::OfficeInspector inspect(*currentBackend);
+        hosts::office::OfficeInspector inspect(*currentBackend);
         const pid_t pid = inspect.ProcessId();
         inspect.OpenUsersDocument();
 

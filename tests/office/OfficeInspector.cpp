@@ -10,13 +10,13 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
-namespace office {
+namespace hosts::office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-using pphost::PresentationId;
+using hosts::PresentationId;
 
 namespace {
 
@@ -112,7 +112,7 @@ void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, in
         auto& p = impl.Find(presentation);
         const PageMap::OwnChange own = p.pages.OwnChanges();
         p.pages.Pages()->insertNewByIndex(page);
-        throw pphost::HostError(E_FAIL, "refused half-way");
+        throw hosts::HostError(E_FAIL, "refused half-way");
     });
 }
 
@@ -147,4 +147,4 @@ void OfficeInspector::OpenUsersDocument() {
     });
 }
 
-}  // namespace office
+}  // namespace hosts::office

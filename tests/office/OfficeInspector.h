@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace office {
+namespace hosts::office {
 
 class OfficeInspector {
 public:
@@ -22,35 +22,35 @@ public:
     std::string Profile() const;
     // The sockets of the office's pipes.
     std::vector<std::string> Sockets() const;
-    int PageCount(pphost::PresentationId presentation);
+    int PageCount(hosts::PresentationId presentation);
     // The page's background FillColor, or nullopt when it has no solid fill.
-    std::optional<std::int32_t> PageFillColor(pphost::PresentationId presentation, int page);
+    std::optional<std::int32_t> PageFillColor(hosts::PresentationId presentation, int page);
     // CharColor of each text shape on the page (groups searched), titles or the rest.
-    std::vector<std::int32_t> TextColors(pphost::PresentationId presentation, int page, bool titles);
+    std::vector<std::int32_t> TextColors(hosts::PresentationId presentation, int page, bool titles);
     // Whether the presentation's window is shown (its container window).
-    bool WindowShown(pphost::PresentationId presentation);
+    bool WindowShown(hosts::PresentationId presentation);
     // The office's layout number (AutoLayout) of the page.
-    int PageLayout(pphost::PresentationId presentation, int page);
+    int PageLayout(hosts::PresentationId presentation, int page);
     // The window title of the presentation's frame; its document's title
     // while it has no window (never shown).
-    std::string WindowTitle(pphost::PresentationId presentation);
+    std::string WindowTitle(hosts::PresentationId presentation);
     // Closes the document in the office without the backend's knowledge, as
     // a user closing its window does.
-    void CloseInOffice(pphost::PresentationId presentation);
+    void CloseInOffice(hosts::PresentationId presentation);
     // Removes a page in the office without the backend's knowledge, as a user
     // deleting a slide in the office's window does.
-    void DeletePageInOffice(pphost::PresentationId presentation, int page);
+    void DeletePageInOffice(hosts::PresentationId presentation, int page);
     // Inserts a page after the page at index in the office, as a user does.
-    void InsertPageInOffice(pphost::PresentationId presentation, int page);
+    void InsertPageInOffice(hosts::PresentationId presentation, int page);
     // Inserts a page as the host's own change would, then fails before the
     // change is done, as an office refusing half-way through does.
-    void InsertPageAndFailAsTheHost(pphost::PresentationId presentation, int page);
+    void InsertPageAndFailAsTheHost(hosts::PresentationId presentation, int page);
     // Whether the document has a view (a controller) in the office.
-    bool HasView(pphost::PresentationId presentation);
+    bool HasView(hosts::PresentationId presentation);
     // Whether the document's controllers are locked (XModel::hasControllersLocked).
-    bool ControllersLocked(pphost::PresentationId presentation);
+    bool ControllersLocked(hosts::PresentationId presentation);
     // How often the backend made its map of the presentation's pages from all of them.
-    std::size_t PageMapRebuilds(pphost::PresentationId presentation);
+    std::size_t PageMapRebuilds(hosts::PresentationId presentation);
     // A document of the user's own in the office, shown, with unsaved
     // changes, as a user makes one in the office's window.
     void OpenUsersDocument();
@@ -59,4 +59,4 @@ private:
     OfficeBackend& backend_;
 };
 
-}  // namespace office
+}  // namespace hosts::office

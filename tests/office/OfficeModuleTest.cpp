@@ -109,18 +109,19 @@ TEST_F(OfficeModuleTest, AModuleThatCannotBeLoadedSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paths.empty() ? "(none)" : c.paths.back());
-        const classes::OfficeModule module = classes::LoadOfficeModule(c.paths);
+        const hosts::selection::OfficeModule module = hosts::selection::LoadOfficeModule(c.paths);
         EXPECT_FALSE(module.Loaded());
         EXPECT_FALSE(module.OfficeInstalled());
         for (const std::string& part : c.said) EXPECT_TRUE(Contains(module.failure, part)) << module.failure;
     }
     // The loader's reason itself, not only the path.
-    const classes::OfficeModule module = classes::LoadOfficeModule({garbage});
+    const hosts::selection::OfficeModule module = hosts::selection::LoadOfficeModule({garbage});
     EXPECT_GT(module.failure.size(), garbage.size() + 2) << module.failure;
 }
 
 TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPinned) {
-    const classes::OfficeModule broken = classes::LoadOfficeModule({(folder / "not-a-library.so").string()});
+    const hosts::selection::OfficeModule broken =
+        hosts::selection::LoadOfficeModule({(folder / "not-a-library.so").string()});
     ASSERT_FALSE(broken.failure.empty());
     ASSERT_NE(broken.failure.back(), '.') << broken.failure;
     struct Case {
@@ -130,24 +131,26 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
     for (const Case c : {Case{"", true}, Case{"builtin", false}}) {
         SCOPED_TRACE(c.choice);
         int asked = 0;
-        const auto backend = classes::ChooseHostBackend(classes::HostChoiceFrom(c.choice), classes::BuiltInWindow::None,
-                                                        [&]() -> const classes::OfficeModule& {
-                                                            ++asked;
-                                                            return broken;
-                                                        });
-        EXPECT_NE(dynamic_cast<pphost::MemoryBackend*>(backend.get()), nullptr);
+        const auto backend = hosts::selection::ChooseHostBackend(hosts::selection::HostChoiceFrom(c.choice),
+                                                                 hosts::selection::BuiltInWindow::None,
+                                                                 [&]() -> const hosts::selection::OfficeModule& {
+                                                                     ++asked;
+                                                                     return broken;
+                                                                 });
+        EXPECT_NE(dynamic_cast<hosts::builtin::MemoryBackend*>(backend.get()), nullptr);
         EXPECT_EQ(asked, c.asksForTheModule ? 1 : 0);
     }
     const std::string reason =
         "Office : the office host cannot be loaded: " + broken.failure + (broken.failure.back() == '.' ? "" : ".");
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(testhost::Throws<pphost::HostError>(
+    EXPECT_TRUE(testhost::Throws<hosts::HostError>(
         [&] {
-            classes::ChooseHostBackend(classes::HostChoice::Office, classes::BuiltInWindow::None,
-                                       [&]() -> const classes::OfficeModule& { return broken; });
+            hosts::selection::ChooseHostBackend(hosts::selection::HostChoice::Office,
+                                                hosts::selection::BuiltInWindow::None,
+                                                [&]() -> const hosts::selection::OfficeModule& { return broken; });
         },
-        [&](const pphost::HostError& e) {
-            EXPECT_EQ(e.Code(), office::kServerExecFailure);
+        [&](const hosts::HostError& e) {
+            EXPECT_EQ(e.Code(), hosts::office::kServerExecFailure);
             // The loader's words ("…: invalid ELF header") closed by a full stop.
             EXPECT_EQ(e.Description(), reason);
         }));
@@ -157,20 +160,20 @@ TEST_F(OfficeModuleTest, WithoutTheModuleTheBuiltInHostServesUnlessTheOfficeIsPi
 TEST(HostChoice, SlideremoteHostNamesTheHostInLowerCaseOrIsRefused) {
     struct Case {
         const char* pin;
-        classes::HostChoice choice;
+        hosts::selection::HostChoice choice;
     };
     const Case cases[] = {
-        {"", classes::HostChoice::Installed},
-        {"builtin", classes::HostChoice::BuiltIn},
-        {"office", classes::HostChoice::Office},
+        {"", hosts::selection::HostChoice::Installed},
+        {"builtin", hosts::selection::HostChoice::BuiltIn},
+        {"office", hosts::selection::HostChoice::Office},
     };
-    for (const Case& c : cases) EXPECT_EQ(classes::HostChoiceFrom(c.pin), c.choice) << c.pin;
+    for (const Case& c : cases) EXPECT_EQ(hosts::selection::HostChoiceFrom(c.pin), c.choice) << c.pin;
     for (const char* pin : {"Office", "BuiltIn", "buitin", "anything", " office", "office\n"}) {
         SCOPED_TRACE(pin);
         try {
-            classes::HostChoiceFrom(pin);
+            hosts::selection::HostChoiceFrom(pin);
             ADD_FAILURE() << "taken";
-        } catch (const classes::UnknownHostChoice& unknown) {
+        } catch (const hosts::selection::UnknownHostChoice& unknown) {
             const std::string message = unknown.what();
             // One line, that names the value and lists the valid ones.
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -183,13 +186,14 @@ TEST(HostChoice, SlideremoteHostNamesTheHostInLowerCaseOrIsRefused) {
 // What the user reads when the host cannot start: the system's text for the
 // code in the error box, the reason on stderr.
 TEST(HostStartFailure, TheErrorBoxSaysServerExecutionFailed) {
-    EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(office::kServerExecFailure)), "Server execution failed.");
+    EXPECT_EQ(platform::vcl::ErrorBoxText(OleSysMessage(hosts::office::kServerExecFailure)),
+              "Server execution failed.");
 }
 
 TEST(HostStartFailure, TheReasonIsOneLineOnStderr) {
     testing::internal::CaptureStderr();
-    classes::ReportStartFailure("Office : the office said\nthis and that.");
-    classes::ReportStartFailure("");
+    hosts::selection::ReportStartFailure("Office : the office said\nthis and that.");
+    hosts::selection::ReportStartFailure("");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "slideremote: Office : the office said this and that.\n"
               "slideremote: the presentation host did not start\n");
@@ -217,7 +221,7 @@ protected:
 
 TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithTheModule) {
     EXPECT_FALSE(unoMappedAtStart);
-    const classes::OfficeModule& module = classes::InstalledOfficeModule();
+    const hosts::selection::OfficeModule& module = hosts::selection::InstalledOfficeModule();
     const char* expected = std::getenv("SLIDEREMOTE_TEST_MODULE_FROM");
     if (expected && !*expected) {
         // An installed copy with no module beside it: nothing is loaded, and the failure says where it looked.
@@ -234,7 +238,7 @@ TEST_F(OfficeThroughTheModuleTest, TheProgramLoadsTheOfficesLibrariesOnlyWithThe
     EXPECT_TRUE(Mapped("slideremote-office.so"));
     EXPECT_TRUE(Mapped("libuno_"));
     // A second look finds the same module.
-    EXPECT_EQ(classes::InstalledOfficeModule().makeBackend, module.makeBackend);
+    EXPECT_EQ(hosts::selection::InstalledOfficeModule().makeBackend, module.makeBackend);
     // From where it was expected: the build's, in lib/<multiarch>/slideremote beside the
     // folder of this test, or the one the test below copies beside its copy.
     Dl_info info{};
@@ -300,18 +304,18 @@ TEST_F(OfficeThroughTheModuleTest, TheOfficeServesWhenInstalledUnlessTheBuiltInH
     for (const Case c : {Case{nullptr, true}, Case{"", true}, Case{"office", true}, Case{"builtin", false}}) {
         SCOPED_TRACE(c.pin ? c.pin : "(unset)");
         Set("SLIDEREMOTE_HOST", c.pin);
-        std::unique_ptr<pphost::Backend> backend =
-            classes::MakeHostBackend(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
+        std::unique_ptr<hosts::Backend> backend = hosts::selection::MakeHostBackend(
+            hosts::selection::HostChoiceFromEnvironment(), hosts::selection::BuiltInWindow::None);
         ASSERT_TRUE(backend);
         EXPECT_EQ(backend->HostName() == kOfficeHostName, c.office);
-        EXPECT_EQ(dynamic_cast<pphost::MemoryBackend*>(backend.get()) == nullptr, c.office);
+        EXPECT_EQ(dynamic_cast<hosts::builtin::MemoryBackend*>(backend.get()) == nullptr, c.office);
         if (c.office) {
             // The standard scheme came across: a new slide is white with black text.
-            const pphost::PresentationId p = backend->AddPresentation(false);
-            const pphost::SlideId slide = backend->AddSlide(p, 1, 2);
+            const hosts::PresentationId p = backend->AddPresentation(false);
+            const hosts::SlideId slide = backend->AddSlide(p, 1, 2);
             for (int entry = 1; entry <= 8; ++entry)
-                EXPECT_EQ(backend->SchemeColor(p, slide, static_cast<pphost::SchemeEntry>(entry)),
-                          pphost::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)]);
+                EXPECT_EQ(backend->SchemeColor(p, slide, static_cast<hosts::SchemeEntry>(entry)),
+                          hosts::builtin::MemoryBackend::kStandardScheme[static_cast<std::size_t>(entry - 1)]);
             backend->Quit();
         }
     }
@@ -324,13 +328,14 @@ protected:
     void SetUp() override {
         OfficeThroughTheModuleTest::SetUp();
         Set("SLIDEREMOTE_HOST", "office");
-        hosts_ = classes::RegisterHosts(classes::HostChoiceFromEnvironment(), classes::BuiltInWindow::None);
+        hosts_ = hosts::selection::RegisterHosts(hosts::selection::HostChoiceFromEnvironment(),
+                                                 hosts::selection::BuiltInWindow::None);
         apartment_.emplace();
         ASSERT_TRUE(apartment_->Opened());
     }
     void TearDown() override {
         apartment_.reset();
-        EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+        EXPECT_EQ(hosts::builtin::LiveObjectCount(), 0u);
         hosts_.Reset();
         OfficeThroughTheModuleTest::TearDown();
     }
@@ -348,7 +353,7 @@ protected:
     }
 
 private:
-    ole::ScopedClassRegistration hosts_;
+    platform::ole::ScopedClassRegistration hosts_;
     std::optional<ComApartment> apartment_;
 };
 
@@ -390,9 +395,9 @@ TEST_F(OfficeThroughTheModuleTest, DISABLED_OneOfManyRemotes) {
     ASSERT_NE(std::getenv(kSecondRemoteEnds), nullptr);
     // With the display the test gives: the offices' windows are where they trip over each other.
     Set("DISPLAY", std::getenv(kRemotesDisplay));
-    std::unique_ptr<pphost::Backend> backend =
-        classes::MakeHostBackend(classes::HostChoice::Office, classes::BuiltInWindow::None);
-    const pphost::PresentationId p = backend->AddPresentation(false);
+    std::unique_ptr<hosts::Backend> backend =
+        hosts::selection::MakeHostBackend(hosts::selection::HostChoice::Office, hosts::selection::BuiltInWindow::None);
+    const hosts::PresentationId p = backend->AddPresentation(false);
     backend->AddSlide(p, 2, 2);
     EXPECT_EQ(backend->SlideCount(p), 2u);
     backend->Quit();
@@ -431,7 +436,7 @@ TEST_F(OfficeThroughTheModuleTest, TenRemotesStartedAtOnceEachGetTheirOffice) {
 }
 
 TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWhyOnStderr) {
-    const classes::OfficeModule& module = classes::InstalledOfficeModule();
+    const hosts::selection::OfficeModule& module = hosts::selection::InstalledOfficeModule();
     ASSERT_TRUE(module.Loaded()) << module.failure;
     const testhost::TemporaryFolder temporary("slideremote-soffice");
     const std::filesystem::path& folder = temporary.Path();
@@ -466,19 +471,19 @@ TEST_F(OfficeThroughTheModuleTest, AStartThatFailsSaysServerExecutionFailedAndWh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        office::OfficeOptions options;
+        hosts::office::OfficeOptions options;
         options.program = c.program;
         options.startTimeout = c.timeout;
         IDispatch* app = nullptr;
         testing::internal::CaptureStderr();
-        const HRESULT hr = pphost::CreateApplication([&] { return module.MakeBackend(options); }, IID_IDispatch,
-                                                     reinterpret_cast<void**>(&app));
+        const HRESULT hr = hosts::builtin::CreateApplication([&] { return module.MakeBackend(options); }, IID_IDispatch,
+                                                             reinterpret_cast<void**>(&app));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "slideremote: " + c.reason + "\n");
-        EXPECT_EQ(hr, office::kServerExecFailure);
+        EXPECT_EQ(hr, hosts::office::kServerExecFailure);
         EXPECT_EQ(app, nullptr);
-        EXPECT_EQ(vcl::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
+        EXPECT_EQ(platform::vcl::ErrorBoxText(OleSysMessage(hr)), "Server execution failed.");
     }
-    EXPECT_EQ(pphost::LiveObjectCount(), 0u);
+    EXPECT_EQ(hosts::builtin::LiveObjectCount(), 0u);
 }
 
 // The remote's own commands, through the class registry's "PowerPoint.Application".

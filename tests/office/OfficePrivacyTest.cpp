@@ -45,10 +45,10 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using office::OfficeBackend;
+using hosts::HostError;
+using hosts::office::OfficeBackend;
 using officetest::ProcessAlive;
 using officetest::TestOptions;
-using pphost::HostError;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -141,7 +141,7 @@ TEST(OfficePrivacy, NoOtherUserCanConnectToTheOfficesPipesWhateverTheUmask) {
         throw;
     }
     umask(saved);
-    const std::vector<std::string> sockets = office::OfficeInspector(*backend).Sockets();
+    const std::vector<std::string> sockets = hosts::office::OfficeInspector(*backend).Sockets();
     ASSERT_EQ(sockets.size(), 2u);
     for (const std::string& socket : sockets) {
         SCOPED_TRACE(socket);
@@ -212,14 +212,14 @@ TEST(OfficePrivacy, DISABLED_ARemoteToKill) {
     ASSERT_NE(profiles, nullptr);
     const bool shows = std::getenv(kRemoteShows) != nullptr;
     // Not TestOptions: a killed program could not remove the test's own folder of profiles.
-    office::OfficeOptions options;
+    hosts::office::OfficeOptions options;
     options.profilesDir = profiles;
     options.headless = !shows;
-    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
+    options.standardScheme = hosts::builtin::MemoryBackend::kStandardScheme;
     OfficeBackend backend(options);
     backend.AddPresentation(shows);
     if (shows) backend.SetVisible(true);
-    const office::OfficeInspector inspect(backend);
+    const hosts::office::OfficeInspector inspect(backend);
     std::printf("office %d\n", static_cast<int>(inspect.ProcessId()));
     for (const std::string& socket : inspect.Sockets()) std::printf("socket %s\n", socket.c_str());
     std::printf("ready\n");
@@ -362,7 +362,7 @@ long Zombies() {
 
 TEST(OfficePrivacy, AKilledOfficeIsReapedAndItsSocketsRemoved) {
     OfficeBackend backend(TestOptions());
-    const office::OfficeInspector inspect(backend);
+    const hosts::office::OfficeInspector inspect(backend);
     const pid_t office = inspect.ProcessId();
     const std::vector<std::string> sockets = inspect.Sockets();
     ASSERT_EQ(kill(-office, SIGKILL), 0);
@@ -385,7 +385,7 @@ TEST(OfficePrivacy, AHeadlessOfficeToldToShowItselfEndsWhenTheRemoteLetsGo) {
         OfficeBackend backend(TestOptions());
         backend.AddPresentation(true);
         backend.SetVisible(true);
-        const office::OfficeInspector inspect(backend);
+        const hosts::office::OfficeInspector inspect(backend);
         office = inspect.ProcessId();
         sockets = inspect.Sockets();
     }
@@ -395,7 +395,7 @@ TEST(OfficePrivacy, AHeadlessOfficeToldToShowItselfEndsWhenTheRemoteLetsGo) {
 
 // Profile 1 under profiles, as an office that recorded pipe left it.
 void ProfileLeaseRecording(const fs::path& profiles, const std::string& pipe) {
-    office::ProfileLease lease = office::ProfileLease::Take(profiles);
+    hosts::office::ProfileLease lease = hosts::office::ProfileLease::Take(profiles);
     ASSERT_EQ(lease.Folder(), profiles / "1");
     lease.Record(pipe);
 }
@@ -404,16 +404,17 @@ TEST(OfficePrivacy, TheNextStartOnAProfileRemovesTheSocketsItsKilledOfficeLeft) 
     const testhost::TemporaryFolder profiles("slideremote-stale-sockets");
     // What an office killed together with its guard leaves: its pipe's name
     // recorded with its profile, and the sockets of that pipe and of its instance.
-    const std::string pipe = office::NewPipeName();
+    const std::string pipe = hosts::office::NewPipeName();
     ProfileLeaseRecording(profiles.Path(), pipe);
-    const fs::path pipeSocket = office::PipeSocket(pipe), instance = office::InstanceSocket(profiles.Path() / "1");
+    const fs::path pipeSocket = hosts::office::PipeSocket(pipe),
+                   instance = hosts::office::InstanceSocket(profiles.Path() / "1");
     officetest::DeadSocket(pipeSocket);
     officetest::DeadSocket(instance);
 
     auto options = TestOptions();
     options.profilesDir = profiles.Path().string();
     OfficeBackend backend(options);
-    const office::OfficeInspector inspect(backend);
+    const hosts::office::OfficeInspector inspect(backend);
     EXPECT_EQ(inspect.Profile(), (profiles.Path() / "1").string());
     EXPECT_FALSE(fs::exists(fs::symlink_status(pipeSocket)));
     // The instance socket is the new office's own, which answers.
@@ -428,7 +429,7 @@ TEST(OfficePrivacy, TheNextStartOnAProfileRemovesTheSocketsItsKilledOfficeLeft) 
 TEST(OfficePrivacy, DISABLED_AsAUserWithoutAnEntry) {
     EXPECT_TRUE(testhost::Throws<HostError>([] { OfficeBackend backend(TestOptions()); },
                                             [](const HostError& e) {
-                                                EXPECT_EQ(e.Code(), office::kServerExecFailure);
+                                                EXPECT_EQ(e.Code(), hosts::office::kServerExecFailure);
                                                 EXPECT_EQ(e.Description(),
                                                           "Office : the office cannot keep its pipe to this user "
                                                           "alone: user " +

@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using office::ProfileLease;
-using pphost::HostError;
+using hosts::HostError;
+using hosts::office::ProfileLease;
 
 constexpr uid_t kStranger = 4242;
 
@@ -159,7 +159,7 @@ TEST(OfficeProfile, EveryTrapOnTheWayToAProfileIsRefused) {
         const std::size_t planted = Entries(outside);
         EXPECT_TRUE(testhost::Throws<HostError>([&] { ProfileLease::Take(profiles); },
                                                 [&](const HostError& e) {
-                                                    EXPECT_EQ(e.Code(), office::kServerExecFailure);
+                                                    EXPECT_EQ(e.Code(), hosts::office::kServerExecFailure);
                                                     EXPECT_NE(e.Description().find(trap.refusal), std::string::npos)
                                                         << e.Description();
                                                 }));
@@ -236,7 +236,7 @@ TEST(OfficeProfile, WithoutAHomeTheProfilesGoWhereOnlyTheUserCanReach) {
         for (const auto& [name, value] :
              {std::pair{"XDG_CACHE_HOME", c.cache}, std::pair{"HOME", c.home}, std::pair{"XDG_RUNTIME_DIR", c.runtime}})
             value ? setenv(name, value, 1) : unsetenv(name);
-        const fs::path folder = office::DefaultProfilesDir();
+        const fs::path folder = hosts::office::DefaultProfilesDir();
         if (c.expected) {
             EXPECT_EQ(folder, c.expected);
             continue;
@@ -283,7 +283,7 @@ TEST(OfficePipe, OnlyASocketOfThisUsersOwnIsEverRemoved) {
         const testhost::TemporaryFolder folder("slideremote-sockets");
         const fs::path file = folder.Path() / "OSL_PIPE_test", target = folder.Path() / "target";
         c.plant(file, target);
-        office::RemoveOwnSocket(file.c_str());
+        hosts::office::RemoveOwnSocket(file.c_str());
         EXPECT_EQ(!fs::exists(fs::symlink_status(file)), c.removed);
         if (fs::exists(fs::symlink_status(target))) {
             EXPECT_TRUE(fs::is_socket(target)) << "the link was followed";
@@ -292,12 +292,12 @@ TEST(OfficePipe, OnlyASocketOfThisUsersOwnIsEverRemoved) {
 }
 
 TEST(OfficePipe, APipeNameIsRandomAndOnlyOurOwnNamesAreTakenForOurs) {
-    const std::string one = office::NewPipeName(), two = office::NewPipeName();
+    const std::string one = hosts::office::NewPipeName(), two = hosts::office::NewPipeName();
     EXPECT_NE(one, two);
-    EXPECT_TRUE(office::IsPipeName(one)) << one;
+    EXPECT_TRUE(hosts::office::IsPipeName(one)) << one;
     for (const char* name : {"", "slideremote-", "SingleOfficeIPC_0123", "slideremote-../../home/user/.bashrc",
                              "slideremote-0123456789abcdef0123456789abcdeF"})
-        EXPECT_FALSE(office::IsPipeName(name)) << name;
+        EXPECT_FALSE(hosts::office::IsPipeName(name)) << name;
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ const std::string& TestProfile() {
     return dir;
 }
 
-office::OfficeOptions TestOptions(bool headless) {
-    office::OfficeOptions options;
+hosts::office::OfficeOptions TestOptions(bool headless) {
+    hosts::office::OfficeOptions options;
     options.profilesDir = TestProfile();
     options.headless = headless;
-    options.standardScheme = pphost::MemoryBackend::kStandardScheme;
+    options.standardScheme = hosts::builtin::MemoryBackend::kStandardScheme;
     return options;
 }
 

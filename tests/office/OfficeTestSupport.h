@@ -15,7 +15,7 @@ namespace officetest {
 const std::string& TestProfile();
 
 // Headless unless the test needs windows.
-office::OfficeOptions TestOptions(bool headless = true);
+hosts::office::OfficeOptions TestOptions(bool headless = true);
 
 // Makes a socket file at path that nothing listens on, as a killed office leaves it.
 void DeadSocket(const std::filesystem::path& path);

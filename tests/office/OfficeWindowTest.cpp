@@ -16,10 +16,10 @@
 
 namespace {
 
-using office::OfficeBackend;
+using hosts::SchemeEntry;
+using hosts::office::OfficeBackend;
 using officetest::FindWindow;
 using officetest::WaitForViewable;
-using pphost::SchemeEntry;
 
 class OfficeWindowTest : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         if (backend) backend->Quit();  // shown offices stay open otherwise
     }
-    office::OfficeInspector Inspect() { return office::OfficeInspector(*backend); }
+    hosts::office::OfficeInspector Inspect() { return hosts::office::OfficeInspector(*backend); }
     std::unique_ptr<OfficeBackend> backend;
 };
 

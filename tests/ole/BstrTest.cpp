@@ -58,30 +58,30 @@ TEST_F(BstrTest, AllocStringLenWithoutTextGivesZeroedCharacters) {
 }
 
 TEST_F(BstrTest, NullIsHandledEverywhere) {
-    const std::size_t before = ole::LiveBstrCount();
+    const std::size_t before = platform::ole::LiveBstrCount();
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysStringByteLen(nullptr), 0u);
     SysFreeString(nullptr);
-    EXPECT_EQ(ole::LiveBstrCount(), before);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), before);
 }
 
 TEST_F(BstrTest, LengthTooLargeForThePrefixFailsWithoutAllocating) {
-    const std::size_t before = ole::LiveBstrCount();
+    const std::size_t before = platform::ole::LiveBstrCount();
     EXPECT_EQ(SysAllocStringLen(nullptr, std::numeric_limits<UINT>::max()), nullptr);
     EXPECT_EQ(SysAllocStringLen(nullptr, std::numeric_limits<UINT>::max() / 2), nullptr);
-    EXPECT_EQ(ole::LiveBstrCount(), before);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), before);
 }
 
 TEST_F(BstrTest, LiveCountFollowsEveryAllocationAndFree) {
-    const std::size_t before = ole::LiveBstrCount();
+    const std::size_t before = platform::ole::LiveBstrCount();
     BSTR first = SysAllocString(OLESTR("one"));
     BSTR second = SysAllocStringLen(OLESTR("two"), 2);
-    EXPECT_EQ(ole::LiveBstrCount(), before + 2);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), before + 2);
     SysFreeString(first);
-    EXPECT_EQ(ole::LiveBstrCount(), before + 1);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), before + 1);
     SysFreeString(second);
-    EXPECT_EQ(ole::LiveBstrCount(), before);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), before);
 }
 
 }  // namespace

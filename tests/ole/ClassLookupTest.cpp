@@ -30,12 +30,12 @@ public:
 #ifdef _WIN32
         registration_ = std::make_unique<testsupport::ProcessClass>(kLookupClsid, progId, contexts, std::move(factory));
 #else
-        ole::RegisterClass({progId, kLookupClsid, contexts, std::move(factory)});
+        platform::ole::RegisterClass({progId, kLookupClsid, contexts, std::move(factory)});
 #endif
     }
     ~TestClass() {
 #ifndef _WIN32
-        ole::UnregisterClass(kLookupClsid);
+        platform::ole::UnregisterClass(kLookupClsid);
 #endif
     }
 

@@ -21,7 +21,8 @@ constexpr CLSID kUnregisteredClsid = {0x5A1DE000, 0x00FF, 0x4000, {0x80, 0, 0, 0
 // Registers itself while the program starts, from another translation unit
 // than the registry's.
 const bool registeredAtStartUp = [] {
-    ole::RegisterClass({u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
+    platform::ole::RegisterClass(
+        {u"SlideRemote.StaticTest", kStaticClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
     return true;
 }();
 
@@ -30,11 +31,12 @@ class ClassRegistryTest : public oletest::ComOpenTest {
 protected:
     void SetUp() override {
         ComOpenTest::SetUp();
-        ole::RegisterClass({u"SlideRemote.LocalTest", kLocalClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
+        platform::ole::RegisterClass(
+            {u"SlideRemote.LocalTest", kLocalClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     }
     void TearDown() override {
-        ole::UnregisterClass(kLocalClsid);
-        ole::UnregisterClass(kOtherClsid);
+        platform::ole::UnregisterClass(kLocalClsid);
+        platform::ole::UnregisterClass(kOtherClsid);
         ComOpenTest::TearDown();
     }
 };
@@ -70,7 +72,7 @@ TEST_F(ClassRegistryTest, ProgIdLookupNeedsNoCoInitialize) {
 
 TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
     // Same ProgID, another CLSID: the ProgID now names the new class.
-    ole::RegisterClass({u"slideremote.localtest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
+    platform::ole::RegisterClass({u"slideremote.localtest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), S_OK);
     EXPECT_TRUE(IsEqualCLSID(clsid, kOtherClsid));
@@ -78,7 +80,7 @@ TEST_F(ClassRegistryTest, RegistrationReplacesSameProgIdOrSameClsid) {
     EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
 
     // Same CLSID, another ProgID: the old ProgID is gone.
-    ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
+    platform::ole::RegisterClass({u"SlideRemote.Renamed", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.Renamed", &clsid), S_OK);
 }
@@ -93,7 +95,7 @@ CLSID ClassOf(const char16_t* progId) {
 
 TEST_F(ClassRegistryTest, ScopedRegistrationReplacesWhileItLivesAndThenRestores) {
     {
-        ole::ScopedClassRegistration scoped(
+        platform::ole::ScopedClassRegistration scoped(
             {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kOtherClsid));
         void* object = nullptr;
@@ -106,12 +108,12 @@ TEST_F(ClassRegistryTest, ScopedRegistrationReplacesWhileItLivesAndThenRestores)
 
 TEST_F(ClassRegistryTest, ScopedRegistrationsMayEndInAnyOrder) {
     constexpr CLSID kThird = {0x5A1DE000, 0x0004, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x04}};
-    std::optional<ole::ScopedClassRegistration> second;
-    second.emplace(
-        ole::ClassRegistration{u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
-    std::optional<ole::ScopedClassRegistration> third;
-    third.emplace(
-        ole::ClassRegistration{u"SlideRemote.LocalTest", kThird, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
+    std::optional<platform::ole::ScopedClassRegistration> second;
+    second.emplace(platform::ole::ClassRegistration{u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER,
+                                                    &CountedObject::Create});
+    std::optional<platform::ole::ScopedClassRegistration> third;
+    third.emplace(platform::ole::ClassRegistration{u"SlideRemote.LocalTest", kThird, CLSCTX_LOCAL_SERVER,
+                                                   &CountedObject::Create});
     EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kThird));
     // The one in between ends first: the last one still serves, and the first
     // comes back once that one ends too.
@@ -122,9 +124,9 @@ TEST_F(ClassRegistryTest, ScopedRegistrationsMayEndInAnyOrder) {
 }
 
 TEST_F(ClassRegistryTest, AMovedRegistrationEndsOnceWithItsLastOwner) {
-    ole::ScopedClassRegistration kept;
+    platform::ole::ScopedClassRegistration kept;
     {
-        ole::ScopedClassRegistration made(
+        platform::ole::ScopedClassRegistration made(
             {u"SlideRemote.Moved", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
         kept = std::move(made);
     }
@@ -137,9 +139,9 @@ TEST_F(ClassRegistryTest, AMovedRegistrationEndsOnceWithItsLastOwner) {
 
 TEST_F(ClassRegistryTest, WhatAnUnregisteredScopedClassReplacedDoesNotComeBack) {
     {
-        ole::ScopedClassRegistration scoped(
+        platform::ole::ScopedClassRegistration scoped(
             {u"SlideRemote.LocalTest", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
-        ole::UnregisterClass(kOtherClsid);
+        platform::ole::UnregisterClass(kOtherClsid);
         EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kNoClass));
     }
     EXPECT_TRUE(IsEqualCLSID(ClassOf(u"SlideRemote.LocalTest"), kNoClass));
@@ -147,21 +149,22 @@ TEST_F(ClassRegistryTest, WhatAnUnregisteredScopedClassReplacedDoesNotComeBack) 
 
 TEST_F(ClassRegistryTest, ARegistrationForTheProcessOutlastsTheScopedOneItReplaced) {
     {
-        ole::ScopedClassRegistration scoped(
+        platform::ole::ScopedClassRegistration scoped(
             {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_LOCAL_SERVER, &CountedObject::Create});
-        ole::RegisterClass({u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
+        platform::ole::RegisterClass(
+            {u"SlideRemote.Lasting", kOtherClsid, CLSCTX_INPROC_SERVER, &CountedObject::Create});
     }
     ComRef<IDispatch> object;
     ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.PutVoid()), S_OK);
 }
 
 TEST_F(ClassRegistryTest, UnregisteredClassIsGoneForBothCalls) {
-    ole::UnregisterClass(kLocalClsid);
+    platform::ole::UnregisterClass(kLocalClsid);
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(u"SlideRemote.LocalTest", &clsid), CO_E_CLASSSTRING);
     void* object = nullptr;
     EXPECT_EQ(CoCreateInstance(kLocalClsid, nullptr, CLSCTX_ALL, IID_IDispatch, &object), REGDB_E_CLASSNOTREG);
-    ole::UnregisterClass(kUnregisteredClsid);  // removing what is not there is harmless
+    platform::ole::UnregisterClass(kUnregisteredClsid);  // removing what is not there is harmless
 }
 
 TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
@@ -177,7 +180,7 @@ TEST_F(ClassRegistryTest, CreateGivesAnObjectWithOneReference) {
 
 TEST_F(ClassRegistryTest, CreateFailures) {
     oletest::CountingUnknown outer;
-    ole::RegisterClass({u"SlideRemote.NoFactory", kOtherClsid, CLSCTX_ALL, ole::ClassFactory{}});
+    platform::ole::RegisterClass({u"SlideRemote.NoFactory", kOtherClsid, CLSCTX_ALL, platform::ole::ClassFactory{}});
     struct Case {
         const char* what;
         CLSID clsid;
@@ -214,47 +217,48 @@ TEST_F(ClassRegistryTest, NotInitializedComesBeforeEveryOtherCheck) {
 
 TEST_F(ClassRegistryTest, FactoryResultIsPassedOnAndAFailureHandsOutNothing) {
     CountedObject* leftBehind = nullptr;
-    ole::RegisterClass({u"SlideRemote.Failing", kOtherClsid, CLSCTX_INPROC_SERVER, [&](REFIID, void** ppv) {
-                            // A careless factory: fails, yet fills the pointer.
-                            leftBehind = new CountedObject;
-                            *ppv = leftBehind;
-                            return E_OUTOFMEMORY;
-                        }});
+    platform::ole::RegisterClass({u"SlideRemote.Failing", kOtherClsid, CLSCTX_INPROC_SERVER, [&](REFIID, void** ppv) {
+                                      // A careless factory: fails, yet fills the pointer.
+                                      leftBehind = new CountedObject;
+                                      *ppv = leftBehind;
+                                      return E_OUTOFMEMORY;
+                                  }});
     void* object = nullptr;
     EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_OUTOFMEMORY);
     EXPECT_EQ(object, nullptr);
     ASSERT_NE(leftBehind, nullptr);
     const ComRef<CountedObject> leftOver(leftBehind);  // the careless factory's object, ours to give back
 
-    ole::RegisterClass({u"SlideRemote.Positive", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
-                            const HRESULT hr = CountedObject::Create(riid, ppv);
-                            return SUCCEEDED(hr) ? S_FALSE : hr;
-                        }});
+    platform::ole::RegisterClass(
+        {u"SlideRemote.Positive", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
+             const HRESULT hr = CountedObject::Create(riid, ppv);
+             return SUCCEEDED(hr) ? S_FALSE : hr;
+         }});
     ComRef<IDispatch> created;
     ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, created.PutVoid()), S_FALSE);
     ASSERT_TRUE(created);
 }
 
 TEST_F(ClassRegistryTest, FactoryThatThrowsBecomesAFailureCode) {
-    ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
-                        [](REFIID, void**) -> HRESULT { throw std::bad_alloc(); }});
+    platform::ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
+                                  [](REFIID, void**) -> HRESULT { throw std::bad_alloc(); }});
     void* object = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_OUTOFMEMORY);
     EXPECT_EQ(object, nullptr);
-    ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
-                        [](REFIID, void**) -> HRESULT { throw std::runtime_error("broken"); }});
+    platform::ole::RegisterClass({u"SlideRemote.Throwing", kOtherClsid, CLSCTX_INPROC_SERVER,
+                                  [](REFIID, void**) -> HRESULT { throw std::runtime_error("broken"); }});
     EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object), E_UNEXPECTED);
     EXPECT_EQ(object, nullptr);
 }
 
 TEST_F(ClassRegistryTest, FactoryMayUseTheRegistryItself) {
     // A factory that creates another object through the layer must not deadlock.
-    ole::RegisterClass({u"SlideRemote.Outer", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
-                            CLSID inner{};
-                            HRESULT hr = CLSIDFromProgID(u"SlideRemote.LocalTest", &inner);
-                            if (FAILED(hr)) return hr;
-                            return CoCreateInstance(inner, nullptr, CLSCTX_LOCAL_SERVER, riid, ppv);
-                        }});
+    platform::ole::RegisterClass({u"SlideRemote.Outer", kOtherClsid, CLSCTX_INPROC_SERVER, [](REFIID riid, void** ppv) {
+                                      CLSID inner{};
+                                      HRESULT hr = CLSIDFromProgID(u"SlideRemote.LocalTest", &inner);
+                                      if (FAILED(hr)) return hr;
+                                      return CoCreateInstance(inner, nullptr, CLSCTX_LOCAL_SERVER, riid, ppv);
+                                  }});
     ComRef<IDispatch> object;
     ASSERT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.PutVoid()), S_OK);
 }
@@ -269,12 +273,12 @@ TEST_F(ClassRegistryTest, ConcurrentRegistrationsAndLookupsStayConsistent) {
             CLSID mine = {0x5A1DE100u + static_cast<DWORD>(t), 0, 0, {0x80, 0, 0, 0, 0, 0, 0, 0}};
             const std::u16string progId = u"SlideRemote.Thread" + std::u16string(1, static_cast<char16_t>(u'A' + t));
             for (int round = 0; round < kRounds; ++round) {
-                ole::RegisterClass({progId, mine, CLSCTX_INPROC_SERVER, &CountedObject::Create});
+                platform::ole::RegisterClass({progId, mine, CLSCTX_INPROC_SERVER, &CountedObject::Create});
                 CLSID found{};
                 if (CLSIDFromProgID(progId.c_str(), &found) != S_OK || !IsEqualCLSID(found, mine)) ++wrongAnswers;
                 CLSID shared{};
                 if (CLSIDFromProgID(u"SlideRemote.StaticTest", &shared) != S_OK) ++wrongAnswers;
-                ole::UnregisterClass(mine);
+                platform::ole::UnregisterClass(mine);
             }
         });
     }

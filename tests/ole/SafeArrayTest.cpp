@@ -58,7 +58,7 @@ TEST_F(SafeArrayTest, CreateDescribesEachElementType) {
 
 TEST_F(SafeArrayTest, CreateRefusesWhatItCannotMake) {
     SAFEARRAYBOUND bound{3, 0};
-    const std::size_t before = ole::LiveSafeArrayCount();
+    const std::size_t before = platform::ole::LiveSafeArrayCount();
     EXPECT_EQ(SafeArrayCreate(VT_EMPTY, 1, &bound), nullptr);
     EXPECT_EQ(SafeArrayCreate(VT_NULL, 1, &bound), nullptr);
     EXPECT_EQ(SafeArrayCreate(0x0FFF, 1, &bound), nullptr);
@@ -71,17 +71,17 @@ TEST_F(SafeArrayTest, CreateRefusesWhatItCannotMake) {
     if (!oletest::UnderWine()) {
         EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 2, huge), nullptr);
     }
-    EXPECT_EQ(ole::LiveSafeArrayCount(), before);
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), before);
 }
 
 TEST_F(SafeArrayTest, FailureHookMakesCreateAndCopyFail) {
     SAFEARRAY* original = OneDimension(VT_I4, 2);
-    ole::SetSafeArrayCreateFailure(true);
+    platform::ole::SetSafeArrayCreateFailure(true);
     EXPECT_EQ(OneDimension(VT_VARIANT, 11), nullptr);
     SAFEARRAY* copy = original;
     EXPECT_EQ(SafeArrayCopy(original, &copy), E_OUTOFMEMORY);
     EXPECT_EQ(copy, nullptr);
-    ole::SetSafeArrayCreateFailure(false);
+    platform::ole::SetSafeArrayCreateFailure(false);
     SAFEARRAY* again = OneDimension(VT_VARIANT, 11);
     EXPECT_NE(again, nullptr);
     SafeArrayDestroy(again);
@@ -89,14 +89,14 @@ TEST_F(SafeArrayTest, FailureHookMakesCreateAndCopyFail) {
 }
 
 TEST_F(SafeArrayTest, LiveCountFollowsCreateCopyAndDestroy) {
-    const std::size_t before = ole::LiveSafeArrayCount();
+    const std::size_t before = platform::ole::LiveSafeArrayCount();
     SAFEARRAY* array = OneDimension(VT_I4, 3);
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(SafeArrayCopy(array, &copy), S_OK);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), before + ole::Arrays(2));
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), before + platform::ole::Arrays(2));
     SafeArrayDestroy(array);
     SafeArrayDestroy(copy);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), before);
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), before);
 }
 
 TEST_F(SafeArrayTest, BoundsPerDimensionInTheOrderGiven) {

@@ -58,7 +58,7 @@ class LeakCheckedTest : public ::testing::Test {
 protected:
     void SetUp() override { leaks_.Restart(); }
     void TearDown() override {
-        ole::SetSafeArrayCreateFailure(false);
+        platform::ole::SetSafeArrayCreateFailure(false);
         leaks_.ExpectNoneLeft();
     }
 

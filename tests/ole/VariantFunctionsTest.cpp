@@ -141,9 +141,9 @@ TEST_F(VariantFunctionsTest, ClearAcceptsNullInterfacesAndStrings) {
 
 TEST_F(VariantFunctionsTest, ClearFreesTheString) {
     VARIANT v = OfBstr(OLESTR("текст"));
-    const std::size_t live = ole::LiveBstrCount();
+    const std::size_t live = platform::ole::LiveBstrCount();
     EXPECT_EQ(VariantClear(&v), S_OK);
-    EXPECT_EQ(ole::LiveBstrCount(), live - 1);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), live - 1);
     EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
@@ -181,8 +181,8 @@ TEST_F(VariantFunctionsTest, ClearNeverFreesThroughByref) {
         {VT_BYREF | VT_VARIANT, &inner},
         {VT_BYREF | VT_I4, &number},
     };
-    const std::size_t bstrs = ole::LiveBstrCount();
-    const std::size_t arrays = ole::LiveSafeArrayCount();
+    const std::size_t bstrs = platform::ole::LiveBstrCount();
+    const std::size_t arrays = platform::ole::LiveSafeArrayCount();
     for (const Case& c : cases) {
         VARIANT v = Empty();
         v.vt = c.vt;
@@ -190,8 +190,8 @@ TEST_F(VariantFunctionsTest, ClearNeverFreesThroughByref) {
         EXPECT_EQ(VariantClear(&v), S_OK) << "vt " << c.vt;
         EXPECT_EQ(v.vt, VT_EMPTY);
     }
-    EXPECT_EQ(ole::LiveBstrCount(), bstrs);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arrays);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), bstrs);
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arrays);
     EXPECT_EQ(dispatch.References(), 1u);
     EXPECT_EQ(OleText(text), OLESTR("owned elsewhere"));
     EXPECT_EQ(inner.vt, VT_BSTR);
@@ -278,9 +278,9 @@ TEST_F(VariantFunctionsTest, CopyAddsOneReference) {
 TEST_F(VariantFunctionsTest, CopyDuplicatesTheString) {
     VARIANT source = OfBstr(OLESTR("Привет"));
     VARIANT dest = Empty();
-    const std::size_t live = ole::LiveBstrCount();
+    const std::size_t live = platform::ole::LiveBstrCount();
     EXPECT_EQ(VariantCopy(&dest, &source), S_OK);
-    EXPECT_EQ(ole::LiveBstrCount(), live + 1);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), live + 1);
     ASSERT_EQ(dest.vt, VT_BSTR);
     EXPECT_NE(dest.bstrVal, source.bstrVal);
     EXPECT_EQ(OleText(dest.bstrVal), OLESTR("Привет"));
@@ -346,7 +346,7 @@ TEST_F(VariantFunctionsTest, CopyOfByrefCopiesThePointerOnly) {
     byrefText.vt = VT_BYREF | VT_BSTR;
     byrefText.pbstrVal = &text;
 
-    const std::size_t live = ole::LiveBstrCount();
+    const std::size_t live = platform::ole::LiveBstrCount();
     for (VARIANT* source : {&byrefDispatch, &byrefText}) {
         VARIANT dest = Empty();
         EXPECT_EQ(VariantCopy(&dest, source), S_OK);
@@ -355,7 +355,7 @@ TEST_F(VariantFunctionsTest, CopyOfByrefCopiesThePointerOnly) {
         VariantClear(&dest);
     }
     EXPECT_EQ(dispatch.References(), 1u);
-    EXPECT_EQ(ole::LiveBstrCount(), live);
+    EXPECT_EQ(platform::ole::LiveBstrCount(), live);
     SysFreeString(text);
 }
 
@@ -428,9 +428,9 @@ TEST_F(VariantFunctionsTest, CopyOfArrayWithoutMemoryFailsAndLeaksNothing) {
     *ElementOf(array, 0) = OfBstr(OLESTR("kept"));
     VARIANT source = OfArray(array);
     VARIANT dest = OfI4(9);
-    ole::SetSafeArrayCreateFailure(true);
+    platform::ole::SetSafeArrayCreateFailure(true);
     EXPECT_EQ(VariantCopy(&dest, &source), E_OUTOFMEMORY);
-    ole::SetSafeArrayCreateFailure(false);
+    platform::ole::SetSafeArrayCreateFailure(false);
     if (oletest::UnderWine()) {
         // Wine 8 has already cleared the destination and leaves it the
         // source's type with no array; the system documents no state here.

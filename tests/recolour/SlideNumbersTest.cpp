@@ -20,7 +20,7 @@ namespace {
 class SlideNumbersTest : public testing::Test {
 protected:
     void TearDown() override {
-        ole::SetSafeArrayCreateFailure(false);
+        platform::ole::SetSafeArrayCreateFailure(false);
         leaks_.ExpectNoneLeft();
     }
 
@@ -128,10 +128,10 @@ class SlideNumbersBuild : public SlideNumbersTest, public testing::WithParamInte
 TEST_P(SlideNumbersBuild, BuildsTheSelectionOrRaisesTheFirstFailure) {
     const BuildCase& c = GetParam();
     SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
-    const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+    const std::size_t arraysBefore = platform::ole::LiveSafeArrayCount();
     if (!c.failure) {
         const Variant selection = BuildSlideNumbers(c.text);
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
+        EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore + platform::ole::Arrays(1));
         ExpectSelection(selection, c.numbers);
     } else {
         EXPECT_TRUE(testhost::Throws<Exception>([&] { BuildSlideNumbers(c.text); },
@@ -142,7 +142,7 @@ TEST_P(SlideNumbersBuild, BuildsTheSelectionOrRaisesTheFirstFailure) {
                                                     EXPECT_EQ(dynamic_cast<const EConvertError*>(&e) != nullptr,
                                                               c.failure != TooMany);
                                                 }));
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore) << "no selection exists after a failure";
+        EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore) << "no selection exists after a failure";
     }
 }
 
@@ -152,13 +152,13 @@ INSTANTIATE_TEST_SUITE_P(EachText, SlideNumbersBuild, testing::ValuesIn(BuildCas
                          });
 
 TEST_F(SlideNumbersTest, EachSelectionOwnsItsArray) {
-    const std::size_t arraysBefore = ole::LiveSafeArrayCount();
+    const std::size_t arraysBefore = platform::ole::LiveSafeArrayCount();
     Variant first = BuildSlideNumbers("1,2");
     const Variant second = BuildSlideNumbers("1,2");
     EXPECT_NE(first.Get().parray, second.Get().parray);
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(2));
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore + platform::ole::Arrays(2));
     first.Clear();
-    EXPECT_EQ(ole::LiveSafeArrayCount(), arraysBefore + ole::Arrays(1));
+    EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arraysBefore + platform::ole::Arrays(1));
     // the other one is untouched by the first one's release
     ExpectSelection(second, {1, 2});
 }
@@ -172,7 +172,7 @@ TEST_F(SlideNumbersTest, ElementsAreCopiesOfTheSlots) {
 }
 
 TEST_F(SlideNumbersTest, ReportsAnArrayThatCannotBeMade) {
-    ole::SetSafeArrayCreateFailure(true);
+    platform::ole::SetSafeArrayCreateFailure(true);
     for (std::string_view text : {"", "1,2,3", "1,2,3,4,5,6,7,8,9,10,11"}) {
         SCOPED_TRACE(testing::Message() << "text '" << text << "'");
         EXPECT_TRUE(testhost::ThrowsWithMessage<EVariantError>([&] { BuildSlideNumbers(text); },
@@ -181,11 +181,11 @@ TEST_F(SlideNumbersTest, ReportsAnArrayThatCannotBeMade) {
 }
 
 TEST_F(SlideNumbersTest, BadTextIsReportedBeforeTheArrayIsMade) {
-    ole::SetSafeArrayCreateFailure(true);
+    platform::ole::SetSafeArrayCreateFailure(true);
     EXPECT_THROW(BuildSlideNumbers("1,x"), EConvertError);
     EXPECT_TRUE(testhost::ThrowsWithMessage<Exception>([] { BuildSlideNumbers("1,2,3,4,5,6,7,8,9,10,11,12"); },
                                                        "No more than 11 slide numbers can be given"));
-    ole::SetSafeArrayCreateFailure(false);
+    platform::ole::SetSafeArrayCreateFailure(false);
     const Variant selection = BuildSlideNumbers("4");
     ExpectSelection(selection, {4});
 }

@@ -79,14 +79,14 @@ long ResidentBytes() {
 }
 
 struct Counts {
-    std::size_t hostObjects = pphost::LiveObjectCount();
+    std::size_t hostObjects = hosts::builtin::LiveObjectCount();
     testhost::LeakGuard layer;
 };
 
 void ExpectCountsBackTo(const Counts& start) {
-    EXPECT_EQ(pphost::LiveObjectCount(), start.hostObjects);
+    EXPECT_EQ(hosts::builtin::LiveObjectCount(), start.hostObjects);
     start.layer.ExpectNoneLeft();
-    EXPECT_FALSE(pphost::HostRunning());
+    EXPECT_FALSE(hosts::builtin::HostRunning());
 }
 
 std::int32_t SchemeColour(const Variant& app, std::int32_t slide, std::int32_t entry) {
@@ -110,7 +110,8 @@ protected:
         ASSERT_GE(apartment_->Result(), 0);
         host_ = std::make_unique<testsupport::ProcessClass>(
             kSoakHostClsid, L"PowerPoint.Application", CLSCTX_LOCAL_SERVER, [](REFIID riid, void** ppv) {
-                return pphost::CreateApplication([] { return std::make_unique<pphost::MemoryBackend>(); }, riid, ppv);
+                return hosts::builtin::CreateApplication(
+                    [] { return std::make_unique<hosts::builtin::MemoryBackend>(); }, riid, ppv);
             });
     }
     void TearDown() override {
@@ -128,7 +129,8 @@ protected:
         apartment_.reset();
     }
 
-    const ole::ScopedClassRegistration builtInHost_ = testhost::RegisterBuiltInHost(classes::BuiltInWindow::None);
+    const platform::ole::ScopedClassRegistration builtInHost_ =
+        testhost::RegisterBuiltInHost(hosts::selection::BuiltInWindow::None);
 #endif
     std::optional<ComApartment> apartment_;
 };
@@ -181,7 +183,7 @@ TEST_F(SoakTest, StartAddPresentationAddSlidesQuitCyclesLeaveNothingBehind) {
         ASSERT_EQ(Get(Get(Get(app, "ActivePresentation"), "Slides"), "Count").Get().lVal, 3);
         QuitHost(app);
         app.Clear();
-        ASSERT_FALSE(pphost::HostRunning());
+        ASSERT_FALSE(hosts::builtin::HostRunning());
         if (cycle + 1 == kCycles / 10) residentAfterFirstTenth = ResidentBytes();
     }
     const long residentAtEnd = ResidentBytes();

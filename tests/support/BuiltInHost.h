@@ -9,8 +9,8 @@ namespace testhost {
 // The built-in host under "PowerPoint.Application", registered as the
 // program registers its hosts, for as long as the result lives; with its
 // window where the test binary has a QApplication to show it.
-inline ole::ScopedClassRegistration RegisterBuiltInHost(classes::BuiltInWindow window) {
-    return classes::RegisterHosts(classes::HostChoice::BuiltIn, window);
+inline platform::ole::ScopedClassRegistration RegisterBuiltInHost(hosts::selection::BuiltInWindow window) {
+    return hosts::selection::RegisterHosts(hosts::selection::HostChoice::BuiltIn, window);
 }
 
 }  // namespace testhost

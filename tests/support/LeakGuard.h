@@ -27,13 +27,13 @@ public:
     // Fails the running test for each count that is not back where it was:
     // something leaked, or was freed twice.
     void ExpectNoneLeft() const {
-        EXPECT_EQ(ole::LiveBstrCount(), bstrs_) << "a BSTR leaked or was freed twice";
-        EXPECT_EQ(ole::LiveSafeArrayCount(), arrays_) << "a SAFEARRAY leaked or was destroyed twice";
+        EXPECT_EQ(platform::ole::LiveBstrCount(), bstrs_) << "a BSTR leaked or was freed twice";
+        EXPECT_EQ(platform::ole::LiveSafeArrayCount(), arrays_) << "a SAFEARRAY leaked or was destroyed twice";
     }
 
 private:
-    std::size_t bstrs_ = ole::LiveBstrCount();
-    std::size_t arrays_ = ole::LiveSafeArrayCount();
+    std::size_t bstrs_ = platform::ole::LiveBstrCount();
+    std::size_t arrays_ = platform::ole::LiveSafeArrayCount();
 };
 
 }  // namespace testhost

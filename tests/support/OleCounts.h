@@ -1,5 +1,5 @@
 // What the OLE implementation still holds, for the tests' leak checks:
-// ole::LiveBstrCount() and ole::LiveSafeArrayCount().
+// platform::ole::LiveBstrCount() and platform::ole::LiveSafeArrayCount().
 //
 // Our layer counts its BSTRs and SAFEARRAYs apart (OleLayer.h). On Windows the
 // system counts neither, so both answer the blocks of the system's task
@@ -15,7 +15,7 @@
 
 #include <cstddef>
 
-namespace ole {
+namespace platform::ole {
 
 std::size_t LiveBstrCount();
 std::size_t LiveSafeArrayCount();
@@ -28,16 +28,16 @@ constexpr std::size_t Arrays(std::size_t n) {
     return 2 * n;
 }
 
-}  // namespace ole
+}  // namespace platform::ole
 
 #else
 
 #include "platform/ole/OleLayer.h"
 
-namespace ole {
+namespace platform::ole {
 constexpr std::size_t Arrays(std::size_t n) {
     return n;
 }
-}  // namespace ole
+}  // namespace platform::ole
 
 #endif

@@ -71,7 +71,7 @@ const bool registered = [] {
 
 }  // namespace
 
-namespace ole {
+namespace platform::ole {
 
 std::size_t LiveBstrCount() {
     return liveBlocks;
@@ -83,4 +83,4 @@ void SetSafeArrayCreateFailure(bool fail) {
     failAllocations = fail;
 }
 
-}  // namespace ole
+}  // namespace platform::ole

@@ -448,7 +448,7 @@ struct RegisteredHostClass::Shared {
     HRESULT failWith = S_OK;
     std::vector<Creation> creations;
 #ifndef _WIN32
-    ole::ScopedClassRegistration registration;  // ends with the last owner
+    platform::ole::ScopedClassRegistration registration;  // ends with the last owner
 #endif
 };
 
@@ -479,8 +479,9 @@ RegisteredHostClass::RegisteredHostClass(RecordingHost& host, DWORD contexts, st
     shared_->host = &host;
     std::weak_ptr<Shared> weak = shared_;
     shared_->registration =
-        ole::ScopedClassRegistration({std::move(progId), kClsid, contexts,
-                                      [weak](REFIID riid, void** ppv) { return CreateApplication(weak, riid, ppv); }});
+        platform::ole::ScopedClassRegistration({std::move(progId), kClsid, contexts, [weak](REFIID riid, void** ppv) {
+                                                    return CreateApplication(weak, riid, ppv);
+                                                }});
 }
 
 #else

@@ -80,7 +80,7 @@ constexpr DotCase kDotCases[] = {
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     for (const DotCase& c : kDotCases) {
-        EXPECT_EQ(vcl::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
+        EXPECT_EQ(platform::vcl::ErrorBoxText(c.message), c.shown) << "message \"" << c.message << "\"";
     }
 }
 

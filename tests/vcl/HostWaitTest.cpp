@@ -1,7 +1,7 @@
 // The wait for a call to the presentation program that is out on another
 // thread: the event loop keeps running, the busy cursor after
-// vcl::kBusyCursorAfter until the command ends, the box after
-// vcl::kNotAnsweringAfter (or at once on a close) and what each of its
+// platform::vcl::kBusyCursorAfter until the command ends, the box after
+// platform::vcl::kNotAnsweringAfter (or at once on a close) and what each of its
 // choices does. The call here is a clock: it ends when the test says.
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/HostWait.h"
@@ -52,7 +52,8 @@ struct ClockCall {
 // The not-answering box now shown, if one is.
 QMessageBox* ShownWaitBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && box->isVisible() && box->text() == QString::fromUtf8(vcl::kNotAnsweringText) ? box : nullptr;
+    return box && box->isVisible() && box->text() == QString::fromUtf8(platform::vcl::kNotAnsweringText) ? box
+                                                                                                         : nullptr;
 }
 
 QPushButton* ButtonOf(QMessageBox& box, const char* text) {
@@ -132,17 +133,19 @@ TEST_F(HostWaitTest, TheBoxSaysThatTheProgramHasNotAnsweredAndOffersBothChoices)
         icon = box->icon();
         modality = box->windowModality();
         for (QAbstractButton* button : box->buttons()) buttons.push_back(button->text());
-        ButtonOf(*box, vcl::kStopWaitingChoice)->click();
+        ButtonOf(*box, platform::vcl::kStopWaitingChoice)->click();
     });
     poll.start(5);
     EXPECT_FALSE(WaitInACommand(call.Call()));
-    EXPECT_EQ(text.toStdString(), vcl::kNotAnsweringText);
+    EXPECT_EQ(text.toStdString(), platform::vcl::kNotAnsweringText);
     EXPECT_EQ(caption, QString("Slideremote"));
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QString::fromUtf8(vcl::kWaitLongerChoice)), buttons.end());
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QString::fromUtf8(vcl::kStopWaitingChoice)), buttons.end());
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QString::fromUtf8(platform::vcl::kWaitLongerChoice)),
+              buttons.end());
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QString::fromUtf8(platform::vcl::kStopWaitingChoice)),
+              buttons.end());
 }
 
 TEST_F(HostWaitTest, TheBusyCursorShowsAfterHalfASecondUntilTheCommandEnds) {
@@ -169,7 +172,7 @@ TEST_F(HostWaitTest, TheBusyCursorShowsAfterHalfASecondUntilTheCommandEnds) {
         EXPECT_TRUE(WaitInACommand(call.Call(), [&] { afterTheCall = BusyCursorShown(); }));
         look.stop();
         ASSERT_GE(seen.size(), 5u) << "the loop did not run during the wait";
-        const double busyAfter = std::chrono::duration<double>(vcl::kBusyCursorAfter).count();
+        const double busyAfter = std::chrono::duration<double>(platform::vcl::kBusyCursorAfter).count();
         for (const auto& [at, busy] : seen) {
             if (at < busyAfter - 0.01) {
                 EXPECT_FALSE(busy) << at << " s";
@@ -214,14 +217,22 @@ TEST_F(HostWaitTest, EachChoiceOfTheBox) {
         std::size_t boxes;
     };
     const Case cases[] = {
-        {"stop waiting", {vcl::kStopWaitingChoice}, std::nullopt, false, 1},
+        {"stop waiting", {platform::vcl::kStopWaitingChoice}, std::nullopt, false, 1},
         // Once more after as long again, then stopped.
-        {"wait longer, then stop", {vcl::kWaitLongerChoice, vcl::kStopWaitingChoice}, std::nullopt, false, 2},
-        {"wait longer, then the answer", {vcl::kWaitLongerChoice}, vcl::kNotAnsweringAfter + 1500ms, true, 1},
+        {"wait longer, then stop",
+         {platform::vcl::kWaitLongerChoice, platform::vcl::kStopWaitingChoice},
+         std::nullopt,
+         false,
+         2},
+        {"wait longer, then the answer",
+         {platform::vcl::kWaitLongerChoice},
+         platform::vcl::kNotAnsweringAfter + 1500ms,
+         true,
+         1},
         // The answer closes the box by itself.
-        {"the answer while the box asks", {}, vcl::kNotAnsweringAfter + 500ms, true, 1},
+        {"the answer while the box asks", {}, platform::vcl::kNotAnsweringAfter + 500ms, true, 1},
     };
-    const double ask = std::chrono::duration<double>(vcl::kNotAnsweringAfter).count();
+    const double ask = std::chrono::duration<double>(platform::vcl::kNotAnsweringAfter).count();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClockCall call;
@@ -246,8 +257,8 @@ TEST_F(HostWaitTest, EachChoiceOfTheBox) {
 
 TEST_F(HostWaitTest, ACallWithABoundOfItsOwnIsNeverAskedAbout) {
     ClockCall call;
-    call.endsAfter = vcl::kNotAnsweringAfter + 300ms;
-    WaitBoxAnswerer answerer({vcl::kStopWaitingChoice});
+    call.endsAfter = platform::vcl::kNotAnsweringAfter + 300ms;
+    WaitBoxAnswerer answerer({platform::vcl::kStopWaitingChoice});
     QTimer::singleShot(100, [&] { form.close(); });
     EXPECT_TRUE(WaitInACommand(call.Call(false)));
     EXPECT_TRUE(answerer.shownAt.empty());
@@ -260,7 +271,7 @@ TEST_P(HostWaitEndTest, ACloseOrATerminationSignalDuringTheWaitBringsTheBoxAtOnc
     application.HandleTerminationSignals();
     const bool bySignal = GetParam();
     ClockCall call;
-    WaitBoxAnswerer answerer({vcl::kWaitLongerChoice, vcl::kStopWaitingChoice});
+    WaitBoxAnswerer answerer({platform::vcl::kWaitLongerChoice, platform::vcl::kStopWaitingChoice});
     QTimer::singleShot(200, [&] {
         if (bySignal) {
             std::raise(SIGTERM);
@@ -274,7 +285,7 @@ TEST_P(HostWaitEndTest, ACloseOrATerminationSignalDuringTheWaitBringsTheBoxAtOnc
     EXPECT_LT(answerer.shownAt[0], 1.0);
     // Waiting longer puts the question off again until the box's own time.
     EXPECT_GE(answerer.shownAt[1] - answerer.shownAt[0],
-              std::chrono::duration<double>(vcl::kNotAnsweringAfter).count() - 0.05);
+              std::chrono::duration<double>(platform::vcl::kNotAnsweringAfter).count() - 0.05);
     // The end waits for the command, and comes after it.
     ASSERT_TRUE(endedDuringTheCommand);
     EXPECT_FALSE(*endedDuringTheCommand);

@@ -33,7 +33,7 @@ std::wstring ErrorText(const Program& program) {
 }
 
 std::wstring Shown(const std::string& message) {
-    return Wide(vcl::ShownText(vcl::ErrorBoxText(message)));
+    return Wide(platform::vcl::ShownText(platform::vcl::ErrorBoxText(message)));
 }
 
 // The cursor that the system shows now. Another process's cursor is a handle
@@ -81,7 +81,7 @@ TEST_F(HostWaitFixture, TheBusyCursorShowsAfterHalfASecondUntilTheCommandEnds) {
     StartHungAdd(program);
     EXPECT_EQ(CursorShown(), idle) << "at once";
     ASSERT_TRUE(WaitFor([&] { return CursorShown() != idle; }, 3000));
-    EXPECT_GE(SinceAddBegan(), Ms(vcl::kBusyCursorAfter) - 50);
+    EXPECT_GE(SinceAddBegan(), Ms(platform::vcl::kBusyCursorAfter) - 50);
     const HCURSOR busy = CursorShown();
     // Over the window as the mouse moves on it.
     PointAtForm(program);
@@ -99,18 +99,18 @@ TEST_F(HostWaitFixture, AfterAFewSecondsABoxAsksAndWaitingLongerAsksAgainLater) 
     Program program(kProgram);
     Start(program);
     StartHungAdd(program);
-    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(vcl::kNotAnsweringAfter) + 3000));
-    EXPECT_GE(SinceAddBegan(), Ms(vcl::kNotAnsweringAfter) - 100);
+    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(platform::vcl::kNotAnsweringAfter) + 3000));
+    EXPECT_GE(SinceAddBegan(), Ms(platform::vcl::kNotAnsweringAfter) - 100);
     const HWND box = WaitBox(program);
-    EXPECT_NE(ButtonOf(box, Wide(vcl::kStopWaitingChoice)), nullptr);
-    Choose(box, vcl::kWaitLongerChoice);
+    EXPECT_NE(ButtonOf(box, Wide(platform::vcl::kStopWaitingChoice)), nullptr);
+    Choose(box, platform::vcl::kWaitLongerChoice);
     ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000));
     const ULONGLONG answered = GetTickCount64();
     EXPECT_TRUE(Pending());
     // Asked again once the call has been out as long again.
-    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(vcl::kNotAnsweringAfter) + 3000));
-    EXPECT_GE(GetTickCount64() - answered, Ms(vcl::kNotAnsweringAfter) - 100);
-    Choose(WaitBox(program), vcl::kWaitLongerChoice);
+    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(platform::vcl::kNotAnsweringAfter) + 3000));
+    EXPECT_GE(GetTickCount64() - answered, Ms(platform::vcl::kNotAnsweringAfter) - 100);
+    Choose(WaitBox(program), platform::vcl::kWaitLongerChoice);
     ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000));
     // The host answers: the command ends as it would have, with no box.
     SetControl("");
@@ -135,8 +135,8 @@ TEST_F(StoppedHostFixture, StoppingTheWaitFailsTheCommandOnceWithTheCancelledCal
     Program program(kProgram);
     Start(program);
     StartHungAdd(program);
-    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(vcl::kNotAnsweringAfter) + 3000));
-    Choose(WaitBox(program), vcl::kStopWaitingChoice);
+    ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, Ms(platform::vcl::kNotAnsweringAfter) + 3000));
+    Choose(WaitBox(program), platform::vcl::kStopWaitingChoice);
     ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000));
     // Clicks made meanwhile are dropped with the stopped command.
     for (int i = 0; i < 5; ++i) PostMessageW(program.Controls().at(Button5), BM_CLICK, 0, 0);
@@ -167,9 +167,9 @@ TEST_F(LeftHostFixture, AHostThatHangsAsTheProgramLetsGoHoldsTheExitAFewSecondsA
         return LastCall() == "begin Release";
     })) << "the release never reached the host";
     const ULONGLONG held = GetTickCount64();
-    EXPECT_EQ(program.WaitForExit(Ms(vcl::kHostReleaseAtExitBound) + 5000), std::optional<DWORD>(0));
+    EXPECT_EQ(program.WaitForExit(Ms(platform::vcl::kHostReleaseAtExitBound) + 5000), std::optional<DWORD>(0));
     // The host had its few seconds, and its release was still out when the program went.
-    EXPECT_GE(GetTickCount64() - held, Ms(vcl::kHostReleaseAtExitBound) - 1000);
+    EXPECT_GE(GetTickCount64() - held, Ms(platform::vcl::kHostReleaseAtExitBound) - 1000);
     EXPECT_EQ(LastCall(), "begin Release");
     SetControl("");
     EXPECT_TRUE(WaitFor([&] { return LastCall() == "released"; }));
@@ -206,9 +206,9 @@ TEST_F(HostWaitFixture, ACloseDuringAHangBringsTheBoxAtOnce) {
             PostMessageW(target, road.message, road.wParam, road.lParam);
         }
         ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, 2000)) << road.name;
-        EXPECT_LT(SinceAddBegan(), Ms(vcl::kNotAnsweringAfter) - 1000) << road.name;
+        EXPECT_LT(SinceAddBegan(), Ms(platform::vcl::kNotAnsweringAfter) - 1000) << road.name;
         // Waiting longer: the command ends when the host answers, and the close comes after it.
-        Choose(WaitBox(program), vcl::kWaitLongerChoice);
+        Choose(WaitBox(program), platform::vcl::kWaitLongerChoice);
         ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000)) << road.name;
         EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
         SetControl("");

@@ -342,7 +342,7 @@ protected:
         view_ = window_->View().Handle();
     }
     // Shown, with one presentation of that many slides, the window's answer served.
-    pphost::PresentationId Show(int slides, int layout = 2) {
+    hosts::PresentationId Show(int slides, int layout = 2) {
         const auto presentation = model_.AddPresentation(true);
         for (int i = 1; i <= slides; ++i) ids_.push_back(model_.AddSlide(presentation, i, layout));
         model_.SetVisible(true);
@@ -360,16 +360,16 @@ protected:
         return GetUpdateRect(view_, &update, FALSE) != FALSE;
     }
 
-    pphost::MemoryBackend model_;
-    std::optional<pphost::window::HostWindow> window_;
+    hosts::builtin::MemoryBackend model_;
+    std::optional<hosts::builtin::window::HostWindow> window_;
     HWND view_ = nullptr;
-    std::vector<pphost::SlideId> ids_;
+    std::vector<hosts::SlideId> ids_;
 };
 
 TEST_F(HostWindowInProcess, TheLastOfAHundredThousandSlidesIsScrolledIntoView) {
     constexpr int kSlides = 100000;
     const auto presentation = Show(kSlides);
-    model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), pphost::SchemeEntry::Background,
+    model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), hosts::SchemeEntry::Background,
                           static_cast<std::int32_t>(kLastColour));
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
@@ -398,7 +398,7 @@ TEST_F(HostWindowInProcess, TheTitleSlideHasItsTitleInTheMiddle) {
         SCOPED_TRACE(c.layout);
         const auto presentation = Show(1, c.layout);
         constexpr COLORREF kTitle = 0x000000CC;  // red
-        model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), pphost::SchemeEntry::Title,
+        model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), hosts::SchemeEntry::Title,
                               static_cast<std::int32_t>(kTitle));
         Drawn();
         const RECT thumb = window_->View().ThumbnailRect(0);
@@ -417,7 +417,7 @@ TEST_F(HostWindowInProcess, TheTitleSlideHasItsTitleInTheMiddle) {
 TEST_F(HostWindowInProcess, TheLastOfAMillionSlidesShowsItsNumberWhole) {
     constexpr int kSlides = 1000000;
     const auto presentation = Show(kSlides);
-    model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), pphost::SchemeEntry::Background,
+    model_.SetSchemeColor(presentation, std::span(&ids_.back(), 1), hosts::SchemeEntry::Background,
                           static_cast<std::int32_t>(kLastColour));
     SendMessageW(view_, WM_KEYDOWN, VK_END, 0);
     Drawn();
@@ -489,9 +489,9 @@ TEST_F(HostWindowInProcess, AChangeIsDrawnLaterAndOnlyWhereItShows) {
     const auto presentation = Show(100);
     ASSERT_FALSE(Pending());
     // A recolour of a slide far out of view marks nothing; one in view marks its place.
-    model_.SetSchemeColor(presentation, std::span(&ids_[90], 1), pphost::SchemeEntry::Background, 0x00112233);
+    model_.SetSchemeColor(presentation, std::span(&ids_[90], 1), hosts::SchemeEntry::Background, 0x00112233);
     EXPECT_FALSE(Pending()) << "slide 91 is out of view";
-    model_.SetSchemeColor(presentation, std::span(&ids_[0], 1), pphost::SchemeEntry::Background, 0x00112233);
+    model_.SetSchemeColor(presentation, std::span(&ids_[0], 1), hosts::SchemeEntry::Background, 0x00112233);
     RECT update{};
     ASSERT_TRUE(GetUpdateRect(view_, &update, FALSE)) << "drawn later, from the message loop";
     const RECT thumb = window_->View().ThumbnailRect(0);
@@ -504,7 +504,7 @@ TEST_F(HostWindowInProcess, AChangeIsDrawnLaterAndOnlyWhereItShows) {
     model_.SetVisible(false);
     Drawn();
     model_.AddSlide(presentation, 1, 2);
-    model_.SetSchemeColor(presentation, std::span(&ids_[1], 1), pphost::SchemeEntry::Background, 0x00445566);
+    model_.SetSchemeColor(presentation, std::span(&ids_[1], 1), hosts::SchemeEntry::Background, 0x00445566);
     EXPECT_FALSE(Pending());
     model_.SetVisible(true);
     SetWindowPos(window_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

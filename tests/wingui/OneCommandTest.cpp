@@ -108,7 +108,7 @@ TEST_P(CloseFixture, DuringAHostCallClosesTheWindowAfterTheCommandAndItsErrorBox
         road.deliver(program.Controls().at(Button5), BM_CLICK, 0);
         // The close asks at once whether to wait longer for the host: it does.
         ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, 2000)) << road.name;
-        Choose(WaitBox(program), vcl::kWaitLongerChoice);
+        Choose(WaitBox(program), platform::vcl::kWaitLongerChoice);
         ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000)) << road.name;
         EXPECT_TRUE(Pending()) << road.name;
         EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form())) << road.name;
@@ -151,7 +151,7 @@ TEST_F(SlowHostFixture, TheSessionEndsOnlyAfterAHostCall) {
     }
     // The end of the session asks at once whether to wait longer for the host: it does.
     ASSERT_TRUE(WaitFor([&] { return WaitBox(program) != nullptr; }, 2000));
-    Choose(WaitBox(program), vcl::kWaitLongerChoice);
+    Choose(WaitBox(program), platform::vcl::kWaitLongerChoice);
     ASSERT_TRUE(WaitFor([&] { return WaitBox(program) == nullptr; }, 3000));
     EXPECT_TRUE(Pending());
     EXPECT_TRUE(program.Running() && IsWindowVisible(program.Form()));

@@ -73,7 +73,7 @@ Thumbnail ThumbnailOf(HWND window, int slide, COLORREF textColour, int dpi = 96)
     HWND view = FindWindowExW(window, nullptr, L"PresentationSlideView", nullptr);
     RECT client{};
     GetClientRect(view, &client);
-    RECT thumb = pphost::window::ThumbnailRect(static_cast<std::size_t>(slide - 1), client.right, dpi);
+    RECT thumb = hosts::builtin::window::ThumbnailRect(static_cast<std::size_t>(slide - 1), client.right, dpi);
     MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&thumb), 2);
     const UniqueWindowContext screenContext = WindowContextOf(nullptr);
     const HDC screen = screenContext.Get().context;
@@ -249,7 +249,7 @@ TEST_F(SessionFixture, TheHostsWindowIsDrawnAtTheDisplaysResolution) {
 // window's own process), the host's window takes the rectangle that the
 // system suggests and draws its slides at the new resolution.
 TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
-    const auto model = pphost::window::MakeWindowedModel();
+    const auto model = hosts::builtin::window::MakeWindowedModel();
     model->SetVisible(true);
     const auto presentation = model->AddPresentation(true);
     const auto slide = model->AddSlide(presentation, 1, 1);
@@ -262,8 +262,8 @@ TEST(HostWindow, DrawsAnewWhenItsResolutionChanges) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     UpdateWindow(window);
     const auto background =
-        static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Background));
-    const auto text = static_cast<COLORREF>(model->SchemeColor(presentation, slide, pphost::SchemeEntry::Foreground));
+        static_cast<COLORREF>(model->SchemeColor(presentation, slide, hosts::SchemeEntry::Background));
+    const auto text = static_cast<COLORREF>(model->SchemeColor(presentation, slide, hosts::SchemeEntry::Foreground));
     // On a busy machine the drawing may reach the display a little later; the
     // window is this thread's, so its messages are served while waiting.
     const auto drawn = [&] {

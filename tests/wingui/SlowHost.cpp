@@ -225,11 +225,11 @@ int main(int argc, char** argv) {
     if (FAILED(CoRegisterMessageFilter(&filter, &none))) return 1;
     {
         Factory factory;
-        hostserver::ClassObjectRegistration registration;
+        hosts::builtin::server::ClassObjectRegistration registration;
         if (FAILED(registration.Register(served, &factory))) return 1;
-        hostserver::RunMessageLoop();
+        hosts::builtin::server::RunMessageLoop();
         registration.Revoke();
-        hostserver::ServeLastCalls(100, 2000);
+        hosts::builtin::server::ServeLastCalls(100, 2000);
     }
     CoRegisterMessageFilter(nullptr, nullptr);
     return 0;

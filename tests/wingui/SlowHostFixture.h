@@ -222,7 +222,7 @@ inline HWND ButtonOf(HWND box, const std::wstring& text) {
 // The box that asks whether to wait longer, shown over the program, if one is.
 inline HWND WaitBox(const Program& program) {
     const HWND box = program.ErrorBox();
-    return box && ButtonOf(box, Wide(vcl::kWaitLongerChoice)) ? box : nullptr;
+    return box && ButtonOf(box, Wide(platform::vcl::kWaitLongerChoice)) ? box : nullptr;
 }
 
 inline void Choose(HWND box, const char* choice) {
@@ -235,7 +235,7 @@ inline void Choose(HWND box, const char* choice) {
 // longer, what came waits for the command. For a test that polls while it
 // closes or ends the session after a command.
 inline void WaitLongerIfAsked(const Program& program) {
-    if (const HWND box = WaitBox(program)) Choose(box, vcl::kWaitLongerChoice);
+    if (const HWND box = WaitBox(program)) Choose(box, platform::vcl::kWaitLongerChoice);
 }
 
 // The program's exit code once it has ended, a box that asks answered by

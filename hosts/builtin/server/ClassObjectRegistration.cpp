@@ -1,6 +1,6 @@
 #include "hosts/builtin/server/ClassObjectRegistration.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 HRESULT ClassObjectRegistration::Register(REFCLSID clsid, IUnknown* classObject) {
     Revoke();
@@ -10,4 +10,4 @@ HRESULT ClassObjectRegistration::Register(REFCLSID clsid, IUnknown* classObject)
     return result;
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

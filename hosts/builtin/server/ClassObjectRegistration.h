@@ -5,7 +5,7 @@
 #include "platform/ole/OleAutomation.h"
 #include "platform/ole/WindowsOwners.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 class ClassObjectRegistration {
 public:
@@ -20,4 +20,4 @@ private:
     UniqueClassObjectCookie cookie_;
 };
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

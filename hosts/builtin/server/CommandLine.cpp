@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 namespace {
 
 bool IsOption(std::string_view argument, std::string_view name) {
@@ -35,4 +35,4 @@ bool RunByInstaller(std::span<const std::string_view> arguments) {
     return HasOption(arguments, "Installer");
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

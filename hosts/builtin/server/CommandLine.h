@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 enum class ServerMode {
     Serve,                  // -Embedding (or /Automation): started by COM for a client
@@ -32,4 +32,4 @@ enum ExitCode : int {
     kExitDeclined = 3,  // registered under its own ProgID only: another program keeps "PowerPoint.Application"
 };
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 namespace {
 
 void Write(HANDLE out, const std::wstring& line) {
@@ -41,4 +41,4 @@ void PrintLine(const std::wstring& text) noexcept {
     }
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 void PrintLine(const std::wstring& text) noexcept;
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -4,7 +4,7 @@
 
 #include "rules/HostIdentity.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 using rules::kHostClsid;
 using rules::kHostClsidText;
@@ -13,4 +13,4 @@ using rules::kHostProgId;
 
 inline constexpr wchar_t kHostDescription[] = L"Slideremote built-in presentation host";
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
-HostClassFactory::HostClassFactory(pphost::BackendMaker makeBackend, ServerLifetime& lifetime)
+HostClassFactory::HostClassFactory(hosts::builtin::BackendMaker makeBackend, ServerLifetime& lifetime)
     : makeBackend_(std::move(makeBackend)), lifetime_(lifetime) {}
 
 HRESULT HostClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppvObject) {
@@ -15,7 +15,7 @@ HRESULT HostClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** pp
     if (outer) return CLASS_E_NOAGGREGATION;
     // A server on its way out takes no one: COM starts a new one for the client.
     if (lifetime_.Stopping()) return CO_E_SERVER_STOPPING;
-    return pphost::CreateApplication(makeBackend_, riid, ppvObject);
+    return hosts::builtin::CreateApplication(makeBackend_, riid, ppvObject);
 }
 
 HRESULT HostClassFactory::LockServer(BOOL lock) {
@@ -26,4 +26,4 @@ HRESULT HostClassFactory::LockServer(BOOL lock) {
     return S_OK;
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

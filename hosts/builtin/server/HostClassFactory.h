@@ -7,13 +7,13 @@
 #include "platform/ole/ComObject.h"
 #include "platform/ole/OleAutomation.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 class ServerLifetime;
 
 class HostClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
-    HostClassFactory(pphost::BackendMaker makeBackend, ServerLifetime& lifetime);
+    HostClassFactory(hosts::builtin::BackendMaker makeBackend, ServerLifetime& lifetime);
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppvObject) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
@@ -21,8 +21,8 @@ public:
 private:
     ~HostClassFactory() override = default;
 
-    pphost::BackendMaker makeBackend_;
+    hosts::builtin::BackendMaker makeBackend_;
     ServerLifetime& lifetime_;
 };
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

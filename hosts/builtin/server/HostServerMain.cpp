@@ -48,66 +48,69 @@ UINT ClientWaitMs() {
 
 int Serve() {
     // A real presentation program installed since our registration takes the ProgID back from the next client on.
-    hostregistry::YieldToRealProgram();
-    hostserver::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
+    hosts::registry::YieldToRealProgram();
+    hosts::builtin::server::ShutdownDeadline deadline;  // outlives the apartment: it bounds its closing
     const ComApartment apartment;
-    if (FAILED(apartment.Result())) return hostserver::kExitFailed;
+    if (FAILED(apartment.Result())) return hosts::builtin::server::kExitFailed;
 
-    hostserver::ClassObjectRegistration registration;
-    hostserver::ServerLifetime lifetime([&registration] { registration.Revoke(); });
-    hostserver::LiveObjectReport report;
+    hosts::builtin::server::ClassObjectRegistration registration;
+    hosts::builtin::server::ServerLifetime lifetime([&registration] { registration.Revoke(); });
+    hosts::builtin::server::LiveObjectReport report;
     // Every object of the host holds the process open while it lives.
-    pphost::SetObjectLifetimeObserver([&lifetime, &report](bool created) {
-        report.Publish(pphost::LiveObjectCount());
+    hosts::builtin::SetObjectLifetimeObserver([&lifetime, &report](bool created) {
+        report.Publish(hosts::builtin::LiveObjectCount());
         if (created)
             lifetime.Lock();
         else
             lifetime.Unlock();
     });
     // The built-in model with its window, shown while the host is Visible; its Quit ends the server.
-    const pphost::BackendMaker makeBackend = [&lifetime]() -> std::unique_ptr<pphost::Backend> {
-        auto model = pphost::window::MakeWindowedModel();
+    const hosts::builtin::BackendMaker makeBackend = [&lifetime]() -> std::unique_ptr<hosts::Backend> {
+        auto model = hosts::builtin::window::MakeWindowedModel();
         model->AddObserver([state = model.get(), &lifetime] {
             if (state->HasQuit()) lifetime.Stop();
         });
         return model;
     };
-    const ComRef<IClassFactory> factory(new hostserver::HostClassFactory(makeBackend, lifetime));
-    if (FAILED(registration.Register(hostserver::kHostClsid, factory.Get()))) return hostserver::kExitFailed;
+    const ComRef<IClassFactory> factory(new hosts::builtin::server::HostClassFactory(makeBackend, lifetime));
+    if (FAILED(registration.Register(hosts::builtin::server::kHostClsid, factory.Get())))
+        return hosts::builtin::server::kExitFailed;
     // A client that never comes leaves no server behind.
     lifetime.StopUnlessClaimedWithin(ClientWaitMs());
 
-    hostserver::RunMessageLoop();
+    hosts::builtin::server::RunMessageLoop();
     registration.Revoke();
-    hostserver::ServeLastCalls(100, 2000);
+    hosts::builtin::server::ServeLastCalls(100, 2000);
 
     // Objects that clients still hold go with the apartment, after this.
-    pphost::SetObjectLifetimeObserver(nullptr);
+    hosts::builtin::SetObjectLifetimeObserver(nullptr);
     deadline.Arm(5000);
-    return hostserver::kExitDone;
+    return hosts::builtin::server::kExitDone;
 }
 
-int Register(hostserver::RegistrationScope scope, bool byInstaller) {
-    const hostserver::RegistrationResult result = hostserver::RegisterServer(ExecutablePath(), scope);
-    hostserver::PrintLine(result.message);
-    if (result.claim == hostserver::ProgIdClaim::Registered || byInstaller) return hostserver::kExitDone;
-    return hostserver::kExitDeclined;
+int Register(hosts::builtin::server::RegistrationScope scope, bool byInstaller) {
+    const hosts::builtin::server::RegistrationResult result =
+        hosts::builtin::server::RegisterServer(ExecutablePath(), scope);
+    hosts::builtin::server::PrintLine(result.message);
+    if (result.claim == hosts::builtin::server::ProgIdClaim::Registered || byInstaller)
+        return hosts::builtin::server::kExitDone;
+    return hosts::builtin::server::kExitDeclined;
 }
 
-int Unregister(hostserver::RegistrationScope scope) {
-    hostserver::PrintLine(hostserver::UnregisterServer(scope));
-    return hostserver::kExitDone;
+int Unregister(hosts::builtin::server::RegistrationScope scope) {
+    hosts::builtin::server::PrintLine(hosts::builtin::server::UnregisterServer(scope));
+    return hosts::builtin::server::kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using hostserver::RegistrationScope;
-    using hostserver::ServerMode;
+    using hosts::builtin::server::RegistrationScope;
+    using hosts::builtin::server::ServerMode;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const bool byInstaller = hostserver::RunByInstaller(arguments);
+    const bool byInstaller = hosts::builtin::server::RunByInstaller(arguments);
     try {
-        switch (hostserver::ParseCommandLine(arguments)) {
+        switch (hosts::builtin::server::ParseCommandLine(arguments)) {
             case ServerMode::Serve:
                 return Serve();
             case ServerMode::Register:
@@ -121,15 +124,15 @@ int main(int argc, char** argv) {
             case ServerMode::Unknown:
                 break;
         }
-    } catch (const hostregistry::RegistryError& error) {
-        hostserver::PrintLine(L"The registry refused the change (" +
-                              std::wstring(error.what(), error.what() + std::strlen(error.what())) + L", code " +
-                              std::to_wstring(error.Code()) + L"): nothing more was done.");
-        return hostserver::kExitFailed;
+    } catch (const hosts::registry::RegistryError& error) {
+        hosts::builtin::server::PrintLine(L"The registry refused the change (" +
+                                          std::wstring(error.what(), error.what() + std::strlen(error.what())) +
+                                          L", code " + std::to_wstring(error.Code()) + L"): nothing more was done.");
+        return hosts::builtin::server::kExitFailed;
     }
     // Started by hand, not by COM, the host has no client to serve.
-    hostserver::PrintLine(
+    hosts::builtin::server::PrintLine(
         L"slideremote-host.exe is started by COM; /RegServer or /UnregServer (with /AllUsers: for "
         L"the machine) registers it or removes its registration.");
-    return hostserver::kExitNoClient;
+    return hosts::builtin::server::kExitNoClient;
 }

@@ -1,6 +1,6 @@
 #include "hosts/builtin/server/LiveObjectReport.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 std::wstring LiveObjectReportName(DWORD processId) {
     return L"Local\\SlideremoteHostLiveObjects." + std::to_wstring(processId);
@@ -28,4 +28,4 @@ std::optional<long> ReadLiveObjectReport(DWORD processId) {
     return *static_cast<volatile const LONG*>(view.Get());
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

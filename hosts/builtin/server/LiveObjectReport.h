@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 std::wstring LiveObjectReportName(DWORD processId);
 
@@ -33,4 +33,4 @@ private:
 // publishes nothing.
 std::optional<long> ReadLiveObjectReport(DWORD processId);
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

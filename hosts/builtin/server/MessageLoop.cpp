@@ -1,6 +1,6 @@
 #include "hosts/builtin/server/MessageLoop.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 void RunMessageLoop() {
     MSG message;
@@ -23,4 +23,4 @@ void ServeLastCalls(DWORD quietMs, DWORD limitMs) {
     }
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -4,7 +4,7 @@
 
 #include "platform/ole/OleAutomation.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 // Runs until the thread is told to quit (ServerLifetime::Stop).
 void RunMessageLoop();
@@ -16,4 +16,4 @@ void RunMessageLoop();
 // fail.
 void ServeLastCalls(DWORD quietMs, DWORD limitMs);
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

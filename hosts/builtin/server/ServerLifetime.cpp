@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 namespace {
 
 // The one lifetime whose wait for a client runs (a thread's timer carries no data of its own).
@@ -51,4 +51,4 @@ void CALLBACK ServerLifetime::WaitEnded(HWND, UINT, UINT_PTR timer, DWORD) {
     if (!lifetime->claimed_) lifetime->Stop();
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 class ServerLifetime {
 public:
@@ -43,4 +43,4 @@ private:
     UniqueThreadTimer waitTimer_;
 };
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

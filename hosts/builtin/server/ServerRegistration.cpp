@@ -4,23 +4,23 @@
 #include "hosts/registry/ProgIdHolder.h"
 #include "hosts/registry/RegistryKey.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 namespace {
 
-using hostregistry::Classes;
-using hostregistry::ClassesOf;
-using hostregistry::ClassesView;
-using hostregistry::DeleteKeyTree;
-using hostregistry::Holder;
-using hostregistry::HolderOf;
-using hostregistry::kOwnerValue;
-using hostregistry::kScopeUser;
-using hostregistry::kScopeValue;
-using hostregistry::MachineClasses;
-using hostregistry::ProgIdHolding;
-using hostregistry::RegistryKey;
-using hostregistry::ScopeName;
-using hostregistry::UserClasses;
+using hosts::registry::Classes;
+using hosts::registry::ClassesOf;
+using hosts::registry::ClassesView;
+using hosts::registry::DeleteKeyTree;
+using hosts::registry::Holder;
+using hosts::registry::HolderOf;
+using hosts::registry::kOwnerValue;
+using hosts::registry::kScopeUser;
+using hosts::registry::kScopeValue;
+using hosts::registry::MachineClasses;
+using hosts::registry::ProgIdHolding;
+using hosts::registry::RegistryKey;
+using hosts::registry::ScopeName;
+using hosts::registry::UserClasses;
 
 // A fresh mark of one registration, by which it is found in the system's view.
 constexpr wchar_t kStampValue[] = L"RegistrationStamp";
@@ -33,7 +33,7 @@ const std::wstring kClsid = kHostClsidText;
 // there was one, the place's own (the user's classes are the user's).
 std::wstring ScopeOfKey(const RegistryKey& key, const Classes& place) {
     if (auto scope = key.ReadString(kScopeValue)) return *scope;
-    return place.root == UserClasses().root ? kScopeUser : hostregistry::kScopeMachine;
+    return place.root == UserClasses().root ? kScopeUser : hosts::registry::kScopeMachine;
 }
 
 // Whether the key at path in place says that the scope's registration of ours wrote it.
@@ -192,4 +192,4 @@ std::wstring UnregisterServer(RegistrationScope scope) {
                  : L"The built-in host was not registered " + ScopeText(scope) + L": nothing to remove.";
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -8,9 +8,9 @@
 
 #include <string>
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
-using hostregistry::RegistrationScope;
+using hosts::registry::RegistrationScope;
 
 enum class ProgIdClaim {
     Registered,     // "PowerPoint.Application" now leads to this server in the scope
@@ -28,14 +28,14 @@ struct RegistrationResult {
 // the scope's classes (a registration whose server file is missing holds it
 // in the machine's classes for the machine, not for one user). Where it is
 // not taken, an earlier claim of ours in the scope is withdrawn. Throws
-// hostregistry::RegistryError.
+// hosts::registry::RegistryError.
 RegistrationResult RegisterServer(const std::wstring& exePath, RegistrationScope scope);
 
 // Removes what RegisterServer wrote in the scope, and nothing else: a key
 // goes only where it names this server's class as its owner and the scope as
 // its registration's, and values of ours left in a key that another program
 // has since taken over go from it. Returns the line for the user. Throws
-// hostregistry::RegistryError.
+// hosts::registry::RegistryError.
 std::wstring UnregisterServer(RegistrationScope scope);
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

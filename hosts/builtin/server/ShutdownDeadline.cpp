@@ -1,6 +1,6 @@
 #include "hosts/builtin/server/ShutdownDeadline.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 ShutdownDeadline::~ShutdownDeadline() {
     // The watcher is told the process ends on its own, and has ended, before its handles go.
@@ -25,4 +25,4 @@ DWORD WINAPI ShutdownDeadline::Watch(LPVOID self) {
     return 0;
 }
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -4,7 +4,7 @@
 #include "platform/ole/OleAutomation.h"
 #include "platform/ole/WindowsOwners.h"
 
-namespace hostserver {
+namespace hosts::builtin::server {
 
 // Ends the process when closing the apartment takes longer than its time:
 // Wine's CoUninitialize waits for a call that reached the apartment after its
@@ -28,4 +28,4 @@ private:
     DWORD timeoutMs_ = 0;
 };
 
-}  // namespace hostserver
+}  // namespace hosts::builtin::server

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 // A name drawn as it is: the style reads "&" as the mark of a shortcut.
@@ -298,4 +298,4 @@ void PresentationTabs::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Measure();
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -4,7 +4,7 @@
 // measured once, when it comes.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 #include "hosts/builtin/window/TabStrip.h"
 
 #include <QString>
@@ -16,7 +16,7 @@
 
 class QToolButton;
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class PresentationTabs : public QWidget {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     QToolButton* right_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

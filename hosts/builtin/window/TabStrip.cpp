@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 void TabStrip::SetGeometry(int width, int buttonWidth) {
     width_ = std::max(0, width);
@@ -91,4 +91,4 @@ int TabStrip::TabAt(int x) const {
     return found < Count() ? static_cast<int>(found) : -1;
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

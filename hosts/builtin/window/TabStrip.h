@@ -7,12 +7,12 @@
 // change costs the same with three thousand tabs as with three. In pixels.
 #pragma once
 
-#include "hosts/builtin/Backend.h"
+#include "hosts/Backend.h"
 
 #include <string>
 #include <vector>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class TabStrip {
 public:
@@ -88,4 +88,4 @@ private:
     int buttonWidth_ = 0;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

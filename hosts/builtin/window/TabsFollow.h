@@ -7,7 +7,7 @@
 #include "hosts/builtin/MemoryBackend.h"
 #include "hosts/builtin/window/TabStrip.h"
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 template <class Measure>
 void RebuildTabs(const MemoryBackend& model, TabStrip& strip, Measure&& measure) {
@@ -37,4 +37,4 @@ bool FollowInTabs(const MemoryBackend& model, const MemoryBackend::Change& chang
     }
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -2,7 +2,7 @@
 
 #include "hosts/builtin/window/ThumbnailLayout.h"
 
-namespace pphost::window::thumbnails {
+namespace hosts::builtin::window::thumbnails {
 namespace {
 
 // The scheme's entries, 0-based.
@@ -62,4 +62,4 @@ Contents ContentsOf(std::size_t position, const SlideState& slide) {
     return contents;
 }
 
-}  // namespace pphost::window::thumbnails
+}  // namespace hosts::builtin::window::thumbnails

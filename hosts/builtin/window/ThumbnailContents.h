@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace pphost::window::thumbnails {
+namespace hosts::builtin::window::thumbnails {
 
 // Colours as 0x00BBGGRR, GDI's own order.
 inline constexpr std::int32_t kViewBackground = 0x00E6E6E6;
@@ -58,4 +58,4 @@ Contents ContentsOf(std::size_t position, const SlideState& slide);
 // Its number's text: "1", "100000".
 std::string NumberText(std::size_t position);
 
-}  // namespace pphost::window::thumbnails
+}  // namespace hosts::builtin::window::thumbnails

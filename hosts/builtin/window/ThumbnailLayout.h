@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pphost::window::thumbnails {
+namespace hosts::builtin::window::thumbnails {
 
 inline constexpr int kWidth = 240;
 inline constexpr int kHeight = 180;  // 4:3
@@ -138,4 +138,4 @@ private:
     int columns_;
 };
 
-}  // namespace pphost::window::thumbnails
+}  // namespace hosts::builtin::window::thumbnails

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 // Scrolled by a line: the arrow keys, a notch of the wheel for each line the
 // system scrolls by.
@@ -76,4 +76,4 @@ private:
     std::int64_t unit_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -1,6 +1,6 @@
 #include "hosts/builtin/window/WindowTexts.h"
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 std::string CaptionFor(const std::string& presentation) {
     return presentation.empty() ? "Презентации" : presentation + " — Презентации";
@@ -23,4 +23,4 @@ std::string SlideCountText(std::size_t count) {
     return std::to_string(count) + " " + word;
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

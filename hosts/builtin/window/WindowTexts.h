@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 // "Презентации", or "Presentation1 — Презентации" with one shown.
 std::string CaptionFor(const std::string& presentation);
@@ -15,4 +15,4 @@ std::string StatusFor(const std::string& presentation, std::size_t slides);
 // "1 слайд", "3 слайда", "11 слайдов", "21 слайд".
 std::string SlideCountText(std::size_t count);
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

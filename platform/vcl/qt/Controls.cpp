@@ -43,7 +43,7 @@ void SetControlBounds(QWidget& control, int left, int top, int width, int height
 
 // ---- TForm ------------------------------------------------------------------
 
-void vcl::FormBase::SetBounds(int left, int top, int width, int height) {
+void platform::vcl::FormBase::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
     width_ = width;
@@ -55,7 +55,7 @@ void vcl::FormBase::SetBounds(int left, int top, int width, int height) {
     move(left, top);
 }
 
-void vcl::FormBase::FitOuterBounds() {
+void platform::vcl::FormBase::FitOuterBounds() {
     // Once only: afterwards the size and place are the user's.
     if (!boundsSet_ || outerFitted_ || !isVisible()) return;
     const QRect frame = frameGeometry();
@@ -87,7 +87,7 @@ void TForm::SetFont(const TFont& font) {
     setFont(qtFont);
 }
 
-void TForm::SetTabOrder(std::initializer_list<vcl::TabStop*> controls) {
+void TForm::SetTabOrder(std::initializer_list<platform::vcl::TabStop*> controls) {
     QWidget* previous = nullptr;
     for (QWidget* control : controls) {
         if (previous) QWidget::setTabOrder(previous, control);
@@ -104,7 +104,7 @@ void TForm::FocusFirstControl() {
     }
 }
 
-void vcl::FormBase::closeEvent(QCloseEvent* event) {
+void platform::vcl::FormBase::closeEvent(QCloseEvent* event) {
     if (CommandRunning()) {
         // Never under a running command: the window closes once that has ended.
         event->ignore();
@@ -117,13 +117,13 @@ void vcl::FormBase::closeEvent(QCloseEvent* event) {
     if (closed_) closed_();
 }
 
-void vcl::FormBase::showEvent(QShowEvent* event) {
+void platform::vcl::FormBase::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window manager adds its frame after the window is mapped.
     QTimer::singleShot(0, this, &FormBase::FitOuterBounds);
 }
 
-bool vcl::FormBase::event(QEvent* event) {
+bool platform::vcl::FormBase::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) FitOuterBounds();
     return handled;
@@ -131,7 +131,7 @@ bool vcl::FormBase::event(QEvent* event) {
 
 // ---- TButton ----------------------------------------------------------------
 
-TButton::TButton(TForm* parent) : vcl::ButtonBase(parent) {
+TButton::TButton(TForm* parent) : platform::vcl::ButtonBase(parent) {
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { DispatchClick(OnClick, this); });
@@ -141,7 +141,7 @@ void TButton::SetCaption(std::string_view text) {
     setText(FromUtf8(text));
 }
 
-void vcl::ButtonBase::keyPressEvent(QKeyEvent* event) {
+void platform::vcl::ButtonBase::keyPressEvent(QKeyEvent* event) {
     const bool modifiersHeld = (event->modifiers() & kHeldModifiers) != Qt::NoModifier;
     switch (event->key()) {
         case Qt::Key_Return:
@@ -167,7 +167,7 @@ void vcl::ButtonBase::keyPressEvent(QKeyEvent* event) {
 
 // ---- TCheckBox --------------------------------------------------------------
 
-TCheckBox::TCheckBox(TForm* parent) : vcl::CheckBoxBase(parent) {
+TCheckBox::TCheckBox(TForm* parent) : platform::vcl::CheckBoxBase(parent) {
     setTristate(false);
     // clicked comes after the state has changed, and only from the user.
     connect(this, &QAbstractButton::clicked, this,
@@ -184,7 +184,7 @@ bool TCheckBox::Checked() const {
 
 // ---- TComboBox --------------------------------------------------------------
 
-TComboBox::TComboBox(TForm* parent) : vcl::ComboBoxBase(parent) {
+TComboBox::TComboBox(TForm* parent) : platform::vcl::ComboBoxBase(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // No completion: the field shows what the user typed, no more.
@@ -219,7 +219,7 @@ int TComboBox::ItemIndex() const {
 
 // ---- TEdit, TLabel ----------------------------------------------------------
 
-TEdit::TEdit(TForm* parent) : vcl::EditBase(parent) {
+TEdit::TEdit(TForm* parent) : platform::vcl::EditBase(parent) {
     setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FollowTextLength(text); });
 }
@@ -228,7 +228,7 @@ TEdit::TEdit(TForm* parent) : vcl::EditBase(parent) {
 // which for a text of a megabyte keeps a third of a core busy while nothing
 // happens. With such a text the cursor stands still; the blink is the
 // application's, so the colour lists' fields stand still with it meanwhile.
-void vcl::EditBase::FollowTextLength(const QString& text) {
+void platform::vcl::EditBase::FollowTextLength(const QString& text) {
     constexpr qsizetype kLongText = 10'000;
     const bool longText = text.size() > kLongText;
     if (longText == stillCursor_) return;
@@ -245,11 +245,11 @@ std::string TEdit::Text() const {
     return text().toStdString();
 }
 
-TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent) {
+TLabel::TLabel(TForm* parent) : platform::vcl::LabelBase(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void vcl::LabelBase::SetBounds(int left, int top, int width, int height) {
+void platform::vcl::LabelBase::SetBounds(int left, int top, int width, int height) {
     SetControlBounds(*this, left, top, width, height);
     FitWidth();
 }
@@ -259,11 +259,11 @@ void TLabel::SetCaption(std::string_view text) {
     FitWidth();
 }
 
-void vcl::LabelBase::changeEvent(QEvent* event) {
+void platform::vcl::LabelBase::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) FitWidth();
 }
 
-void vcl::LabelBase::FitWidth() {
+void platform::vcl::LabelBase::FitWidth() {
     resize(sizeHint().width(), height());
 }

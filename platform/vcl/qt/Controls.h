@@ -23,7 +23,7 @@ void SetControlBounds(QWidget& control, int left, int top, int width, int height
 
 // The Qt part of the window and of each control kind that
 // platform/vcl/Controls.h declares.
-namespace vcl {
+namespace platform::vcl {
 
 // The window: its bounds, whose frame is the window manager's, and its
 // close, which waits for a running command.
@@ -108,4 +108,4 @@ protected:
     void FitWidth();
 };
 
-}  // namespace vcl
+}  // namespace platform::vcl

@@ -282,12 +282,12 @@ bool TApplication::Backend::WaitForHost(const THostCall& call) {
     // A call outside a command (at the exit) shows the cursor for itself.
     std::optional<OverrideCursor> ownCursor;
     unsigned endsSeen = endsAsked_;
-    Clock::time_point askAt = call.since + vcl::kNotAnsweringAfter;
+    Clock::time_point askAt = call.since + platform::vcl::kNotAnsweringAfter;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (call.finished(std::chrono::milliseconds(15))) return true;
         const Clock::time_point now = Clock::now();
-        if (now - call.since >= vcl::kBusyCursorAfter) {
+        if (now - call.since >= platform::vcl::kBusyCursorAfter) {
             std::optional<OverrideCursor>& cursor = CommandRunning() ? busyCursor_ : ownCursor;
             if (!cursor) cursor.emplace(Qt::WaitCursor);
         }
@@ -299,7 +299,7 @@ bool TApplication::Backend::WaitForHost(const THostCall& call) {
             case Choice::StopWaiting:
                 return false;
             case Choice::WaitLonger:
-                askAt = Clock::now() + vcl::kNotAnsweringAfter;
+                askAt = Clock::now() + platform::vcl::kNotAnsweringAfter;
                 endsSeen = endsAsked_;
                 break;
         }
@@ -311,11 +311,13 @@ TApplication::Backend::Choice TApplication::Backend::AskWhetherToWait(const THos
     // The box is for the user to answer: the ordinary cursor over it.
     const OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(application_.Title()),
-                    QString::fromUtf8(vcl::kNotAnsweringText), QMessageBox::NoButton, BoxOwner());
+                    QString::fromUtf8(platform::vcl::kNotAnsweringText), QMessageBox::NoButton, BoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
-    QPushButton* waitLonger = box.addButton(QString::fromUtf8(vcl::kWaitLongerChoice), QMessageBox::AcceptRole);
-    QPushButton* stopWaiting = box.addButton(QString::fromUtf8(vcl::kStopWaitingChoice), QMessageBox::RejectRole);
+    QPushButton* waitLonger =
+        box.addButton(QString::fromUtf8(platform::vcl::kWaitLongerChoice), QMessageBox::AcceptRole);
+    QPushButton* stopWaiting =
+        box.addButton(QString::fromUtf8(platform::vcl::kStopWaitingChoice), QMessageBox::RejectRole);
     // Waiting on is what leaves everything as it is: Enter and Esc choose it.
     box.setDefaultButton(waitLonger);
     box.setEscapeButton(waitLonger);

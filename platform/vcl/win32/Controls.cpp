@@ -125,7 +125,7 @@ void TControl::Place() {
 
 // ---- TForm ----------------------------------------------------------------------
 
-vcl::FormBase::FormBase() {
+platform::vcl::FormBase::FormBase() {
     RegisterFormClass();
     handle_.Reset(CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, formOwner, nullptr,
@@ -135,7 +135,7 @@ vcl::FormBase::FormBase() {
     dpi_ = DpiOf(handle_.Get());
 }
 
-vcl::FormBase::~FormBase() {
+platform::vcl::FormBase::~FormBase() {
     // The controls go first, while their parent still exists.
     controls_.clear();
     // No message reaches this object once it goes.
@@ -146,11 +146,11 @@ vcl::FormBase::~FormBase() {
     handle_.Reset();
 }
 
-void vcl::FormBase::SetOwnerWindow(HWND owner) noexcept {
+void platform::vcl::FormBase::SetOwnerWindow(HWND owner) noexcept {
     formOwner = owner;
 }
 
-TForm* vcl::FormBase::Of(HWND window) noexcept {
+TForm* platform::vcl::FormBase::Of(HWND window) noexcept {
     for (HWND candidate = window; candidate; candidate = GetParent(candidate)) {
         wchar_t className[16] = {};
         if (GetClassNameW(candidate, className, 16) > 0 && std::wstring_view(className) == kFormClass) {
@@ -161,7 +161,7 @@ TForm* vcl::FormBase::Of(HWND window) noexcept {
     return nullptr;
 }
 
-void vcl::FormBase::Place() {
+void platform::vcl::FormBase::Place() {
     const Bounds& designed = Designed();
     const DWORD style = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongW(handle_.Get(), GWL_EXSTYLE));
@@ -182,7 +182,7 @@ void TForm::SetFont(const TFont& font) {
     ApplyFont();
 }
 
-void vcl::FormBase::ApplyFont() {
+void platform::vcl::FormBase::ApplyFont() {
     TFont atDpi = designedFont_;
     atDpi.Height = ScaleFontHeightToDpi(designedFont_.Height, dpi_);
     UniqueFont created = CreateWindowFont(atDpi);
@@ -197,11 +197,11 @@ void vcl::FormBase::ApplyFont() {
     }
 }
 
-void vcl::FormBase::Adopt(TControl* control) {
+void platform::vcl::FormBase::Adopt(TControl* control) {
     controls_.emplace_back(control);
 }
 
-TControl* vcl::FormBase::ControlOf(HWND window) const {
+TControl* platform::vcl::FormBase::ControlOf(HWND window) const {
     for (HWND candidate = window; candidate && candidate != handle_.Get(); candidate = GetParent(candidate)) {
         for (const auto& control : controls_) {
             if (control->Handle() == candidate) return control.get();
@@ -210,11 +210,11 @@ TControl* vcl::FormBase::ControlOf(HWND window) const {
     return nullptr;
 }
 
-void TForm::SetTabOrder(std::initializer_list<vcl::TabStop*> controls) {
+void TForm::SetTabOrder(std::initializer_list<platform::vcl::TabStop*> controls) {
     tabOrder_.assign(controls.begin(), controls.end());
 }
 
-int vcl::FormBase::TabIndexOf(HWND focused) const {
+int platform::vcl::FormBase::TabIndexOf(HWND focused) const {
     for (std::size_t i = 0; i < tabOrder_.size(); ++i) {
         const HWND control = tabOrder_[i]->Handle();
         if (focused == control || IsChild(control, focused)) return static_cast<int>(i);
@@ -226,27 +226,27 @@ void TForm::FocusFirstControl() {
     FocusFirstInTabOrder();
 }
 
-void vcl::FormBase::FocusFirstInTabOrder() {
+void platform::vcl::FormBase::FocusFirstInTabOrder() {
     if (!tabOrder_.empty()) SetFocus(tabOrder_.front()->Handle());
 }
 
-void vcl::FormBase::LayOut() {
+void platform::vcl::FormBase::LayOut() {
     laidOut_ = true;
     Place();
     for (const auto& control : controls_) control->Place();
 }
 
-void vcl::FormBase::Show(int showCommand) {
+void platform::vcl::FormBase::Show(int showCommand) {
     if (!laidOut_) LayOut();
     ShowWindow(handle_.Get(), showCommand);
     UpdateWindow(handle_.Get());
 }
 
-bool vcl::FormBase::Visible() const noexcept {
+bool platform::vcl::FormBase::Visible() const noexcept {
     return IsWindowVisible(handle_.Get()) != FALSE;
 }
 
-void vcl::FormBase::Close() {
+void platform::vcl::FormBase::Close() {
     // Never under a running command: the window closes once that has ended.
     // Should that command wait on the presentation program, the user is asked now.
     if (CommandRunning()) AskAboutHostWaitNow();
@@ -256,7 +256,7 @@ void vcl::FormBase::Close() {
     });
 }
 
-bool vcl::FormBase::PreTranslateKey(const MSG& message) {
+bool platform::vcl::FormBase::PreTranslateKey(const MSG& message) {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)) {
         if (tabOrder_.empty()) return true;
@@ -277,13 +277,13 @@ bool vcl::FormBase::PreTranslateKey(const MSG& message) {
     return false;
 }
 
-LRESULT CALLBACK vcl::FormBase::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK platform::vcl::FormBase::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = reinterpret_cast<FormBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
     return form->Receive(message, wParam, lParam);
 }
 
-LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT platform::vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam) {
@@ -360,22 +360,22 @@ LRESULT vcl::FormBase::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- TButton --------------------------------------------------------------------
 
-TButton::TButton(TForm* parent) : vcl::ButtonBase(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+TButton::TButton(TForm* parent) : platform::vcl::ButtonBase(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
 
 void TButton::SetCaption(std::string_view text) {
     SetText(text);
 }
 
-void vcl::ButtonBase::Click() {
+void platform::vcl::ButtonBase::Click() {
     // As the system's button does it, press and release included.
     SendMessageW(handle_.Get(), BM_CLICK, 0, 0);
 }
 
-void vcl::ButtonBase::Notified(WORD code) {
+void platform::vcl::ButtonBase::Notified(WORD code) {
     if (code == BN_CLICKED) DispatchClick(static_cast<TButton*>(this)->OnClick, this);
 }
 
-bool vcl::ButtonBase::KeyDown(const MSG& message) {
+bool platform::vcl::ButtonBase::KeyDown(const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     switch (message.wParam) {
         case VK_RETURN:
@@ -392,7 +392,7 @@ bool vcl::ButtonBase::KeyDown(const MSG& message) {
 
 // ---- TCheckBox ------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TForm* parent) : vcl::CheckBoxBase(parent, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0) {}
+TCheckBox::TCheckBox(TForm* parent) : platform::vcl::CheckBoxBase(parent, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0) {}
 
 void TCheckBox::SetCaption(std::string_view text) {
     SetText(text);
@@ -402,7 +402,7 @@ bool TCheckBox::Checked() const {
     return SendMessageW(handle_.Get(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void vcl::CheckBoxBase::Notified(WORD code) {
+void platform::vcl::CheckBoxBase::Notified(WORD code) {
     // The system's check box has toggled its state before it notifies.
     if (code != BN_CLICKED) return;
     auto* box = static_cast<TCheckBox*>(this);
@@ -414,17 +414,18 @@ void vcl::CheckBoxBase::Notified(WORD code) {
 // ---- TComboBox ------------------------------------------------------------------
 
 TComboBox::TComboBox(TForm* parent)
-    : vcl::ComboBoxBase(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 100) {
+    : platform::vcl::ComboBoxBase(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,
+                                  100) {
     SendMessageW(handle_.Get(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-int vcl::ComboBoxBase::FieldHeight() const {
+int platform::vcl::ComboBoxBase::FieldHeight() const {
     RECT field{};
     GetWindowRect(handle_.Get(), &field);
     return static_cast<int>(field.bottom - field.top);
 }
 
-void vcl::ComboBoxBase::Place() {
+void platform::vcl::ComboBoxBase::Place() {
     const Bounds& designed = Designed();
     // The field's own height, borders included. The borders are what the
     // system draws around the selection (6 pixels at 96 pixels per inch, on
@@ -481,7 +482,7 @@ void TComboBox::SetItemHeight(int height) {
 
 // ---- TEdit, TLabel ----------------------------------------------------------------
 
-TEdit::TEdit(TForm* parent) : vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
+TEdit::TEdit(TForm* parent) : platform::vcl::EditBase(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {
     // No length limit: the most that the control can hold (0 would be a
     // system's own default, which need not be its most).
     SendMessageW(handle_.Get(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
@@ -491,14 +492,14 @@ std::string TEdit::Text() const {
     return ToNarrow(WindowText(handle_.Get()));
 }
 
-TLabel::TLabel(TForm* parent) : vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
+TLabel::TLabel(TForm* parent) : platform::vcl::LabelBase(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0) {}
 
 void TLabel::SetCaption(std::string_view text) {
     SetText(text);
     PlaceOnceLaidOut();
 }
 
-void vcl::LabelBase::Place() {
+void platform::vcl::LabelBase::Place() {
     const Bounds& designed = Designed();
     const std::wstring text = WindowText(handle_.Get());
     SIZE extent{};

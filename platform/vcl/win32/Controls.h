@@ -18,7 +18,7 @@
 #include <vector>
 
 class TForm;
-namespace vcl {
+namespace platform::vcl {
 class FormBase;
 }
 
@@ -78,13 +78,13 @@ protected:
     virtual bool KeyDown(const MSG&) { return false; }
 
 private:
-    friend class vcl::FormBase;
+    friend class platform::vcl::FormBase;
     TForm* parent_;
 };
 
 // The system's part of the window and of each control kind that
 // platform/vcl/Controls.h declares.
-namespace vcl {
+namespace platform::vcl {
 
 // The window: the system's frame (caption, system menu, minimise and
 // maximise buttons, a sizeable border), filled with clBtnFace; its controls,
@@ -194,4 +194,4 @@ protected:
     void Place() override;
 };
 
-}  // namespace vcl
+}  // namespace platform::vcl

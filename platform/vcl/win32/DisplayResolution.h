@@ -24,7 +24,7 @@ inline int ScaleFontHeightToDpi(int designed, int dpi) noexcept {
     return static_cast<int>(static_cast<long long>(designed) * dpi / kDesignDpi);
 }
 
-namespace display_resolution {
+namespace platform::vcl::detail {
 
 // A function of user32 that this system may lack; null when it does.
 template <typename Function>
@@ -33,12 +33,12 @@ Function UserFunction(const char* name) noexcept {
     return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
 }
 
-}  // namespace display_resolution
+}  // namespace platform::vcl::detail
 
 // The resolution a window is drawn at: its monitor's under per-monitor
 // awareness (GetDpiForWindow), the screen's where the system lacks that.
 inline int DpiOf(HWND window) noexcept {
-    static const auto forWindow = display_resolution::UserFunction<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    static const auto forWindow = platform::vcl::detail::UserFunction<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
     if (forWindow && window) {
         if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
     }
@@ -53,7 +53,7 @@ inline int DpiOf(HWND window) noexcept {
 // bottom positive.
 inline RECT FrameAt(DWORD style, DWORD extendedStyle, int dpi) noexcept {
     static const auto forDpi =
-        display_resolution::UserFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+        platform::vcl::detail::UserFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
     RECT frame{};
     if (!forDpi || !forDpi(&frame, style, FALSE, extendedStyle, static_cast<UINT>(dpi))) {
         frame = {};

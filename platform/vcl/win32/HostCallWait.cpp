@@ -82,7 +82,7 @@ void HostCallWait::BeginCommand() {
     watching = this;
     askNow = false;
     lastTickCount_ = 0;
-    askAfter_ = Milliseconds(vcl::kNotAnsweringAfter);
+    askAfter_ = Milliseconds(platform::vcl::kNotAnsweringAfter);
     answeredAt_ = GetTickCount();
     stopped_ = false;
     HANDLE timer = nullptr;
@@ -114,7 +114,7 @@ DWORD HostCallWait::HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) {
 DWORD HostCallWait::RetryRejectedCall(HTASK, DWORD tickCount, DWORD rejectType) {
     // A program that is busy for now: tried again for a few seconds. One
     // that refuses the call: no use trying again.
-    if (rejectType != SERVERCALL_RETRYLATER || tickCount >= Milliseconds(vcl::kNotAnsweringAfter)) {
+    if (rejectType != SERVERCALL_RETRYLATER || tickCount >= Milliseconds(platform::vcl::kNotAnsweringAfter)) {
         return static_cast<DWORD>(-1);
     }
     return kRetryMs;
@@ -144,7 +144,7 @@ DWORD HostCallWait::MessagePending(HTASK, DWORD tickCount, DWORD) {
     }
     // COM counts each call from its beginning: a count below the last one is the next call's.
     if (tickCount < lastTickCount_) {
-        askAfter_ = Milliseconds(vcl::kNotAnsweringAfter);
+        askAfter_ = Milliseconds(platform::vcl::kNotAnsweringAfter);
         stopped_ = false;
     }
     lastTickCount_ = tickCount;
@@ -153,7 +153,7 @@ DWORD HostCallWait::MessagePending(HTASK, DWORD tickCount, DWORD) {
 
     const ULONGLONG elapsed = tickCount;
     const bool ask = askNow || elapsed >= askAfter_ || CloseWaits();
-    if (ask || elapsed >= Milliseconds(vcl::kBusyCursorAfter)) ShowBusyCursor();
+    if (ask || elapsed >= Milliseconds(platform::vcl::kBusyCursorAfter)) ShowBusyCursor();
     if (!ask) return PENDINGMSG_WAITDEFPROCESS;
 
     askNow = false;
@@ -173,7 +173,7 @@ DWORD HostCallWait::MessagePending(HTASK, DWORD tickCount, DWORD) {
         stopped_ = true;
         return PENDINGMSG_CANCELCALL;
     }
-    askAfter_ = elapsed + (GetTickCount64() - asked) + Milliseconds(vcl::kNotAnsweringAfter);
+    askAfter_ = elapsed + (GetTickCount64() - asked) + Milliseconds(platform::vcl::kNotAnsweringAfter);
     ShowBusyCursor();
     return PENDINGMSG_WAITDEFPROCESS;
 }

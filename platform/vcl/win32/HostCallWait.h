@@ -1,8 +1,8 @@
 // The wait for the presentation program while a command's call to it is out,
 // as the thread's COM message filter. Once a call has been out for
-// vcl::kBusyCursorAfter, the busy cursor shows, over the program's windows
+// platform::vcl::kBusyCursorAfter, the busy cursor shows, over the program's windows
 // too, until the command ends. Once it has been out for
-// vcl::kNotAnsweringAfter, or at once when a close or the end of the session
+// platform::vcl::kNotAnsweringAfter, or at once when a close or the end of the session
 // waits for the command, the program is asked whether to wait longer; to stop
 // waiting cancels the call, which then fails with RPC_E_CALL_CANCELED. A call
 // that a busy program turns away for later is tried again for as long.

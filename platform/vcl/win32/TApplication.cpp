@@ -153,7 +153,7 @@ void TApplication::Backend::EndLoop() {
 }
 
 void TApplication::Backend::RunOrderlyExit(const std::function<void()>& orderlyExit) {
-    const ExitDeadline deadline(vcl::kHostReleaseAtExitBound);
+    const ExitDeadline deadline(platform::vcl::kHostReleaseAtExitBound);
     orderlyExit();
 }
 
@@ -187,9 +187,9 @@ void TApplication::Backend::ShowErrorBox(const std::string& text) {
 }
 
 bool TApplication::Backend::AskToWaitForHost() {
-    const std::wstring text = ToOleString(vcl::kNotAnsweringText);
-    const std::wstring waitLonger = ToOleString(vcl::kWaitLongerChoice);
-    const std::wstring stopWaiting = ToOleString(vcl::kStopWaitingChoice);
+    const std::wstring text = ToOleString(platform::vcl::kNotAnsweringText);
+    const std::wstring waitLonger = ToOleString(platform::vcl::kWaitLongerChoice);
+    const std::wstring stopWaiting = ToOleString(platform::vcl::kStopWaitingChoice);
     const std::wstring caption = ToOleString(application_.Title());
     int pressed = kWaitLongerButton;
     ShowModal([&] {

@@ -44,7 +44,7 @@ private:
     void EndAskedUnderCommand() noexcept {}
     void RunCommand(const std::function<void()>& handler) { hostWait_.Watch(handler); }
     // Each release is a call to the presentation program: one that hangs
-    // holds the exit vcl::kHostReleaseAtExitBound at most.
+    // holds the exit platform::vcl::kHostReleaseAtExitBound at most.
     void RunOrderlyExit(const std::function<void()>& orderlyExit);
     // The busy cursor is the host call watch's, which ends with the call.
     void EndBusy() noexcept {}

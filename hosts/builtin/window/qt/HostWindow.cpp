@@ -23,7 +23,7 @@
 #include <optional>
 #include <utility>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 QColor FromBgr(std::int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -486,4 +486,4 @@ std::unique_ptr<Backend> MakeWindowedBackend() {
     return std::make_unique<WindowedBackend>();
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

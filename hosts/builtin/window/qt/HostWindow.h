@@ -26,7 +26,7 @@
 class QAction;
 class QLabel;
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 // Draws the slides of one presentation as a grid of numbered thumbnails,
 // those in view only. A virtual view: the scroll range is computed from the
@@ -135,4 +135,4 @@ std::unique_ptr<Backend> MakeWindowedBackend();
 // 0x00BBGGRR as a colour.
 QColor FromBgr(std::int32_t bgr);
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

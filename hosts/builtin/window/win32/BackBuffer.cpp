@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 HDC BackBuffer::Prepare(HDC target, int width, int height) {
     width = std::max(width, 1);
@@ -23,4 +23,4 @@ void BackBuffer::Show(HDC target, const RECT& area) const {
            area.top, SRCCOPY);
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

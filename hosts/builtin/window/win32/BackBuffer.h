@@ -5,7 +5,7 @@
 
 #include "platform/ole/GdiOwners.h"
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class BackBuffer {
 public:
@@ -23,4 +23,4 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 // The designed height of the tabs' text, as the system's own controls.
@@ -64,4 +64,4 @@ int DrawingTools::TextWidth(HFONT font, std::wstring_view text) {
     return size.cx;
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

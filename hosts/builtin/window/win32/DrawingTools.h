@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class DrawingTools {
 public:
@@ -46,4 +46,4 @@ private:
     int digitWidth_ = 0;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

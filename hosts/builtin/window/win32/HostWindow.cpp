@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationHostWindow";
@@ -234,4 +234,4 @@ std::unique_ptr<MemoryBackend> MakeWindowedModel() {
     return std::make_unique<WindowedBackend>();
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 // Where thumbnail i (0-based) of a slide view whose client area is that
 // wide is drawn, scrolled to its top, in the view's client coordinates,
@@ -75,4 +75,4 @@ private:
 // with the backend.
 std::unique_ptr<MemoryBackend> MakeWindowedModel();
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -8,7 +8,7 @@
 #include "platform/ole/WindowsApi.h"
 #include "platform/ole/WindowsOwners.h"
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 template <class Owner>
 LRESULT CALLBACK ObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,4 +52,4 @@ inline void DetachAndDestroy(UniqueWindow& window) noexcept {
     window.Reset();
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationSlideView";
@@ -307,4 +307,4 @@ void SlideView::Draw(HDC context, const thumbnails::Grid& grid, std::size_t at, 
         drawText(text.text, inThumb(text.box), Alignment(text), text.font, text.colour);
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

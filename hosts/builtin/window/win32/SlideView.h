@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class SlideView {
 public:
@@ -77,4 +77,4 @@ private:
     BackBuffer buffer_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

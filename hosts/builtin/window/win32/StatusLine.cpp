@@ -3,7 +3,7 @@
 #include "hosts/builtin/window/win32/ObjectWindow.h"
 #include "platform/ole/TextConversion.h"
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationStatusLine";
@@ -50,4 +50,4 @@ LRESULT StatusLine::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

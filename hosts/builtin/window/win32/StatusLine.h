@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class StatusLine {
 public:
@@ -30,4 +30,4 @@ private:
     std::wstring text_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

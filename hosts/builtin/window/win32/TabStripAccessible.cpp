@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 // What a tab's default action is called: a tab switches to its presentation.
@@ -282,4 +282,4 @@ HRESULT TabStripAccessible::put_accValue(VARIANT, BSTR) {
     return strip_ ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -11,7 +11,7 @@
 
 #include <oleacc.h>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class TabStripWindow;
 
@@ -72,4 +72,4 @@ private:
     TabStripWindow* strip_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

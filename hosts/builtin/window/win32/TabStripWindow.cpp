@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 namespace {
 
 constexpr wchar_t kClassName[] = L"PresentationTabStrip";
@@ -179,4 +179,4 @@ void TabStripWindow::Paint(HDC target, const RECT& area) {
     buffer_.Show(target, area);
 }
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace pphost::window {
+namespace hosts::builtin::window {
 
 class TabStripWindow {
 public:
@@ -63,4 +63,4 @@ private:
     ComRef<TabStripAccessible> accessible_;
 };
 
-}  // namespace pphost::window
+}  // namespace hosts::builtin::window

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace pphost {
+namespace hosts {
 
 // A failure that a member reports through Invoke. With a description it is a
 // host exception (DISP_E_EXCEPTION, the description in EXCEPINFO); without
@@ -121,4 +121,4 @@ public:
                                 std::int32_t rgb) = 0;
 };
 
-}  // namespace pphost
+}  // namespace hosts
