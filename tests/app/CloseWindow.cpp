@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/ole/UniqueOwner.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,18 @@
 
 namespace {
 
+// What Xlib hands out, each freed by its own rule.
+template <class T>
+void FreeXData(T* data) noexcept {
+    XFree(data);
+}
+template <class T>
+using XData = UniqueAny<T*, FreeXData<T>>;
+void CloseDisplay(Display* display) noexcept {
+    XCloseDisplay(display);
+}
+using DisplayConnection = UniqueAny<Display*, CloseDisplay>;
+
 std::string WindowName(Display* display, Window window) {
     // _NET_WM_NAME (UTF-8) first, as desktops show it; WM_NAME otherwise.
     const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -31,32 +45,24 @@ std::string WindowName(Display* display, Window window) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
-            Success &&
-        data) {
-        name.assign(reinterpret_cast<char*>(data), items);
-        XFree(data);
-        return name;
-    }
-    char* wmName = nullptr;
-    if (XFetchName(display, window, &wmName) && wmName) {
-        name = wmName;
-        XFree(wmName);
-    }
-    return name;
+    XData<unsigned char> data;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           data.Put()) == Success &&
+        data)
+        return std::string(reinterpret_cast<const char*>(data.Get()), items);
+    XData<char> wmName;
+    if (XFetchName(display, window, wmName.Put()) && wmName) return wmName.Get();
+    return {};
 }
 
 Window Find(Display* display, Window window, const std::string& title) {
     if (WindowName(display, window) == title) return window;
     Window root = 0, parent = 0;
-    Window* children = nullptr;
+    XData<Window> children;
     unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(display, window, &root, &parent, children.Put(), &count)) return 0;
     Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) found = Find(display, children[i], title);
-    if (children) XFree(children);
+    for (unsigned int i = 0; i < count && !found; ++i) found = Find(display, children.Get()[i], title);
     return found;
 }
 
@@ -66,10 +72,9 @@ Window Outer(Display* display, Window window) {
     Window outer = window;
     for (;;) {
         Window root = 0, parent = 0;
-        Window* children = nullptr;
+        XData<Window> children;
         unsigned int count = 0;
-        if (!XQueryTree(display, outer, &root, &parent, &children, &count)) break;
-        if (children) XFree(children);
+        if (!XQueryTree(display, outer, &root, &parent, children.Put(), &count)) break;
         if (parent == root || parent == 0) break;
         outer = parent;
     }
@@ -119,7 +124,6 @@ int WaitForWindowManager(Display* display, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         runs = WindowManagerRuns(display);
     }
-    XCloseDisplay(display);
     return runs ? 0 : 2;
 }
 
@@ -133,7 +137,8 @@ int main(int argc, char* argv[]) {
     const std::string title = argv[1];
     const int seconds = std::atoi(argv[2]);
     const std::string mode = argc > 3 ? argv[3] : "close";
-    Display* display = XOpenDisplay(nullptr);
+    const DisplayConnection connection(XOpenDisplay(nullptr));
+    Display* const display = connection.Get();
     if (!display) {
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
@@ -145,17 +150,13 @@ int main(int argc, char* argv[]) {
         window = Find(display, DefaultRootWindow(display), title);
         if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!window) {
-        XCloseDisplay(display);
-        return 2;
-    }
+    if (!window) return 2;
     if (mode == "describe-framed") WaitUntilFramed(display, window, deadline);
     if (mode == "describe" || mode == "describe-framed") {
         XClassHint hint{};
         if (XGetClassHint(display, window, &hint)) {
-            std::printf("class=%s,%s\n", hint.res_name, hint.res_class);
-            XFree(hint.res_name);
-            XFree(hint.res_class);
+            const XData<char> name(hint.res_name), className(hint.res_class);
+            std::printf("class=%s,%s\n", name.Get(), className.Get());
         }
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, window, &attributes);
@@ -174,6 +175,5 @@ int main(int argc, char* argv[]) {
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
     }
-    XCloseDisplay(display);
     return 0;
 }
