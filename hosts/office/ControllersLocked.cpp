@@ -2,9 +2,9 @@
 
 namespace hosts::office {
 
-ControllersLocked::ControllersLocked(const DocumentRef& document)
+ControllersLocked::ControllersLocked(const DocumentRef& document, bool lockNow)
     : model_(document, com::sun::star::uno::UNO_QUERY_THROW) {
-    model_->lockControllers();
+    if (lockNow) model_->lockControllers();
 }
 
 ControllersLocked::~ControllersLocked() {

@@ -11,8 +11,10 @@ namespace hosts::office {
 
 class ControllersLocked {
 public:
-    // Throws what the office throws; then nothing is locked.
-    explicit ControllersLocked(const DocumentRef& document);
+    // Throws what the office throws; then nothing is locked. Not lockNow:
+    // the views are locked already (the page job locked them), and this
+    // only unlocks them.
+    explicit ControllersLocked(const DocumentRef& document, bool lockNow = true);
     ~ControllersLocked();
     ControllersLocked(const ControllersLocked&) = delete;
     ControllersLocked& operator=(const ControllersLocked&) = delete;

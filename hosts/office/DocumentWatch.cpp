@@ -35,14 +35,15 @@ DocumentWatch::DocumentWatch(const DocumentRef& document)
     broadcaster_->addModifyListener(listener_);
 }
 
-DocumentWatch::Quiet::Quiet(const DocumentWatch& watch) : watch_(watch) {
-    if (watch_.state_->quiet == 0) watch_.broadcaster_->removeModifyListener(watch_.listener_);
+DocumentWatch::Quiet::Quiet(const DocumentWatch& watch, bool inOffice)
+    : watch_(watch), inOffice_(inOffice), outermost_(watch.state_->quiet == 0) {
+    if (outermost_ && !inOffice_) watch_.broadcaster_->removeModifyListener(watch_.listener_);
     ++watch_.state_->quiet;
 }
 
 DocumentWatch::Quiet::~Quiet() {
     if (std::uncaught_exceptions() > exceptions_) ++watch_.state_->changes;
-    if (--watch_.state_->quiet != 0) return;
+    if (--watch_.state_->quiet != 0 || inOffice_) return;
     try {
         watch_.broadcaster_->addModifyListener(watch_.listener_);
     } catch (...) {

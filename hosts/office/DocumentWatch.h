@@ -39,19 +39,29 @@ public:
 
     // Not told of changes while it lives; nested, the outermost counts. Left
     // by an exception, it counts one change: what the host's changes left in
-    // the document is not known, so the page map is made again.
+    // the document is not known, so the page map is made again. Taken for
+    // the office (inOffice), it only counts: the office takes the listener
+    // off itself, for the one call that makes the changes (ChangeListener()).
     class Quiet {
     public:
-        explicit Quiet(const DocumentWatch& watch);
+        explicit Quiet(const DocumentWatch& watch, bool inOffice = false);
         ~Quiet();
         Quiet(const Quiet&) = delete;
         Quiet& operator=(const Quiet&) = delete;
+        // Whether no other Quiet was alive when it was taken.
+        bool Outermost() const { return outermost_; }
 
     private:
         const DocumentWatch& watch_;
+        bool inOffice_;
+        bool outermost_;
         int exceptions_ = std::uncaught_exceptions();
     };
-    [[nodiscard]] Quiet OwnChanges() const { return Quiet(*this); }
+    [[nodiscard]] Quiet OwnChanges(bool inOffice = false) const { return Quiet(*this, inOffice); }
+    // What the office calls back with each change.
+    const com::sun::star::uno::Reference<com::sun::star::util::XModifyListener>& ChangeListener() const {
+        return listener_;
+    }
 
 private:
     std::shared_ptr<State> state_ = std::make_shared<State>();

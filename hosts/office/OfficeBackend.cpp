@@ -63,6 +63,9 @@ OfficeBackend::Impl::Impl(const OfficeOptions& options) : standardScheme_(option
         options.program.empty() ? OfficeProgramFile("soffice") : options.program,
         options.profilesDir.empty() ? DefaultProfilesDir() : std::filesystem::path(options.profilesDir), headless,
         options.startTimeout);
+    if (!options.pageJobModule.empty() &&
+        !office_->Call([&] { office_->SetPageJob(LoadPageJob(office_->Context(), options.pageJobModule)); }, wait_))
+        throw Cancelled();
 }
 
 OfficeBackend::Impl::~Impl() {
@@ -269,16 +272,17 @@ PresentationId OfficeBackend::AddPresentation(bool withWindow) {
         DocumentRef document = impl_->NewDocument(shown);
         if (!document.is()) throw Failure("The office made no presentation");
         const DocumentWatch watch(document);
-        Impl::Presentation p{.id = impl_->nextPresentation_++,
-                             .name = "Presentation" + std::to_string(++impl_->namesGiven_),
-                             .withWindow = withWindow,
-                             .document = document,
-                             .watch = watch,
-                             .frame = {},
-                             .pages = PageMap(document, watch, impl_->standardScheme_, impl_->nextSlide_,
-                                              [&calls = impl_->office_->Calls()](std::function<void()> work) {
-                                                  calls.Later(std::move(work));
-                                              })};
+        Impl::Presentation p{
+            .id = impl_->nextPresentation_++,
+            .name = "Presentation" + std::to_string(++impl_->namesGiven_),
+            .withWindow = withWindow,
+            .document = document,
+            .watch = watch,
+            .frame = {},
+            .pages = PageMap(
+                document, watch, impl_->standardScheme_, impl_->nextSlide_,
+                [&calls = impl_->office_->Calls()](std::function<void()> work) { calls.Later(std::move(work)); },
+                impl_->office_->PageJob())};
         // Until it is shown, the document's title; its window takes it from there.
         Reference<css::frame::XTitle> title(p.document, UNO_QUERY);
         if (title.is()) title->setTitle(ToOUString(p.name));
@@ -389,23 +393,22 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
         const std::int32_t colour = SwapRedBlue(rgb);
         const bool background = entry == SchemeEntry::Background;
         const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
-        // Every page found before the first is changed: the changes are this host's own.
-        std::vector<std::pair<PropertiesRef, const TextShapes*>> targets;
-        targets.reserve(slides.size());
-        for (SlideId slide : slides)
-            targets.emplace_back(background ? pages.PropertiesOf(slide) : PropertiesRef(),
-                                 text ? &pages.TextShapesOf(slide, entry == SchemeEntry::Title) : nullptr);
-        if (background || text) {
-            const PageMap::OwnChange own = pages.OwnChanges();
-            // One fill for every page: each page takes a copy of it.
-            const PropertiesRef fill = background ? MakeBackground(pages.Factory(), colour) : PropertiesRef();
-            for (const auto& [page, shapes] : targets) {
-                if (page.is()) SetBackground(page, fill);
-                if (shapes) SetTextColour(*shapes, colour);
+        // Every page found before the first is changed.
+        ColourChange change{.pages = {}, .fill = colour, .shapes = {}, .textColour = colour};
+        std::vector<PropertiesRef> backgrounds;
+        std::vector<PropertiesRef> shapes;
+        if (text) pages.LookUpTextShapes(slides, entry == SchemeEntry::Title);
+        for (SlideId slide : slides) {
+            if (background) backgrounds.push_back(pages.PropertiesOf(slide));
+            if (text) {
+                const TextShapes& found = pages.TextShapesOf(slide, entry == SchemeEntry::Title);
+                shapes.insert(shapes.end(), found.begin(), found.end());
             }
         }
+        change.pages = PropertiesList(backgrounds.data(), static_cast<sal_Int32>(backgrounds.size()));
+        change.shapes = PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size()));
+        pages.SetColours(change);
         for (SlideId slide : slides) pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
-        pages.Settled();
     });
 }
 

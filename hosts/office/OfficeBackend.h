@@ -51,6 +51,10 @@ struct OfficeOptions {
     // How the calling thread waits for a call that the office has not yet
     // answered; empty: it blocks until the answer (or a bound) comes.
     THostCallWait wait;
+    // The module of the page job, loaded into the office so that a change
+    // to many pages is one call (hosts/office/InsideOffice.h); empty, or one
+    // the office cannot load: each call is made from here.
+    std::string pageJobModule;
 };
 
 class OfficeBackend final : public hosts::Backend {

@@ -1,5 +1,6 @@
 #include "hosts/office/OfficeConnection.h"
 
+#include "hosts/office/CountedConnection.h"
 #include "hosts/office/OfficeErrors.h"
 #include "hosts/office/OfficePipe.h"
 #include "hosts/office/UnoBootstrap.h"
@@ -147,7 +148,7 @@ OfficeConnection::OfficeConnection(const std::filesystem::path& program, const s
     try {
         for (;;) {
             try {
-                bridge_ = bridges->createBridge("", "urp", connector->connect(connection), {});
+                bridge_ = bridges->createBridge("", "urp", Counted(connector->connect(connection), sent_), {});
                 remoteContext_.set(bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
                 break;
             } catch (const css::connection::NoConnectException&) {

@@ -3,6 +3,7 @@
 // nothing else can reach it or end it, and waited for until it answers.
 #pragma once
 
+#include "hosts/office/InsideOffice.h"
 #include "hosts/office/OfficeCalls.h"
 #include "hosts/office/OfficeProcess.h"
 #include "hosts/office/OfficeProfile.h"
@@ -11,7 +12,9 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +70,13 @@ public:
     bool Abandoned() const { return calls_.Abandoned(); }
     // The calls' worker, for work left for when the calls pause.
     OfficeCalls& Calls() { return calls_; }
+    // How many messages this host has written to the office: one for each
+    // call into it and for each answer to a call back.
+    std::uint64_t MessagesSent() const { return sent_->load(); }
+    // The host's page job in this office (InsideOffice.h); none: the host
+    // makes each call itself.
+    const PageJobRef& PageJob() const { return pageJob_; }
+    void SetPageJob(PageJobRef job) { pageJob_ = std::move(job); }
     // Ends the office at once, asking nothing (no call into the office).
     void Kill() { process_->Kill(); }
 
@@ -80,9 +90,11 @@ private:
     bool headless_;
     std::string pipe_;
     std::unique_ptr<OfficeProcess> process_;
+    std::shared_ptr<std::atomic<std::uint64_t>> sent_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     com::sun::star::uno::Reference<com::sun::star::bridge::XBridge> bridge_;
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> remoteContext_;
     com::sun::star::uno::Reference<com::sun::star::frame::XDesktop2> desktop_;
+    PageJobRef pageJob_;
     // Last: it ends first, once the call out has ended.
     OfficeCalls calls_;
 };

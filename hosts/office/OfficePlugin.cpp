@@ -3,6 +3,8 @@
 
 #include "hosts/office/OfficeInstallation.h"
 
+#include <dlfcn.h>
+#include <filesystem>
 #include <type_traits>
 
 extern "C" {
@@ -13,7 +15,13 @@ __attribute__((visibility("default"))) bool SlideremoteOfficeInstalled() {
 
 __attribute__((visibility("default"))) hosts::Backend* SlideremoteMakeOfficeBackend(
     const hosts::office::OfficeOptions& options) {
-    return new hosts::office::OfficeBackend(options);
+    hosts::office::OfficeOptions withPageJob = options;
+    Dl_info self{};
+    if (withPageJob.pageJobModule.empty() && dladdr(reinterpret_cast<void*>(&SlideremoteMakeOfficeBackend), &self) &&
+        self.dli_fname)
+        withPageJob.pageJobModule =
+            (std::filesystem::path(self.dli_fname).parent_path() / hosts::office::kPageJobFile).string();
+    return new hosts::office::OfficeBackend(withPageJob);
 }
 
 }  // extern "C"

@@ -19,5 +19,7 @@ namespace hosts::office {
 inline constexpr const char* kPluginFile = "slideremote-office.so";
 inline constexpr const char* kInstalledEntry = "SlideremoteOfficeInstalled";
 inline constexpr const char* kMakeBackendEntry = "SlideremoteMakeOfficeBackend";
+// The page job's module (hosts/office/inside), beside this one.
+inline constexpr const char* kPageJobFile = "slideremote-office-inside.so";
 
 }  // namespace hosts::office

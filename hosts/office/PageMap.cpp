@@ -2,15 +2,12 @@
 
 #include "hosts/office/OfficeErrors.h"
 #include "hosts/office/SlideLayouts.h"
+#include "hosts/office/inside/PageJobArguments.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/XDrawPageDuplicator.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
-#include <com/sun/star/drawing/XShape.hpp>
-#include <com/sun/star/drawing/XShapes.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/presentation/XPresentationPage.hpp>
-#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 
 #include <algorithm>
 
@@ -23,42 +20,67 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using hosts::SlideId;
 
-namespace {
-
-// Leaves the page as a new one is: no shapes, no background of its own, no notes.
-void EmptyPage(const PageRef& page, const PropertiesRef& properties) {
-    Reference<css::drawing::XShapes> shapes(page, UNO_QUERY_THROW);
-    for (sal_Int32 i = shapes->getCount(); i-- > 0;)
-        shapes->remove(Reference<css::drawing::XShape>(shapes->getByIndex(i), UNO_QUERY_THROW));
-    SetBackground(properties, PropertiesRef());
-    Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
-    if (!presentationPage.is()) return;
-    Reference<css::drawing::XShapes> notes(presentationPage->getNotesPage(), UNO_QUERY);
-    for (sal_Int32 i = 0; notes.is() && i < notes->getCount(); ++i) {
-        Reference<css::lang::XServiceInfo> shape(notes->getByIndex(i), UNO_QUERY);
-        if (!shape.is() || !shape->supportsService("com.sun.star.presentation.NotesShape")) continue;
-        Reference<css::text::XText> text(shape, UNO_QUERY);
-        if (text.is()) text->setString("");
-    }
-}
-
-}  // namespace
-
 PageMap::PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
-                 SlideId& nextSlide, LeaveForLater leaveForLater)
+                 SlideId& nextSlide, LeaveForLater leaveForLater, PageJobRef pageJob)
     : document_(std::move(document)),
       watch_(std::move(watch)),
       standardScheme_(standardScheme),
       nextSlide_(&nextSlide),
-      leaveForLater_(std::move(leaveForLater)) {}
+      leaveForLater_(std::move(leaveForLater)),
+      pageJob_(std::move(pageJob)) {}
 
 PageMap::OwnChange::OwnChange(PageMap& map) : quiet_(map.watch_), map_(map) {
-    if (map.locked_->has_value()) return;
-    map.locked_->emplace(map.document_);
-    if (map.leaveForLater_)
-        map.leaveForLater_([locked = std::weak_ptr(map.locked_)] {
+    if (!map.locked_->has_value()) map.HoldViews(true);
+}
+
+void PageMap::HoldViews(bool lockNow) {
+    locked_->emplace(document_, lockNow);
+    if (leaveForLater_)
+        leaveForLater_([locked = std::weak_ptr(locked_)] {
             if (const auto held = locked.lock()) held->reset();
         });
+}
+
+namespace {
+
+css::beans::NamedValue Named(const char* name, Any value) {
+    return css::beans::NamedValue(rtl::OUString::createFromAscii(name), std::move(value));
+}
+
+}  // namespace
+
+Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments) {
+    const DocumentWatch::Quiet quiet = watch_.OwnChanges(true);
+    const bool lock = !locked_->has_value();
+    arguments.push_back(Named(inside::kDocument, Any(Model())));
+    arguments.push_back(Named(inside::kLock, Any(lock)));
+    if (quiet.Outermost()) arguments.push_back(Named(inside::kListener, Any(watch_.ChangeListener())));
+    Any result;
+    try {
+        result = pageJob_->execute(
+            css::uno::Sequence<css::beans::NamedValue>(arguments.data(), static_cast<sal_Int32>(arguments.size())));
+    } catch (...) {
+        // The job has let go of a lock of its own; one taken before goes now.
+        LetViewsGoOn();
+        throw;
+    }
+    if (lock) HoldViews(false);
+    if (!leaveForLater_) LetViewsGoOn();
+    return result;
+}
+
+void PageMap::SetColours(const ColourChange& change) {
+    if (!change.pages.hasElements() && !change.shapes.hasElements()) return;
+    if (pageJob_.is()) {
+        InOffice({Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kColours))),
+                  Named(inside::kPages, Any(change.pages)), Named(inside::kFill, Any(sal_Int32(change.fill))),
+                  Named(inside::kShapes, Any(change.shapes)),
+                  Named(inside::kTextColour, Any(sal_Int32(change.textColour)))});
+    } else {
+        const OwnChange own = OwnChanges();
+        ApplyColours(Factory(), change);
+    }
+    Settled();
 }
 
 PageMap::OwnChange::~OwnChange() {
@@ -68,6 +90,11 @@ PageMap::OwnChange::~OwnChange() {
 void PageMap::ForgetViews() {
     if (locked_->has_value()) (*locked_)->Forget();
     locked_->reset();
+}
+
+const Reference<css::frame::XModel>& PageMap::Model() {
+    if (!model_.is()) model_.set(document_, UNO_QUERY_THROW);
+    return model_;
 }
 
 const FactoryRef& PageMap::Factory() {
@@ -155,52 +182,76 @@ const TextShapes& PageMap::TextShapesOf(SlideId slide, bool titles) {
     return *texts;
 }
 
-SlideId PageMap::Insert(int index, int layout) {
-    const bool empty = Current().empty();
-    const OwnChange own = OwnChanges();
-    SlideId id = 0;
-    PageRef page;
-    if (index == 1 && !empty) {
-        page = MakeRoomAtTheFront();
-        id = pages_.front().id;
-    } else {
-        // The office inserts a new page after the page at the index it is given.
-        page = Pages()->insertNewByIndex(std::max(index - 2, 0));
-        const std::size_t at = std::min(static_cast<std::size_t>(std::max(index - 1, 0)), pages_.size());
-        id = (*nextSlide_)++;
-        slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = page, .properties = {}});
-        pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(at), {id, page});
+void PageMap::LookUpTextShapes(std::span<const SlideId> slides, bool titles) {
+    if (!pageJob_.is()) return;  // TextShapesOf looks each up as it is asked for
+    Current();
+    std::vector<PageState*> wanted;
+    std::vector<PageRef> searched;
+    for (const SlideId slide : slides) {
+        PageState& state = StateOf(slide);
+        if (state.texts[titles ? 1 : 0] || std::find(wanted.begin(), wanted.end(), &state) != wanted.end()) continue;
+        wanted.push_back(&state);
+        searched.push_back(state.page);
     }
-    PageState& state = StateOf(id);
-    if (!state.properties.is()) state.properties.set(page, UNO_QUERY_THROW);
-    state.properties->setPropertyValue("Layout", Any(OfficeLayoutOf(layout)));
-    state.layout = layout;
-    Settled();
-    return id;
+    if (wanted.empty()) return;
+    const css::beans::NamedValue arguments[] = {
+        Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kTextShapes))),
+        Named(inside::kDocument, Any(Model())),
+        Named(inside::kSearched,
+              Any(css::uno::Sequence<PageRef>(searched.data(), static_cast<sal_Int32>(searched.size())))),
+        Named(inside::kTitles, Any(titles))};
+    css::uno::Sequence<PropertiesList> found;
+    pageJob_->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, std::size(arguments))) >>= found;
+    if (static_cast<std::size_t>(found.getLength()) != wanted.size())
+        throw Failure("The office did not say which shapes hold text");
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        wanted[i]->texts[titles ? 1 : 0].emplace(found[static_cast<sal_Int32>(i)].begin(),
+                                                 found[static_cast<sal_Int32>(i)].end());
 }
 
-// The office can insert a page only after another one. For a new first
-// slide, the first page is copied into the second place, where the slide it
-// showed carries on (with its id); the first page itself is then emptied to
-// become the new slide.
-PageRef PageMap::MakeRoomAtTheFront() {
-    PageRef first = pages_.front().page;
-    if (!duplicator_.is()) duplicator_.set(document_, UNO_QUERY_THROW);
-    PageRef copy = duplicator_->duplicate(first);
-    if (!copy.is()) throw Failure("The office did not copy the first slide");
-    pages_.front().page = copy;
-    PageState& moved = StateOf(pages_.front().id);
-    // The first page's properties stay the first page's: they go with the new slide.
-    PropertiesRef properties = moved.properties;
-    moved.properties.clear();
-    if (!properties.is()) properties.set(first, UNO_QUERY_THROW);
-    moved.texts = {};
-    moved.page = copy;
-    EmptyPage(first, properties);
-    const SlideId id = (*nextSlide_)++;
-    slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = first, .properties = properties});
-    pages_.insert(pages_.begin(), {id, first});
-    return first;
+SlideId PageMap::Insert(int index, int layout) {
+    const bool first = index == 1 && !Current().empty();
+    // The office inserts a new page after the page at the index it is given.
+    const sal_Int32 after = first ? kFirstPage : std::max(index - 2, 0);
+    const PageRef firstPage = first ? pages_.front().page : PageRef();
+    const sal_Int16 officeLayout = OfficeLayoutOf(layout);
+    if (!duplicator_.is() && first) duplicator_.set(document_, UNO_QUERY_THROW);
+    NewPage made;
+    if (pageJob_.is()) {
+        css::uno::Sequence<PageRef> pages;
+        InOffice({Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kInsertPage))),
+                  Named(inside::kDrawPages, Any(Pages())), Named(inside::kFirst, Any(firstPage)),
+                  Named(inside::kAfter, Any(after)), Named(inside::kLayout, Any(officeLayout))}) >>= pages;
+        if (pages.getLength() != 2 || !pages[0].is() || (first && !pages[1].is()))
+            throw Failure("The office made no slide");
+        made = {.page = pages[0], .movedFirst = pages[1]};
+    } else {
+        const OwnChange own = OwnChanges();
+        made = InsertPage(Pages(), duplicator_, firstPage, after, officeLayout);
+    }
+    SlideId id = (*nextSlide_)++;
+    if (first) {
+        // The slide the first page showed carries on in its copy, with its
+        // id; the first page, emptied, is the new slide, and its properties
+        // stay its own.
+        PageState& moved = StateOf(pages_.front().id);
+        PropertiesRef properties = std::move(moved.properties);
+        moved.properties.clear();
+        moved.texts = {};
+        moved.page = made.movedFirst;
+        pages_.front().page = made.movedFirst;
+        slides_.emplace(
+            id,
+            PageState{.scheme = standardScheme_, .texts = {}, .page = made.page, .properties = std::move(properties)});
+        pages_.insert(pages_.begin(), {id, made.page});
+    } else {
+        const std::size_t at = std::min(static_cast<std::size_t>(std::max(index - 1, 0)), pages_.size());
+        slides_.emplace(id, PageState{.scheme = standardScheme_, .texts = {}, .page = made.page, .properties = {}});
+        pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(at), {id, made.page});
+    }
+    StateOf(id).layout = layout;
+    Settled();
+    return id;
 }
 
 }  // namespace hosts::office

@@ -12,7 +12,12 @@
 #include "hosts/Backend.h"
 #include "hosts/office/ControllersLocked.h"
 #include "hosts/office/DocumentWatch.h"
+#include "hosts/office/InsideOffice.h"
 #include "hosts/office/PageColours.h"
+#include "hosts/office/PageWork.h"
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 
 #include <com/sun/star/drawing/XDrawPageDuplicator.hpp>
 #include <com/sun/star/drawing/XDrawPages.hpp>
@@ -23,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -50,12 +56,15 @@ public:
     using LeaveForLater = std::function<void(std::function<void()>)>;
 
     // nextSlide: the host's count of slide ids, shared by every presentation
-    // so that an id is never given twice.
+    // so that an id is never given twice. pageJob: the office's page job,
+    // which makes the host's changes in one call each; none: each call of a
+    // change is made from here.
     PageMap(DocumentRef document, DocumentWatch watch, const std::array<std::int32_t, 8>& standardScheme,
-            hosts::SlideId& nextSlide, LeaveForLater leaveForLater = {});
+            hosts::SlideId& nextSlide, LeaveForLater leaveForLater = {}, PageJobRef pageJob = {});
 
     const DocumentRef& Document() const { return document_; }
     const FactoryRef& Factory();
+    const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& Model();
     const com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages>& Pages();
 
     // The office's pages in order, each with its slide id.
@@ -67,8 +76,13 @@ public:
     PageState& StateOf(hosts::SlideId slide);
     // The slide's text shapes (titles or the rest), looked up once.
     const TextShapes& TextShapesOf(hosts::SlideId slide, bool titles);
+    // Looks up the text shapes of the slides not looked up yet, all at once
+    // (one call with the page job).
+    void LookUpTextShapes(std::span<const hosts::SlideId> slides, bool titles);
     // A new page at index (1-based, up to count + 1) with the host's layout; its slide id.
     hosts::SlideId Insert(int index, int layout);
+    // Sets the colours, a change of the host's own (OwnChange).
+    void SetColours(const ColourChange& change);
     // After this host changed the document: the changes reported so far were its own.
     void Settled() { seen_ = watch_.Changes(); }
     // For the host's own changes: the office does not report them one by one
@@ -100,11 +114,17 @@ public:
 private:
     void Rebuild();
     PageState NewState(const PageRef& page) const;
-    PageRef MakeRoomAtTheFront();
+    // The views wait from now on, until the calls pause; lockNow false: the
+    // page job has locked them.
+    void HoldViews(bool lockNow);
+    // One change of the host's own by the page job, as OwnChange makes it
+    // here: arguments, with the document, the lock and the listener added.
+    com::sun::star::uno::Any InOffice(std::vector<com::sun::star::beans::NamedValue> arguments);
 
     DocumentRef document_;
     DocumentWatch watch_;
     FactoryRef factory_;
+    com::sun::star::uno::Reference<com::sun::star::frame::XModel> model_;
     com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPages> drawPages_;
     com::sun::star::uno::Reference<com::sun::star::drawing::XDrawPageDuplicator> duplicator_;
     std::array<std::int32_t, 8> standardScheme_;
@@ -115,6 +135,7 @@ private:
     std::size_t rebuilds_ = 0;
     std::uint64_t seen_ = 0;
     LeaveForLater leaveForLater_;
+    PageJobRef pageJob_;
     // The views' wait, shared with the work left to end it.
     std::shared_ptr<std::optional<ControllersLocked>> locked_ = std::make_shared<std::optional<ControllersLocked>>();
 };

@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -226,6 +228,102 @@ TEST_F(OfficeBackendTest, TheViewsAreUnlockedAfterEveryChangeFailuresIncluded) {
     EXPECT_THROW(Inspect().InsertPageAndFailAsTheHost(p, 0), HostError);
     EXPECT_FALSE(Inspect().ControllersLocked(p));
     EXPECT_EQ(backend->SlideCount(p), 4u);
+}
+
+// What a click writes to the office, the unlock after it included: as much
+// in a deck of 200 slides as in one of 11 (the pages a click does not touch
+// cost nothing), and with the page job a message for each command.
+TEST_F(OfficeBackendTest, AClickWritesAsMuchToTheOfficeWhateverTheDecksSize) {
+    struct Click {
+        const char* name;
+        std::function<void(hosts::PresentationId, const std::vector<hosts::SlideId>&)> run;
+    };
+    int turn = 0;
+    const Click kClicks[] = {
+        {"recolour",
+         [&](hosts::PresentationId p, const std::vector<hosts::SlideId>& last) {
+             ++turn;
+             backend->SetSchemeColor(p, last, SchemeEntry::Background, 0x010101 * turn);
+             backend->SetSchemeColor(p, last, SchemeEntry::Foreground, 0x020202 * turn);
+         }},
+        {"add a first slide", [&](hosts::PresentationId p, const auto&) { backend->AddSlide(p, 1, 2); }},
+    };
+    // Past the host's pause, when the views have gone on.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    std::map<std::pair<std::string, int>, std::uint64_t> written;
+    for (const int size : {11, 200}) {
+        const auto p = backend->AddPresentation(false);
+        for (int n = 2; n <= size; ++n) backend->AddSlide(p, n, 2);
+        const auto slides = backend->Slides(p);
+        ASSERT_EQ(slides.size(), static_cast<std::size_t>(size));
+        const std::vector last(slides.end() - 11, slides.end());
+        for (const Click& click : kClicks) {
+            // The first click looks up the pages' text shapes, once.
+            click.run(p, last);
+            settle();
+            const std::uint64_t before = Inspect().MessagesSent();
+            click.run(p, last);
+            settle();
+            written[{click.name, size}] = Inspect().MessagesSent() - before;
+        }
+        backend->Close(p);
+    }
+    for (const Click& click : kClicks) {
+        SCOPED_TRACE(click.name);
+        const std::uint64_t small = written[{click.name, 11}];
+        EXPECT_EQ(small, (written[{click.name, 200}]));
+#ifdef SLIDEREMOTE_TEST_PAGE_JOB
+        // Each command one call; the unlock one more.
+        EXPECT_LE(small, 4u);
+#endif
+    }
+}
+
+#ifdef SLIDEREMOTE_TEST_PAGE_JOB
+// However the page job's change ends, the views go on and the host hears of
+// the user's changes again.
+TEST_F(OfficeBackendTest, APageJobThatFailsLeavesTheViewsGoingAndTheUsersChangesHeard) {
+    ASSERT_TRUE(Inspect().HasPageJob());
+    const auto p = backend->AddPresentation(true);
+    backend->AddSlide(p, 2, 2);
+    EXPECT_THROW(Inspect().FailInThePageJob(p), HostError);
+    EXPECT_FALSE(Inspect().ControllersLocked(p));
+    Inspect().InsertPageInOffice(p, 0);
+    EXPECT_EQ(backend->SlideCount(p), 3u);
+    // And the host's own changes still go through it.
+    backend->SetSchemeColor(p, backend->Slides(p), SchemeEntry::Background, 0x0000FF);
+    EXPECT_EQ(Inspect().PageFillColor(p, 1), 0xFF0000);
+}
+#endif
+
+// Without the page job (its module missing, or one the office cannot load
+// as such) the host makes each call itself, to the same effect.
+TEST(OfficeWithoutPageJob, TheHostsChangesAreMadeAllTheSame) {
+    struct Case {
+        const char* name;
+        std::string module;
+    };
+    const Case kCases[] = {
+        {"none", ""},
+        {"missing", "/nonexistent/slideremote-office-inside.so"},
+        {"no page job in it", "/lib/x86_64-linux-gnu/libz.so.1"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto options = TestOptions();
+        options.pageJobModule = c.module;
+        OfficeBackend backend(options);
+        hosts::office::OfficeInspector inspect(backend);
+        EXPECT_FALSE(inspect.HasPageJob());
+        const auto p = backend.AddPresentation(true);
+        const auto second = backend.AddSlide(p, 2, 2);
+        const auto first = backend.AddSlide(p, 1, 11);
+        EXPECT_EQ(backend.Slides(p)[0], first);
+        EXPECT_EQ(backend.Layout(p, first), 11);
+        backend.SetSchemeColor(p, std::vector{second}, SchemeEntry::Background, 0x0000FF);
+        EXPECT_EQ(inspect.PageFillColor(p, 2), 0xFF0000);
+        EXPECT_FALSE(inspect.PageFillColor(p, 0));
+    }
 }
 
 TEST_F(OfficeBackendTest, ClosingLeavesTheMostRecentlyAddedActive) {

@@ -1,8 +1,10 @@
 #include "tests/office/OfficeInspector.h"
 
 #include "hosts/office/OfficeBackendState.h"
+#include "hosts/office/inside/PageJobArguments.h"
 
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -114,6 +116,35 @@ void OfficeInspector::InsertPageAndFailAsTheHost(PresentationId presentation, in
         p.pages.Pages()->insertNewByIndex(page);
         throw hosts::HostError(E_FAIL, "refused half-way");
     });
+}
+
+bool OfficeInspector::HasPageJob() const {
+    return backend_.impl_->office_->PageJob().is();
+}
+
+void OfficeInspector::FailInThePageJob(PresentationId presentation) {
+    auto& impl = *backend_.impl_;
+    impl.Guard([&] {
+        auto& p = impl.Find(presentation);
+        const TextShapes shapes = FindTextShapes(Page(p, 0), true);
+        if (shapes.empty()) throw Failure("The first page has no title");
+        const auto named = [](const char* name, css::uno::Any value) {
+            return css::beans::NamedValue(rtl::OUString::createFromAscii(name), std::move(value));
+        };
+        const css::beans::NamedValue arguments[] = {
+            named(inside::kOperation, css::uno::Any(rtl::OUString::createFromAscii(inside::kColours))),
+            named(inside::kDocument, css::uno::Any(Reference<css::frame::XModel>(p.document, UNO_QUERY_THROW))),
+            named(inside::kLock, css::uno::Any(true)),
+            named(inside::kListener, css::uno::Any(p.watch.ChangeListener())),
+            named(inside::kPages, css::uno::Any(PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size())))),
+            named(inside::kFill, css::uno::Any(sal_Int32(0xFF0000))),
+        };
+        impl.office_->PageJob()->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, std::size(arguments)));
+    });
+}
+
+std::uint64_t OfficeInspector::MessagesSent() const {
+    return backend_.impl_->office_->MessagesSent();
 }
 
 bool OfficeInspector::HasView(PresentationId presentation) {

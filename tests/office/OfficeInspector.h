@@ -45,6 +45,15 @@ public:
     // Inserts a page as the host's own change would, then fails before the
     // change is done, as an office refusing half-way through does.
     void InsertPageAndFailAsTheHost(hosts::PresentationId presentation, int page);
+    // Whether the office runs the host's page job.
+    bool HasPageJob() const;
+    // Calls the page job as a change of the host's own does, locking the
+    // views and taking the host's listener off, with a change the office
+    // refuses (a background for a shape, which has none); its failure is
+    // thrown in the host's words.
+    void FailInThePageJob(hosts::PresentationId presentation);
+    // How many messages the host has written to the office so far.
+    std::uint64_t MessagesSent() const;
     // Whether the document has a view (a controller) in the office.
     bool HasView(hosts::PresentationId presentation);
     // Whether the document's controllers are locked (XModel::hasControllersLocked).

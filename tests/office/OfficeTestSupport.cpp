@@ -56,6 +56,9 @@ hosts::office::OfficeOptions TestOptions(bool headless) {
     options.profilesDir = TestProfile();
     options.headless = headless;
     options.standardScheme = hosts::builtin::MemoryBackend::kStandardScheme;
+#ifdef SLIDEREMOTE_TEST_PAGE_JOB
+    options.pageJobModule = SLIDEREMOTE_TEST_PAGE_JOB;
+#endif
     return options;
 }
 
