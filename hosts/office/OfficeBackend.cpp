@@ -169,7 +169,10 @@ void OfficeBackend::Impl::ShowWindow(Presentation& p, bool show) {
 void OfficeBackend::Impl::TakeFrame(Presentation& p) {
     Reference<css::frame::XModel> model(p.document, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
-    if (controller.is()) p.frame = controller->getFrame();
+    if (controller.is()) {
+        p.frame = controller->getFrame();
+        p.pages.Viewed();
+    }
     Reference<css::frame::XTitle> title(p.frame, UNO_QUERY);
     if (title.is()) title->setTitle(ToOUString(p.name));
 }

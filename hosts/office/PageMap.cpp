@@ -49,9 +49,9 @@ css::beans::NamedValue Named(const char* name, Any value) {
 
 }  // namespace
 
-Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments) {
+Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments, bool lockUnseen) {
     const DocumentWatch::Quiet quiet = watch_.OwnChanges(true);
-    const bool lock = !locked_->has_value();
+    const bool lock = (viewed_ || lockUnseen) && !locked_->has_value();
     arguments.push_back(Named(inside::kDocument, Any(Model())));
     arguments.push_back(Named(inside::kLock, Any(lock)));
     if (quiet.Outermost()) arguments.push_back(Named(inside::kListener, Any(watch_.ChangeListener())));
@@ -72,10 +72,11 @@ Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments) {
 void PageMap::SetColours(const ColourChange& change) {
     if (!change.pages.hasElements() && !change.shapes.hasElements()) return;
     if (pageJob_.is()) {
-        InOffice({Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kColours))),
-                  Named(inside::kPages, Any(change.pages)), Named(inside::kFill, Any(sal_Int32(change.fill))),
-                  Named(inside::kShapes, Any(change.shapes)),
-                  Named(inside::kTextColour, Any(sal_Int32(change.textColour)))});
+        InOffice(
+            {Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kColours))),
+             Named(inside::kPages, Any(change.pages)), Named(inside::kFill, Any(sal_Int32(change.fill))),
+             Named(inside::kShapes, Any(change.shapes)), Named(inside::kTextColour, Any(sal_Int32(change.textColour)))},
+            false);
     } else {
         const OwnChange own = OwnChanges();
         ApplyColours(Factory(), change);
@@ -221,7 +222,8 @@ SlideId PageMap::Insert(int index, int layout) {
         css::uno::Sequence<PageRef> pages;
         InOffice({Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kInsertPage))),
                   Named(inside::kDrawPages, Any(Pages())), Named(inside::kFirst, Any(firstPage)),
-                  Named(inside::kAfter, Any(after)), Named(inside::kLayout, Any(officeLayout))}) >>= pages;
+                  Named(inside::kAfter, Any(after)), Named(inside::kLayout, Any(officeLayout))},
+                 true) >>= pages;
         if (pages.getLength() != 2 || !pages[0].is() || (first && !pages[1].is()))
             throw Failure("The office made no slide");
         made = {.page = pages[0], .movedFirst = pages[1]};

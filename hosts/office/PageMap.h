@@ -104,6 +104,8 @@ public:
         int exceptions_ = std::uncaught_exceptions();
     };
     [[nodiscard]] OwnChange OwnChanges() { return OwnChange(*this); }
+    // The document has a view (a window of the office) from now on.
+    void Viewed() { viewed_ = true; }
     // The views go on now, when they wait.
     void LetViewsGoOn() { locked_->reset(); }
     // Forgets that they wait, asking the office nothing (it is gone).
@@ -119,7 +121,11 @@ private:
     void HoldViews(bool lockNow);
     // One change of the host's own by the page job, as OwnChange makes it
     // here: arguments, with the document, the lock and the listener added.
-    com::sun::star::uno::Any InOffice(std::vector<com::sun::star::beans::NamedValue> arguments);
+    // A document nobody sees has no view to hold still, and is locked only
+    // where lockUnseen says: the lock spares the office its work on every
+    // page while pages are inserted, but for a change of colours it would
+    // only cost the unlock's walk over every shape of the document.
+    com::sun::star::uno::Any InOffice(std::vector<com::sun::star::beans::NamedValue> arguments, bool lockUnseen);
 
     DocumentRef document_;
     DocumentWatch watch_;
@@ -132,6 +138,7 @@ private:
     std::vector<Entry> pages_;
     std::unordered_map<hosts::SlideId, PageState> slides_;
     bool built_ = false;
+    bool viewed_ = false;
     std::size_t rebuilds_ = 0;
     std::uint64_t seen_ = 0;
     LeaveForLater leaveForLater_;

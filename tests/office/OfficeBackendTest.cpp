@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -232,11 +233,14 @@ TEST_F(OfficeBackendTest, TheViewsAreUnlockedAfterEveryChangeFailuresIncluded) {
 
 // What a click writes to the office, the unlock after it included: as much
 // in a deck of 200 slides as in one of 11 (the pages a click does not touch
-// cost nothing), and with the page job a message for each command.
+// cost nothing), and with the page job a message for each command and one
+// for the unlock, where the document was locked: one with a view always, one
+// without only while pages are inserted.
 TEST_F(OfficeBackendTest, AClickWritesAsMuchToTheOfficeWhateverTheDecksSize) {
     struct Click {
         const char* name;
         std::function<void(hosts::PresentationId, const std::vector<hosts::SlideId>&)> run;
+        bool lockedWithoutView;
     };
     int turn = 0;
     const Click kClicks[] = {
@@ -245,36 +249,47 @@ TEST_F(OfficeBackendTest, AClickWritesAsMuchToTheOfficeWhateverTheDecksSize) {
              ++turn;
              backend->SetSchemeColor(p, last, SchemeEntry::Background, 0x010101 * turn);
              backend->SetSchemeColor(p, last, SchemeEntry::Foreground, 0x020202 * turn);
-         }},
-        {"add a first slide", [&](hosts::PresentationId p, const auto&) { backend->AddSlide(p, 1, 2); }},
+         },
+         false},
+        {"add a first slide", [&](hosts::PresentationId p, const auto&) { backend->AddSlide(p, 1, 2); }, true},
     };
     // Past the host's pause, when the views have gone on.
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
-    std::map<std::pair<std::string, int>, std::uint64_t> written;
-    for (const int size : {11, 200}) {
-        const auto p = backend->AddPresentation(false);
-        for (int n = 2; n <= size; ++n) backend->AddSlide(p, n, 2);
-        const auto slides = backend->Slides(p);
-        ASSERT_EQ(slides.size(), static_cast<std::size_t>(size));
-        const std::vector last(slides.end() - 11, slides.end());
-        for (const Click& click : kClicks) {
-            // The first click looks up the pages' text shapes, once.
-            click.run(p, last);
-            settle();
-            const std::uint64_t before = Inspect().MessagesSent();
-            click.run(p, last);
-            settle();
-            written[{click.name, size}] = Inspect().MessagesSent() - before;
+    // Shown, in the headless office, a document gets its view all the same.
+    backend->SetVisible(true);
+    std::map<std::tuple<std::string, bool, int>, std::uint64_t> written;
+    for (const bool viewed : {false, true}) {
+        for (const int size : {11, 200}) {
+            const auto p = backend->AddPresentation(viewed);
+            ASSERT_EQ(Inspect().HasView(p), viewed);
+            for (int n = 2; n <= size; ++n) backend->AddSlide(p, n, 2);
+            const auto slides = backend->Slides(p);
+            ASSERT_EQ(slides.size(), static_cast<std::size_t>(size));
+            const std::vector last(slides.end() - 11, slides.end());
+            for (const Click& click : kClicks) {
+                // The first click looks up the pages' text shapes, once.
+                click.run(p, last);
+                settle();
+                const std::uint64_t before = Inspect().MessagesSent();
+                click.run(p, last);
+                settle();
+                written[{click.name, viewed, size}] = Inspect().MessagesSent() - before;
+            }
+            backend->Close(p);
         }
-        backend->Close(p);
     }
     for (const Click& click : kClicks) {
-        SCOPED_TRACE(click.name);
-        const std::uint64_t small = written[{click.name, 11}];
-        EXPECT_EQ(small, (written[{click.name, 200}]));
+        for (const bool viewed : {false, true}) {
+            SCOPED_TRACE(std::string(click.name) + (viewed ? ", with a view" : ", without a view"));
+            EXPECT_EQ(written[std::tuple(click.name, viewed, 11)], written[std::tuple(click.name, viewed, 200)]);
+        }
 #ifdef SLIDEREMOTE_TEST_PAGE_JOB
+        SCOPED_TRACE(click.name);
+        const std::uint64_t unseen = written[std::tuple(click.name, false, 11)];
+        const std::uint64_t seen = written[std::tuple(click.name, true, 11)];
         // Each command one call; the unlock one more.
-        EXPECT_LE(small, 4u);
+        EXPECT_LE(seen, 4u);
+        EXPECT_EQ(unseen + (click.lockedWithoutView ? 0 : 1), seen);
 #endif
     }
 }
