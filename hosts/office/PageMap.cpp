@@ -41,20 +41,12 @@ void PageMap::HoldViews(bool lockNow) {
         });
 }
 
-namespace {
-
-css::beans::NamedValue Named(const char* name, Any value) {
-    return css::beans::NamedValue(rtl::OUString::createFromAscii(name), std::move(value));
-}
-
-}  // namespace
-
 Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments, bool lockUnseen) {
     const DocumentWatch::Quiet quiet = watch_.OwnChanges(true);
     const bool lock = (viewed_ || lockUnseen) && !locked_->has_value();
-    arguments.push_back(Named(inside::kDocument, Any(Model())));
-    arguments.push_back(Named(inside::kLock, Any(lock)));
-    if (quiet.Outermost()) arguments.push_back(Named(inside::kListener, Any(watch_.ChangeListener())));
+    arguments.push_back(inside::Argument(inside::kDocument, Any(Model())));
+    arguments.push_back(inside::Argument(inside::kLock, Any(lock)));
+    if (quiet.Outermost()) arguments.push_back(inside::Argument(inside::kListener, Any(watch_.ChangeListener())));
     Any result;
     try {
         result = pageJob_->execute(
@@ -72,11 +64,12 @@ Any PageMap::InOffice(std::vector<css::beans::NamedValue> arguments, bool lockUn
 void PageMap::SetColours(const ColourChange& change) {
     if (!change.pages.hasElements() && !change.shapes.hasElements()) return;
     if (pageJob_.is()) {
-        InOffice(
-            {Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kColours))),
-             Named(inside::kPages, Any(change.pages)), Named(inside::kFill, Any(sal_Int32(change.fill))),
-             Named(inside::kShapes, Any(change.shapes)), Named(inside::kTextColour, Any(sal_Int32(change.textColour)))},
-            false);
+        InOffice({inside::Argument(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kColours))),
+                  inside::Argument(inside::kPages, Any(change.pages)),
+                  inside::Argument(inside::kFill, Any(sal_Int32(change.fill))),
+                  inside::Argument(inside::kShapes, Any(change.shapes)),
+                  inside::Argument(inside::kTextColour, Any(sal_Int32(change.textColour)))},
+                 false);
     } else {
         const OwnChange own = OwnChanges();
         ApplyColours(Factory(), change);
@@ -196,11 +189,11 @@ void PageMap::LookUpTextShapes(std::span<const SlideId> slides, bool titles) {
     }
     if (wanted.empty()) return;
     const css::beans::NamedValue arguments[] = {
-        Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kTextShapes))),
-        Named(inside::kDocument, Any(Model())),
-        Named(inside::kSearched,
-              Any(css::uno::Sequence<PageRef>(searched.data(), static_cast<sal_Int32>(searched.size())))),
-        Named(inside::kTitles, Any(titles))};
+        inside::Argument(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kTextShapes))),
+        inside::Argument(inside::kDocument, Any(Model())),
+        inside::Argument(inside::kSearched,
+                         Any(css::uno::Sequence<PageRef>(searched.data(), static_cast<sal_Int32>(searched.size())))),
+        inside::Argument(inside::kTitles, Any(titles))};
     css::uno::Sequence<PropertiesList> found;
     pageJob_->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, std::size(arguments))) >>= found;
     if (static_cast<std::size_t>(found.getLength()) != wanted.size())
@@ -220,9 +213,9 @@ SlideId PageMap::Insert(int index, int layout) {
     NewPage made;
     if (pageJob_.is()) {
         css::uno::Sequence<PageRef> pages;
-        InOffice({Named(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kInsertPage))),
-                  Named(inside::kDrawPages, Any(Pages())), Named(inside::kFirst, Any(firstPage)),
-                  Named(inside::kAfter, Any(after)), Named(inside::kLayout, Any(officeLayout))},
+        InOffice({inside::Argument(inside::kOperation, Any(rtl::OUString::createFromAscii(inside::kInsertPage))),
+                  inside::Argument(inside::kDrawPages, Any(Pages())), inside::Argument(inside::kFirst, Any(firstPage)),
+                  inside::Argument(inside::kAfter, Any(after)), inside::Argument(inside::kLayout, Any(officeLayout))},
                  true) >>= pages;
         if (pages.getLength() != 2 || !pages[0].is() || (first && !pages[1].is()))
             throw Failure("The office made no slide");

@@ -128,16 +128,15 @@ void OfficeInspector::FailInThePageJob(PresentationId presentation) {
         auto& p = impl.Find(presentation);
         const TextShapes shapes = FindTextShapes(Page(p, 0), true);
         if (shapes.empty()) throw Failure("The first page has no title");
-        const auto named = [](const char* name, css::uno::Any value) {
-            return css::beans::NamedValue(rtl::OUString::createFromAscii(name), std::move(value));
-        };
         const css::beans::NamedValue arguments[] = {
-            named(inside::kOperation, css::uno::Any(rtl::OUString::createFromAscii(inside::kColours))),
-            named(inside::kDocument, css::uno::Any(Reference<css::frame::XModel>(p.document, UNO_QUERY_THROW))),
-            named(inside::kLock, css::uno::Any(true)),
-            named(inside::kListener, css::uno::Any(p.watch.ChangeListener())),
-            named(inside::kPages, css::uno::Any(PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size())))),
-            named(inside::kFill, css::uno::Any(sal_Int32(0xFF0000))),
+            inside::Argument(inside::kOperation, css::uno::Any(rtl::OUString::createFromAscii(inside::kColours))),
+            inside::Argument(inside::kDocument,
+                             css::uno::Any(Reference<css::frame::XModel>(p.document, UNO_QUERY_THROW))),
+            inside::Argument(inside::kLock, css::uno::Any(true)),
+            inside::Argument(inside::kListener, css::uno::Any(p.watch.ChangeListener())),
+            inside::Argument(inside::kPages,
+                             css::uno::Any(PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size())))),
+            inside::Argument(inside::kFill, css::uno::Any(sal_Int32(0xFF0000))),
         };
         impl.office_->PageJob()->execute(css::uno::Sequence<css::beans::NamedValue>(arguments, std::size(arguments)));
     });

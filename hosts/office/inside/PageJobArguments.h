@@ -2,6 +2,10 @@
 // job's name and the named arguments of its one call (XJob::execute).
 #pragma once
 
+#include <com/sun/star/beans/NamedValue.hpp>
+
+#include <utility>
+
 namespace hosts::office::inside {
 
 inline constexpr const char* kImplementationName = "org.slideremote.office.PageJob";
@@ -40,5 +44,10 @@ inline constexpr const char* kLayout = "Layout";
 // answers a sequence of XPropertySet sequences, one for each page.
 inline constexpr const char* kSearched = "Searched";
 inline constexpr const char* kTitles = "Titles";
+
+// One named argument of the call.
+inline com::sun::star::beans::NamedValue Argument(const char* name, com::sun::star::uno::Any value) {
+    return com::sun::star::beans::NamedValue(rtl::OUString::createFromAscii(name), std::move(value));
+}
 
 }  // namespace hosts::office::inside
