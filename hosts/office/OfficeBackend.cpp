@@ -397,7 +397,6 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
         const bool background = entry == SchemeEntry::Background;
         const bool text = entry == SchemeEntry::Foreground || entry == SchemeEntry::Title;
         // Every page found before the first is changed.
-        ColourChange change{.pages = {}, .fill = colour, .shapes = {}, .textColour = colour};
         std::vector<PropertiesRef> backgrounds;
         std::vector<PropertiesRef> shapes;
         if (text) pages.LookUpTextShapes(slides, entry == SchemeEntry::Title);
@@ -408,9 +407,10 @@ void OfficeBackend::SetSchemeColor(PresentationId presentation, std::span<const 
                 shapes.insert(shapes.end(), found.begin(), found.end());
             }
         }
-        change.pages = PropertiesList(backgrounds.data(), static_cast<sal_Int32>(backgrounds.size()));
-        change.shapes = PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size()));
-        pages.SetColours(change);
+        pages.SetColours({.pages = PropertiesList(backgrounds.data(), static_cast<sal_Int32>(backgrounds.size())),
+                          .fill = colour,
+                          .shapes = PropertiesList(shapes.data(), static_cast<sal_Int32>(shapes.size())),
+                          .textColour = colour});
         for (SlideId slide : slides) pages.StateOf(slide).scheme.at(static_cast<std::size_t>(entry) - 1) = rgb;
     });
 }

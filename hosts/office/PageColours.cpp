@@ -75,7 +75,7 @@ std::vector<std::int32_t> TextColours(const TextShapes& shapes) {
     return colours;
 }
 
-void SetTextColour(const TextShapes& shapes, std::int32_t colour) {
+void SetTextColour(const PropertiesList& shapes, std::int32_t colour) {
     for (const auto& shape : shapes) shape->setPropertyValue("CharColor", Any(sal_Int32(colour)));
 }
 

@@ -25,6 +25,8 @@ using FactoryRef = com::sun::star::uno::Reference<com::sun::star::lang::XMultiSe
 using TextShapes = std::vector<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>>;
 // A page's or a background's properties.
 using PropertiesRef = com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>;
+// Several pages' or shapes' properties, as they go across UNO.
+using PropertiesList = com::sun::star::uno::Sequence<PropertiesRef>;
 
 // The page's background FillColor, or nullopt when it has no solid fill.
 std::optional<std::int32_t> BackgroundColour(const PropertiesRef& page);
@@ -40,6 +42,6 @@ void SetBackground(const PropertiesRef& page, const PropertiesRef& background);
 TextShapes FindTextShapes(const PageRef& page, bool titles);
 // CharColor of each.
 std::vector<std::int32_t> TextColours(const TextShapes& shapes);
-void SetTextColour(const TextShapes& shapes, std::int32_t colour);
+void SetTextColour(const PropertiesList& shapes, std::int32_t colour);
 
 }  // namespace hosts::office

@@ -209,7 +209,6 @@ SlideId PageMap::Insert(int index, int layout) {
     const sal_Int32 after = first ? kFirstPage : std::max(index - 2, 0);
     const PageRef firstPage = first ? pages_.front().page : PageRef();
     const sal_Int16 officeLayout = OfficeLayoutOf(layout);
-    if (!duplicator_.is() && first) duplicator_.set(document_, UNO_QUERY_THROW);
     NewPage made;
     if (pageJob_.is()) {
         css::uno::Sequence<PageRef> pages;
@@ -222,6 +221,7 @@ SlideId PageMap::Insert(int index, int layout) {
         made = {.page = pages[0], .movedFirst = pages[1]};
     } else {
         const OwnChange own = OwnChanges();
+        if (!duplicator_.is() && first) duplicator_.set(document_, UNO_QUERY_THROW);
         made = InsertPage(Pages(), duplicator_, firstPage, after, officeLayout);
     }
     SlideId id = (*nextSlide_)++;

@@ -18,11 +18,11 @@ using css::uno::UNO_QUERY_THROW;
 namespace {
 
 // Leaves the page as a new one is: no shapes, no background of its own, no notes.
-void EmptyPage(const PageRef& page) {
+void EmptyPage(const PageRef& page, const PropertiesRef& properties) {
     Reference<css::drawing::XShapes> shapes(page, UNO_QUERY_THROW);
     for (sal_Int32 i = shapes->getCount(); i-- > 0;)
         shapes->remove(Reference<css::drawing::XShape>(shapes->getByIndex(i), UNO_QUERY_THROW));
-    SetBackground(PropertiesRef(page, UNO_QUERY_THROW), PropertiesRef());
+    SetBackground(properties, PropertiesRef());
     Reference<css::presentation::XPresentationPage> presentationPage(page, UNO_QUERY);
     if (!presentationPage.is()) return;
     Reference<css::drawing::XShapes> notes(presentationPage->getNotesPage(), UNO_QUERY);
@@ -41,7 +41,7 @@ void ApplyColours(const FactoryRef& document, const ColourChange& change) {
         const PropertiesRef fill = MakeBackground(document, change.fill);
         for (const PropertiesRef& page : change.pages) SetBackground(page, fill);
     }
-    for (const PropertiesRef& shape : change.shapes) shape->setPropertyValue("CharColor", Any(change.textColour));
+    SetTextColour(change.shapes, change.textColour);
 }
 
 NewPage InsertPage(const Reference<css::drawing::XDrawPages>& pages,
@@ -51,12 +51,13 @@ NewPage InsertPage(const Reference<css::drawing::XDrawPages>& pages,
     if (after == kFirstPage) {
         made.movedFirst = duplicator->duplicate(first);
         if (!made.movedFirst.is()) throw css::uno::RuntimeException("The office did not copy the first slide");
-        EmptyPage(first);
         made.page = first;
     } else {
         made.page = pages->insertNewByIndex(after);
     }
-    PropertiesRef(made.page, UNO_QUERY_THROW)->setPropertyValue("Layout", Any(sal_Int16(layout)));
+    const PropertiesRef properties(made.page, UNO_QUERY_THROW);
+    if (made.movedFirst.is()) EmptyPage(made.page, properties);
+    properties->setPropertyValue("Layout", Any(sal_Int16(layout)));
     return made;
 }
 

@@ -13,8 +13,6 @@
 
 namespace hosts::office {
 
-using PropertiesList = com::sun::star::uno::Sequence<PropertiesRef>;
-
 // Pages' backgrounds set to one solid fill, shapes' text to one colour
 // (0x00RRGGBB); either list may be empty.
 struct ColourChange {
